@@ -1,0 +1,9 @@
+#!/usr/bin/env bash
+# Runs every benchmark program of the bench build. Usage: bench.sh BUILD_DIR
+set -euo pipefail
+build=${1:-build-bench}
+for b in "$build"/plim-bench-*; do
+  [ -x "$b" ] || continue
+  echo "== $(basename "$b")"
+  "$b"
+done

@@ -1,0 +1,137 @@
+// MessageBase: one open BBS message area, stored as a Squish base (SquishBase) or as a
+// directory of *.MSG files (FidoMsgBase). The door keeps exactly one open at a time.
+//
+// Message numbers are 32-bit: the UMSGID in Squish, the file number in *.MSG. Setters and
+// tests act on the header held by the object (Squish stores it at WriteMsg/RewriteHeader;
+// *.MSG writes each setter's bytes at once). Text: a CR (13) ends a line; LF, soft CR (141)
+// and NUL are dropped when lines are read; a line beginning with byte 1 is a kludge line.
+// Nothing here throws: codes (0 = success) and "not found" answers (SeekFound, EndOfText).
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "common/net_address.h"
+
+namespace plim {
+
+// Attribute bits (the Squish header's values; *.MSG keeps their meanings).
+namespace msgattr {
+constexpr std::uint32_t kPrivate = 0x0001;
+constexpr std::uint32_t kCrash = 0x0002;
+constexpr std::uint32_t kReceived = 0x0004;
+constexpr std::uint32_t kSent = 0x0008;
+constexpr std::uint32_t kFileAttach = 0x0010;
+constexpr std::uint32_t kKillSent = 0x0080;
+constexpr std::uint32_t kLocal = 0x0100;
+constexpr std::uint32_t kFileRequest = 0x0800;
+constexpr std::uint32_t kReceiptRequest = 0x1000;
+constexpr std::uint32_t kReceipt = 0x2000;
+constexpr std::uint32_t kAuditRequest = 0x4000;
+constexpr std::uint32_t kScanned = 0x10000;  // Squish only
+}  // namespace msgattr
+
+enum class MailType : std::uint32_t { kLocal = 0, kEchomail = 1, kNetmail = 2 };
+
+class MessageBase {
+ public:
+  virtual ~MessageBase() = default;
+
+  virtual void SetMsgPath(const std::string& path) { (void)path; }
+  virtual std::uint16_t OpenMsgBase() { return 0; }
+  virtual std::uint16_t CloseMsgBase() { return 0; }
+  virtual std::uint16_t CreateMsgBase(std::uint16_t max_msgs, std::uint16_t keep_days) {
+    (void)max_msgs; (void)keep_days; return 0;
+  }
+  virtual bool MsgBaseExists() { return false; }
+  virtual std::string GetNoKludgeString(std::uint16_t max_len);
+  virtual std::uint32_t GetMsgOrdinal() { return GetMsgNum(); }
+  virtual std::uint32_t GetLastExistingNum();
+  virtual void RewindText() {}
+  virtual bool UnlockMsgBase() { return false; }
+  virtual std::uint32_t GetHighMsgNum() { return 0; }
+  virtual std::uint32_t GetMsgCount() { return 0; }
+  virtual void SetKillSent(bool v) { (void)v; }
+  virtual void StartNewMsg() {}
+  virtual void SetMailType(MailType t) { (void)t; }
+  virtual void SetLastRead(std::uint32_t user_index, std::uint32_t msg_num) { (void)user_index; (void)msg_num; }
+  virtual bool LockMsgBase() { return false; }
+  virtual std::uint32_t GetLastRead(std::uint32_t user_index) { (void)user_index; return 0; }
+  virtual void WriteLine(const std::string& s) { WriteString(s); WriteChar('\r'); }
+  virtual void ReadHeader() {}
+  virtual void FirstForUser(const std::string& name, const std::string& alias) { (void)name; (void)alias; }
+  virtual bool ForUserFound() { return false; }
+  virtual bool IsKillSent() { return false; }
+  virtual void SetNextReply(std::uint32_t n) { (void)n; }
+  virtual void RewriteHeader() {}
+  virtual void SetFileAttach(bool v) { (void)v; }
+  virtual void SetFileRequest(bool v) { (void)v; }
+  virtual void WriteKludgeLine(const std::string& s) { WriteLine(s); }
+  virtual std::uint32_t GetNextReply() { return 0; }
+  virtual void SetReceiptRequest(bool v) { (void)v; }
+  virtual void SetReceipt(bool v) { (void)v; }
+  virtual void NextForUser() {}
+  virtual std::uint32_t GetTextPos() { return 0; }
+  virtual void SetTextPos(std::uint32_t pos) { (void)pos; }
+  virtual void SetAuditRequest(bool v) { (void)v; }
+  // Next text line, word-wrapped at max_len (see the shared algorithm in message_base.cpp).
+  virtual std::string GetString(std::uint16_t max_len);
+  // Current message number; -1 as u32 (Squish) or 0 (*.MSG) with no current message.
+  virtual std::uint32_t GetMsgNum() { return 0; }
+  virtual void SetPosition(std::uint32_t msg_num) { (void)msg_num; }
+  virtual void SeekPrior() {}
+  virtual void SeekFirst(std::uint32_t msg_num) { (void)msg_num; }
+  virtual std::uint16_t WriteMsg() { return 0; }
+  virtual bool IsFileAttach() { return false; }
+  virtual bool IsFileRequest() { return false; }
+  virtual std::uint32_t GetPosition() { return 0; }
+  virtual bool SeekFound() { return false; }
+  virtual void DeleteMsg() {}
+  virtual bool IsDeleted() { return false; }
+  virtual void SetDest(const NetAddress& a) { (void)a; }
+  virtual void SetOrig(const NetAddress& a) { (void)a; }
+  virtual void SetFrom(const std::string& s) { (void)s; }
+  virtual void SetSubj(const std::string& s) { (void)s; }
+  virtual void SetCost(std::uint16_t c) { (void)c; }
+  virtual void SetReplyTo(std::uint32_t n) { (void)n; }
+  virtual void WriteString(const std::string& s) {
+    for (char c : s) WriteChar(c);
+  }
+  virtual bool IsReceiptRequest() { return false; }
+  virtual bool IsReceipt() { return false; }
+  virtual void SeekNext() {}
+  virtual void SetLocal(bool v) { (void)v; }
+  virtual void SetCrash(bool v) { (void)v; }
+  virtual bool IsAuditRequest() { return false; }
+  virtual void SetPrivate(bool v) { (void)v; }
+  virtual std::uint32_t GetReplyTo() { return 0; }
+  virtual bool IsExportPending() { return false; }
+  virtual void SetSent(bool v) { (void)v; }
+  virtual bool WasWrap() { return was_wrap_; }
+  virtual void SetTo(const std::string& s) { (void)s; }
+  virtual void SetDate(const std::string& mm_dd_yy) { (void)mm_dd_yy; }
+  virtual void SetTime(const std::string& hh_mm) { (void)hh_mm; }
+  virtual void SetReceived(bool v) { (void)v; }
+  virtual std::string GetFrom() { return {}; }
+  virtual std::string GetSubj() { return {}; }
+  virtual std::uint16_t GetCost() { return 0; }
+  virtual std::string GetTime() { return {}; }
+  virtual void GetOrig(NetAddress& a) { (void)a; }
+  virtual void GetDest(NetAddress& a) { (void)a; }
+  virtual bool IsCrash() { return false; }
+  virtual void SetExportPending(bool v) { (void)v; }
+  virtual void WriteChar(char c) { (void)c; }
+  virtual char GetChar() { return 0; }
+  virtual std::string GetDate() { return {}; }
+  virtual bool IsLocal() { return false; }
+  virtual bool IsSent() { return false; }
+  virtual bool IsPrivate() { return false; }
+  virtual bool IsReceived() { return false; }
+  virtual std::string GetTo() { return {}; }
+  virtual bool EndOfText() { return false; }
+
+ protected:
+  bool was_wrap_ = false;
+};
+
+}  // namespace plim

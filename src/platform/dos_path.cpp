@@ -1,0 +1,140 @@
+#include "platform/dos_path.h"
+
+#include <dirent.h>
+#include <sys/stat.h>
+
+#include <cctype>
+#include <cstring>
+
+namespace plim {
+
+namespace {
+
+bool Exists(const std::string& p) {
+  struct stat st {};
+  return ::lstat(p.c_str(), &st) == 0;
+}
+
+bool EqualsIgnoreCase(std::string_view a, std::string_view b) {
+  if (a.size() != b.size()) return false;
+  for (std::size_t i = 0; i < a.size(); ++i)
+    if (std::tolower(static_cast<unsigned char>(a[i])) != std::tolower(static_cast<unsigned char>(b[i])))
+      return false;
+  return true;
+}
+
+// Finds `name` in `dir` ignoring case; empty when absent.
+std::string FindVariant(const std::string& dir, std::string_view name) {
+  DIR* d = ::opendir(dir.empty() ? "." : dir.c_str());
+  if (!d) return {};
+  std::string found;
+  while (struct dirent* e = ::readdir(d)) {
+    if (EqualsIgnoreCase(e->d_name, name)) {
+      found = e->d_name;
+      break;
+    }
+  }
+  ::closedir(d);
+  return found;
+}
+
+}  // namespace
+
+void PathMap::SetDrive(char letter, std::string host_dir) {
+  int i = std::toupper(static_cast<unsigned char>(letter)) - 'A';
+  if (i < 0 || i >= 26) return;
+  while (host_dir.size() > 1 && (host_dir.back() == '/' || host_dir.back() == '\\')) host_dir.pop_back();
+  drives_[i] = std::move(host_dir);
+}
+
+const std::string& PathMap::Drive(char letter) const {
+  static const std::string kEmpty;
+  int i = std::toupper(static_cast<unsigned char>(letter)) - 'A';
+  return (i < 0 || i >= 26) ? kEmpty : drives_[i];
+}
+
+std::string PathMap::ToHost(std::string_view door_path) const {
+  std::string p(door_path);
+  for (char& c : p)
+    if (c == '\\') c = '/';
+  if (p.size() >= 2 && p[1] == ':' && std::isalpha(static_cast<unsigned char>(p[0]))) {
+    std::string rest = p.substr(2);
+    const std::string& root = Drive(p[0]);
+    std::string base = root.empty() ? std::string("/") : root;
+    if (rest.empty()) return base;
+    if (rest[0] != '/') rest = "/" + rest;
+    if (base == "/") return rest;
+    return base + rest;
+  }
+  return p;
+}
+
+std::string ResolveCase(std::string_view host_path) {
+  std::string path(host_path);
+  if (path.empty() || Exists(path)) return path;
+  std::string out;
+  std::size_t i = 0;
+  if (path[0] == '/') {
+    out = "/";
+    i = 1;
+  }
+  bool matching = true;
+  while (i <= path.size()) {
+    std::size_t j = path.find('/', i);
+    if (j == std::string::npos) j = path.size();
+    std::string comp = path.substr(i, j - i);
+    if (!comp.empty()) {
+      std::string dir = out;
+      std::string candidate = out + comp;
+      if (matching && !Exists(candidate.empty() ? "." : candidate) && comp != "." && comp != "..") {
+        std::string v = FindVariant(dir.empty() ? "." : dir, comp);
+        if (!v.empty()) {
+          candidate = out + v;
+        } else {
+          matching = false;
+        }
+      }
+      out = candidate;
+      if (j < path.size()) out += '/';
+    } else if (j < path.size() && !out.empty() && out.back() != '/') {
+      out += '/';
+    }
+    i = j + 1;
+  }
+  return out;
+}
+
+std::string ResolveForCreate(std::string_view host_path, bool lower_new) {
+  std::string resolved = ResolveCase(host_path);
+  if (Exists(resolved) || !lower_new) return resolved;
+  std::size_t slash = resolved.rfind('/');
+  std::size_t start = slash == std::string::npos ? 0 : slash + 1;
+  for (std::size_t k = start; k < resolved.size(); ++k)
+    resolved[k] = static_cast<char>(std::tolower(static_cast<unsigned char>(resolved[k])));
+  return resolved;
+}
+
+std::string JoinPath(std::string_view dir, std::string_view name) {
+  if (dir.empty()) return std::string(name);
+  std::string out(dir);
+  if (out.back() != '/') out += '/';
+  while (!name.empty() && name.front() == '/') name.remove_prefix(1);
+  out += name;
+  return out;
+}
+
+std::string BaseName(std::string_view path) {
+  while (path.size() > 1 && path.back() == '/') path.remove_suffix(1);
+  auto s = path.rfind('/');
+  return std::string(s == std::string_view::npos ? path : path.substr(s + 1));
+}
+
+std::string DirName(std::string_view path) {
+  while (path.size() > 1 && path.back() == '/') path.remove_suffix(1);
+  auto s = path.rfind('/');
+  if (s == std::string_view::npos) return ".";
+  if (s == 0) return "/";
+  return std::string(path.substr(0, s));
+}
+
+}  // namespace plim

@@ -1,0 +1,41 @@
+// Door paths and host paths. Paths from the BBS's files, plim.ini, drop files and the
+// command line may be DOS style (C:\MAX\MSG\MUFFIN) or Linux style. PathMap turns them into
+// host paths: '\' becomes '/', a drive letter X: becomes the directory of the DriveX key
+// (else '/'), a relative path stays relative. ResolveCase then finds each component on a
+// case-sensitive file system: exact match first, else a case-insensitive match.
+#pragma once
+
+#include <array>
+#include <string>
+#include <string_view>
+
+namespace plim {
+
+class PathMap {
+ public:
+  // Maps drive `letter` (A-Z, any case) to a host directory.
+  void SetDrive(char letter, std::string host_dir);
+  const std::string& Drive(char letter) const;
+  // The host path of a door path (separators and drive letter only; no file system access).
+  std::string ToHost(std::string_view door_path) const;
+
+ private:
+  std::array<std::string, 26> drives_;
+};
+
+// The path as it exists on disk: each component matched exactly, else case-insensitively
+// in its directory. Components from the first unmatched one on are kept as given, so the
+// result also names where a new file of that name would go.
+std::string ResolveCase(std::string_view host_path);
+
+// The path to create: an existing case-variant of the path is reused; otherwise the last
+// component is lower-cased when `lower_new` (the case Linux FidoNet software uses).
+std::string ResolveForCreate(std::string_view host_path, bool lower_new);
+
+// Joins a directory and a name with one '/'.
+std::string JoinPath(std::string_view dir, std::string_view name);
+// Last component / everything before it (without the trailing '/').
+std::string BaseName(std::string_view path);
+std::string DirName(std::string_view path);
+
+}  // namespace plim

@@ -1,0 +1,106 @@
+// Files on the host: an RAII handle with positional reads and writes, byte-range locks and
+// the whole-file and directory operations the door uses. Every path given here is a host
+// path (see dos_path.h) and is resolved case-insensitively (exact match first), so the BBS's
+// files are found whatever case the BBS or a tosser gave them. Opens never deny sharing.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/byte_codec.h"
+#include "platform/status.h"
+
+namespace plim {
+
+enum class OpenMode { kRead, kReadWrite };
+
+class File {
+ public:
+  File() = default;
+  ~File();
+  File(File&& other) noexcept;
+  File& operator=(File&& other) noexcept;
+  File(const File&) = delete;
+  File& operator=(const File&) = delete;
+
+  // Opens an existing file.
+  static Result<File> Open(std::string_view path, OpenMode mode);
+  // Creates the file (or truncates an existing one), read/write. `lower_new`: a name that
+  // does not exist in any case is created in lower case.
+  static Result<File> Create(std::string_view path, bool lower_new = false);
+  // Opens read/write, creating an empty file when none exists (never truncates).
+  static Result<File> OpenOrCreate(std::string_view path, bool lower_new = false);
+
+  bool is_open() const { return fd_ >= 0; }
+  const std::string& path() const { return path_; }
+  int fd() const { return fd_; }
+
+  // Reads up to n bytes at offset; fewer at the end of the file (0 at or past it).
+  Result<std::size_t> ReadAt(std::uint64_t offset, void* buf, std::size_t n) const;
+  // Writes all n bytes at offset, extending the file as needed.
+  Status WriteAt(std::uint64_t offset, const void* buf, std::size_t n);
+  Status WriteAt(std::uint64_t offset, const Bytes& b) { return WriteAt(offset, b.data(), b.size()); }
+  // Appends at the end of the file (O_APPEND semantics are not used; the end is read first).
+  Status Append(const void* buf, std::size_t n);
+  Result<std::uint64_t> Size() const;
+  Status Truncate(std::uint64_t size);
+  Status Sync();
+  // Byte-range write lock, one attempt, no waiting: AccessDenied when another holder has
+  // it. Open-file-description locks: they conflict with classic fcntl locks of other
+  // programs and stay held when another descriptor of the same file is closed.
+  Status TryLock(std::uint64_t offset, std::uint64_t length);
+  Status Unlock(std::uint64_t offset, std::uint64_t length);
+  void Close();
+
+ private:
+  File(int fd, std::string path) : fd_(fd), path_(std::move(path)) {}
+  static File Adopt(int fd, std::string path) { return File(fd, std::move(path)); }
+  static Result<File> OpenPath(const std::string& path, int flags);
+  int fd_ = -1;
+  std::string path_;
+};
+
+Result<Bytes> ReadWholeFile(std::string_view path);
+// Writes through a temporary file in the same directory renamed over the target.
+Status WriteWholeFileAtomic(std::string_view path, const Bytes& bytes, bool lower_new = false);
+Status WriteWholeFile(std::string_view path, const Bytes& bytes, bool lower_new = false);
+Status AppendToFile(std::string_view path, std::string_view text, bool lower_new = false);
+
+bool IsRegularFile(std::string_view path);
+bool IsDirectory(std::string_view path);
+bool PathExistsOnDisk(std::string_view path);
+Result<std::uint64_t> FileSize(std::string_view path);
+Status RemoveFile(std::string_view path);
+Status RemoveDirectory(std::string_view path);
+// Removes a directory tree (used for the door's own work directories only).
+Status RemoveTree(std::string_view path);
+Status RenameFile(std::string_view from, std::string_view to);
+Status CopyFileTo(std::string_view from, std::string_view to);
+Status MakeDirectory(std::string_view path);
+// Makes every missing directory of the path.
+Status MakeDirectories(std::string_view path);
+Status ChangeDirectory(std::string_view path);
+std::string CurrentDirectory();
+// Modification time, seconds since 1970 (0 when unknown).
+std::int64_t ModificationTime(std::string_view path);
+
+enum class EntryKind { kAny, kRegularFile, kDirectory };
+struct DirEntry {
+  std::string name;
+  bool is_dir = false;
+  std::uint64_t size = 0;
+  std::int64_t mtime = 0;
+};
+// '*'/'?' match, case-insensitive, of a whole name.
+bool MatchPattern(std::string_view pattern, std::string_view name);
+// Entries of `dir` matching `pattern` (no "." or ".."), sorted by name.
+std::vector<DirEntry> FindFiles(std::string_view dir, std::string_view pattern,
+                                EntryKind kind = EntryKind::kRegularFile);
+
+// A new, unique empty file in `dir` whose name starts with `prefix` (mkstemp).
+Result<std::string> MakeTempFile(std::string_view dir, std::string_view prefix);
+
+}  // namespace plim

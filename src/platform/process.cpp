@@ -1,0 +1,155 @@
+#include "platform/process.h"
+
+#include <fcntl.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cctype>
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+
+#include "platform/dos_path.h"
+#include "platform/file.h"
+
+extern char** environ;
+
+namespace plim {
+
+std::vector<std::string> SplitCommandTail(std::string_view tail) {
+  std::vector<std::string> out;
+  std::string cur;
+  for (char c : tail) {
+    if (c == ' ' || c == '\t') {
+      if (!cur.empty()) out.push_back(std::move(cur));
+      cur.clear();
+    } else {
+      cur += c;
+    }
+  }
+  if (!cur.empty()) out.push_back(std::move(cur));
+  return out;
+}
+
+namespace {
+
+bool IsExecutable(const std::string& p) { return IsRegularFile(p) && ::access(p.c_str(), X_OK) == 0; }
+
+std::string LowerCase(std::string s) {
+  for (char& c : s) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  return s;
+}
+
+std::optional<std::string> FindInDir(const std::string& dir, const std::vector<std::string>& names) {
+  for (const auto& n : names) {
+    std::string p = ResolveCase(JoinPath(dir, n));
+    if (IsExecutable(p)) return p;
+  }
+  return std::nullopt;
+}
+
+}  // namespace
+
+std::optional<std::string> FindProgramOnPath(std::string_view name_in, std::string_view path_env) {
+  std::string name(name_in);
+  for (char& c : name)
+    if (c == '\\') c = '/';
+  if (name.empty()) return std::nullopt;
+  std::vector<std::string> names{name};
+  std::string lower = LowerCase(name);
+  for (const char* ext : {".exe", ".com", ".bat"}) {
+    if (lower.size() > 4 && lower.compare(lower.size() - 4, 4, ext) == 0) names.push_back(name.substr(0, name.size() - 4));
+  }
+  if (name.find('/') != std::string::npos) {
+    for (const auto& n : names) {
+      std::string p = ResolveCase(n);
+      if (IsExecutable(p)) return p;
+    }
+    return std::nullopt;
+  }
+  std::size_t i = 0;
+  std::string pe(path_env);
+  while (i <= pe.size()) {
+    std::size_t j = pe.find(':', i);
+    if (j == std::string::npos) j = pe.size();
+    std::string dir = pe.substr(i, j - i);
+    if (dir.empty()) dir = ".";
+    if (auto found = FindInDir(dir, names)) return found;
+    i = j + 1;
+  }
+  return std::nullopt;
+}
+
+std::optional<std::string> FindProgramOnPath(std::string_view name) {
+  const char* p = std::getenv("PATH");
+  return FindProgramOnPath(name, p ? p : "/usr/local/bin:/usr/bin:/bin");
+}
+
+ProcessResult SystemProcessRunner::Run(const std::string& program, const std::vector<std::string>& args,
+                                       const RunOptions& options) {
+  ProcessResult result;
+  auto found = FindProgramOnPath(program);
+  if (!found) return result;
+  std::vector<std::string> argv_s{*found};
+  argv_s.insert(argv_s.end(), args.begin(), args.end());
+  std::vector<char*> argv;
+  for (auto& a : argv_s) argv.push_back(a.data());
+  argv.push_back(nullptr);
+  std::vector<std::string> env_s;
+  for (char** e = environ; e && *e; ++e) env_s.emplace_back(*e);
+  for (const auto& e : options.extra_env) env_s.push_back(e);
+  std::vector<char*> envp;
+  for (auto& e : env_s) envp.push_back(e.data());
+  envp.push_back(nullptr);
+
+  // A pipe closed on exec tells the parent whether exec succeeded.
+  int report[2];
+  if (::pipe2(report, O_CLOEXEC) != 0) return result;
+  pid_t pid = ::fork();
+  if (pid < 0) {
+    ::close(report[0]);
+    ::close(report[1]);
+    return result;
+  }
+  if (pid == 0) {
+    if (options.stdin_fd >= 0) ::dup2(options.stdin_fd, 0);
+    if (options.stdout_fd >= 0) ::dup2(options.stdout_fd, 1);
+    if (options.stderr_fd >= 0) ::dup2(options.stderr_fd, 2);
+    if (!options.working_dir.empty() && ::chdir(options.working_dir.c_str()) != 0) {
+      int e = errno;
+      (void)!::write(report[1], &e, sizeof e);
+      ::_exit(127);
+    }
+    ::execve(argv[0], argv.data(), envp.data());
+    int e = errno;
+    (void)!::write(report[1], &e, sizeof e);
+    ::_exit(127);
+  }
+  ::close(report[1]);
+  int child_errno = 0;
+  ssize_t n;
+  do {
+    n = ::read(report[0], &child_errno, sizeof child_errno);
+  } while (n < 0 && errno == EINTR);
+  ::close(report[0]);
+  int status = 0;
+  while (::waitpid(pid, &status, 0) < 0) {
+    if (errno != EINTR) return result;
+  }
+  if (n > 0) return result;  // could not start
+  if (WIFEXITED(status)) {
+    result.kind = ProcessResult::Kind::kExited;
+    result.exit_code = WEXITSTATUS(status);
+  } else if (WIFSIGNALED(status)) {
+    result.kind = ProcessResult::Kind::kSignalled;
+    result.exit_code = WTERMSIG(status);
+  }
+  return result;
+}
+
+std::string CommandShell() {
+  const char* c = std::getenv("COMSPEC");
+  return (c && *c) ? std::string(c) : std::string("/bin/sh");
+}
+
+}  // namespace plim

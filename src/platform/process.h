@@ -1,0 +1,57 @@
+// Running external programs (archivers, the transfer driver, the sysop's shell) without a
+// shell: the command tail is split into arguments at blanks, the program is found on PATH,
+// and its exit code is returned. "Could not start" is a result of its own.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace plim {
+
+struct RunOptions {
+  std::string working_dir;   // empty: the door's current directory
+  int stdin_fd = -1;         // -1: inherit the door's
+  int stdout_fd = -1;
+  int stderr_fd = -1;
+  std::vector<std::string> extra_env;  // "NAME=value" added to the environment
+};
+
+struct ProcessResult {
+  enum class Kind { kExited, kCouldNotStart, kSignalled };
+  Kind kind = Kind::kCouldNotStart;
+  int exit_code = -1;  // the exit status, or the signal number when signalled
+  bool ok() const { return kind == Kind::kExited && exit_code == 0; }
+};
+
+// Splits a DOS-style command tail at runs of blanks (no quoting: the door's tails have none).
+std::vector<std::string> SplitCommandTail(std::string_view tail);
+
+// Finds a program: a name with a '/' is taken as a path; otherwise each directory of
+// `path_env` (colon-separated) is searched, case-insensitively. A name ending in .exe, .com
+// or .bat also matches the same name without that ending.
+std::optional<std::string> FindProgramOnPath(std::string_view name, std::string_view path_env);
+// The same with the process's PATH.
+std::optional<std::string> FindProgramOnPath(std::string_view name);
+
+// Runs external programs; a fake records command lines in tests.
+class ProcessRunner {
+ public:
+  virtual ~ProcessRunner() = default;
+  // `program` is a path or a name found on PATH; args exclude argv[0].
+  virtual ProcessResult Run(const std::string& program, const std::vector<std::string>& args,
+                            const RunOptions& options) = 0;
+};
+
+// The real runner: posix_spawn/fork+exec and wait.
+class SystemProcessRunner : public ProcessRunner {
+ public:
+  ProcessResult Run(const std::string& program, const std::vector<std::string>& args,
+                    const RunOptions& options) override;
+};
+
+// The command interpreter for the sysop's shell: COMSPEC when set, else /bin/sh.
+std::string CommandShell();
+
+}  // namespace plim
