@@ -1,0 +1,200 @@
+#include "common/shared_file.h"
+
+#include <cerrno>
+#include <vector>
+
+namespace plim {
+
+std::uint16_t FileErrorCode(const Status& s) {
+  if (s.ok()) return file_error::kNone;
+  if (s.kind() == ErrorKind::kNoSpace) return file_error::kShortWrite;
+  return static_cast<std::uint16_t>(s.DosCode());
+}
+
+namespace {
+
+// Another program holds the file: worth another attempt (a directory opened as a file is
+// also "access denied" but never changes).
+bool IsAccessDenied(const Status& s) { return s.kind() == ErrorKind::kAccessDenied; }
+
+// Strips one trailing separator (a door path's '\' or a host path's '/'), keeping a root.
+std::string_view WithoutTrailingSeparator(std::string_view p) {
+  if (p.size() > 1 && (p.back() == '\\' || p.back() == '/') && p[p.size() - 2] != ':') p.remove_suffix(1);
+  return p;
+}
+
+}  // namespace
+
+bool SharedFiles::OpenWithRetry(std::string_view name, OpenMode mode, File* file) {
+  if (NameTooLong(name)) return Record(file_error::kPathNotFound) == 0;
+  std::string host = HostPath(name);
+  Status s;
+  for (int attempt = 0; attempt < kFileRetries; ++attempt) {
+    auto r = File::Open(host, mode);
+    if (r.ok()) {
+      *file = std::move(r.value());
+      return Record(0) == 0;
+    }
+    s = r.status();
+    if (!IsAccessDenied(s)) break;
+  }
+  return Record(FileErrorCode(s)) == 0;
+}
+
+bool SharedFiles::ReadWithRetry(const File& file, std::uint64_t offset, void* buf, std::size_t count,
+                                std::size_t* got) {
+  *got = 0;
+  Status s;
+  for (int attempt = 0; attempt < kFileRetries; ++attempt) {
+    auto r = file.ReadAt(offset, buf, count);
+    if (r.ok()) {
+      *got = *r;
+      return Record(0) == 0;
+    }
+    s = r.status();
+    if (!IsAccessDenied(s)) break;
+  }
+  return Record(FileErrorCode(s)) == 0;
+}
+
+bool SharedFiles::WriteWithRetry(File& file, std::uint64_t offset, const void* buf, std::size_t count) {
+  Status s;
+  for (int attempt = 0; attempt < kFileRetries; ++attempt) {
+    s = file.WriteAt(offset, buf, count);
+    if (!IsAccessDenied(s)) break;
+  }
+  return Record(FileErrorCode(s)) == 0;
+}
+
+namespace {
+
+// A lock refused because another holder has the range, as DOS's lock violation.
+std::uint16_t LockCode(const Status& s) {
+  if (s.ok()) return 0;
+  switch (s.sys_errno()) {
+    case EAGAIN: case EACCES: return file_error::kLockViolation;
+    case ENOLCK: case EOPNOTSUPP: return file_error::kNoLocking;
+    default: return FileErrorCode(s);
+  }
+}
+
+}  // namespace
+
+std::uint16_t SharedFiles::LockRange(File& file, std::uint64_t offset, std::uint64_t length) {
+  std::uint16_t code = LockCode(file.TryLock(offset, length));
+  for (int attempt = 1; code == file_error::kLockViolation && attempt < kFileRetries; ++attempt) {
+    clock_.SleepMs(kLockRetryDelayMs);
+    code = LockCode(file.TryLock(offset, length));
+  }
+  if (code == file_error::kNoLocking) code = 0;
+  return Record(code);
+}
+
+std::uint16_t SharedFiles::UnlockRange(File& file, std::uint64_t offset, std::uint64_t length) {
+  std::uint16_t code = LockCode(file.Unlock(offset, length));
+  if (code == file_error::kNoLocking) code = 0;
+  return Record(code);
+}
+
+std::int64_t SharedFiles::FileSizeOf(std::string_view name) {
+  if (NameTooLong(name)) return -1;
+  auto size = FileSize(HostPath(name));
+  if (!size.ok()) return -1;
+  return static_cast<std::int64_t>(*size);
+}
+
+bool SharedFiles::BaseFileExists(std::string_view name) {
+  return !NameTooLong(name) && !name.empty() && IsRegularFile(HostPath(name));
+}
+
+bool SharedFiles::PathExists(std::string_view path) {
+  path = WithoutTrailingSeparator(path);
+  return !NameTooLong(path) && !path.empty() && PathExistsOnDisk(HostPath(path));
+}
+
+std::uint16_t SharedFiles::ReadFileAt(std::string_view name, void* buf, std::size_t length,
+                                      std::uint64_t offset) {
+  File file;
+  if (!OpenWithRetry(name, OpenMode::kRead, &file)) return last_error_;
+  // Read into a scratch buffer so a failed read leaves the caller's bytes alone.
+  std::vector<std::uint8_t> scratch(length);
+  std::size_t got = 0;
+  if (!ReadWithRetry(file, offset, scratch.data(), length, &got)) return last_error_;
+  std::copy(scratch.begin(), scratch.begin() + static_cast<std::ptrdiff_t>(got), static_cast<std::uint8_t*>(buf));
+  return Record(got == length ? 0 : file_error::kShortRead);
+}
+
+std::uint16_t SharedFiles::WriteFileAt(std::string_view name, const void* buf, std::size_t length,
+                                       std::uint64_t offset) {
+  if (NameTooLong(name)) return Record(file_error::kPathNotFound);
+  File file;
+  if (BaseFileExists(name)) {
+    if (!OpenWithRetry(name, OpenMode::kReadWrite, &file)) return last_error_;
+  } else {
+    auto created = File::OpenOrCreate(HostPath(name), true);
+    if (!created.ok()) return Record(FileErrorCode(created.status()));
+    file = std::move(created.value());
+  }
+  if (length > 0 && !WriteWithRetry(file, offset, buf, length)) {
+    if (notices_) notices_->LogLine("Error writing");
+    return last_error_;
+  }
+  return Record(0);
+}
+
+std::uint16_t SharedFiles::CreateFileWith(std::string_view name, const void* buf, std::size_t length) {
+  return WriteFileAt(name, buf, length, 0);
+}
+
+std::uint16_t SharedFiles::ExtendFileTo(std::string_view name, std::uint64_t size) {
+  constexpr std::size_t kBlock = 8000;
+  if (NameTooLong(name)) return Record(file_error::kPathNotFound);
+  std::vector<std::uint8_t> zeros(kBlock, 0);
+  File file;
+  if (BaseFileExists(name)) {
+    if (!OpenWithRetry(name, OpenMode::kReadWrite, &file)) return last_error_;
+  } else {
+    auto created = File::OpenOrCreate(HostPath(name), true);
+    if (!created.ok()) return Record(FileErrorCode(created.status()));
+    file = std::move(created.value());
+  }
+  auto current = file.Size();
+  if (!current.ok()) return Record(FileErrorCode(current.status()));
+  std::uint64_t length = *current;
+  while (size > kBlock && size - kBlock > length) {
+    if (!WriteWithRetry(file, length, zeros.data(), kBlock)) return last_error_;
+    length += kBlock;
+  }
+  if (length < size) {
+    if (!WriteWithRetry(file, length, zeros.data(), static_cast<std::size_t>(size - length))) return last_error_;
+  }
+  return Record(0);
+}
+
+bool SharedFiles::MakePath(std::string_view path_in) {
+  if (path_in.empty() || NameTooLong(path_in)) return false;
+  std::string path(path_in);
+  if (path.back() != '\\' && path.back() != '/') path += '\\';
+  if (!PathExists(path)) {
+    for (std::size_t i = 1; i < path.size(); ++i) {
+      if ((path[i] == '\\' || path[i] == '/') && path[i - 1] != ':') {
+        std::string dir = HostPath(path.substr(0, i));
+        if (!IsDirectory(dir)) (void)MakeDirectory(dir);
+      }
+    }
+  }
+  return IsDirectory(HostPath(WithoutTrailingSeparator(path)));
+}
+
+std::string SharedFiles::TempFileName(std::string_view directory) {
+  if (NameTooLong(directory)) return {};
+  std::string dir = HostPath(directory.empty() ? std::string_view(".") : directory);
+  auto made = MakeTempFile(dir, "plim");
+  if (!made.ok()) {
+    Record(FileErrorCode(made.status()));
+    return {};
+  }
+  return *made;
+}
+
+}  // namespace plim
