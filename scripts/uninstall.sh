@@ -1,0 +1,13 @@
+#!/usr/bin/env bash
+# Removes what `make install` put under PREFIX. Usage: uninstall.sh PREFIX BUILD_DIR
+set -euo pipefail
+prefix=${1:-/usr/local}
+build=${2:-build}
+if [ -f "$build/install_manifest.txt" ]; then
+  while IFS= read -r f; do rm -f -- "$f"; done < "$build/install_manifest.txt"
+fi
+rm -f -- "$prefix/bin/pdrive"
+for f in plim plim-nodectl plim-check plim-fixture plim-pdrive; do rm -f -- "$prefix/bin/$f"; done
+rm -f -- "$prefix/share/man/man1/plim.1"
+rm -rf -- "$prefix/share/plim"
+echo "plim removed from $prefix"
