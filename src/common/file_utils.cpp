@@ -1,0 +1,70 @@
+#include "common/file_utils.h"
+
+#include "common/strings.h"
+#include "platform/file.h"
+
+namespace plim {
+
+namespace {
+
+constexpr std::size_t kMaxName = 255;
+
+std::string Host(const PathMap& paths, std::string_view door_path) { return paths.ToHost(door_path); }
+
+std::string WithoutTrailingSeparators(std::string_view p) {
+  std::string s(p);
+  while (s.size() > 1 && (s.back() == '\\' || s.back() == '/') && s[s.size() - 2] != ':') s.pop_back();
+  return s;
+}
+
+}  // namespace
+
+bool FileExists(const PathMap& paths, std::string_view name) {
+  if (name.empty() || name.size() > kMaxName) return false;
+  return IsRegularFile(Host(paths, name));
+}
+
+bool DeleteFile(const PathMap& paths, std::string_view name) {
+  if (!FileExists(paths, name)) return false;
+  return RemoveFile(Host(paths, name)).ok();
+}
+
+bool DirExists(const PathMap& paths, std::string_view path) {
+  std::string p = WithoutTrailingSeparators(Trim(path, ' '));
+  if (p.empty() || p.size() > kMaxName) return false;
+  return IsDirectory(Host(paths, p));
+}
+
+void MakeDir(const PathMap& paths, std::string_view path) {
+  if (DirExists(paths, path)) return;
+  std::string p = WithoutTrailingSeparators(Trim(path, ' '));
+  if (p.empty() || p.size() > kMaxName) return;
+  (void)MakeDirectory(Host(paths, p));
+}
+
+std::uint8_t CopyFile(const PathMap& paths, std::string_view source_in, std::string_view destination_in) {
+  std::string source = Trim(source_in, ' ');
+  std::string destination = Trim(destination_in, ' ');
+  if (source == destination) return kCopySameName;
+  if (source.empty() || source.size() > kMaxName) return kCopyNoSource;
+  // Two texts for one file (another case, another drive spelling): copying would truncate
+  // the source before reading it.
+  if (ResolveCase(Host(paths, source)) == ResolveCase(Host(paths, destination))) return kCopySameName;
+  auto in = File::Open(Host(paths, source), OpenMode::kRead);
+  if (!in.ok()) return kCopyNoSource;
+  if (destination.empty() || destination.size() > kMaxName) return kCopyNoDestination;
+  auto out = File::Create(Host(paths, destination));
+  if (!out.ok()) return kCopyNoDestination;
+  char block[2048];
+  std::uint64_t offset = 0;
+  for (;;) {
+    auto got = in->ReadAt(offset, block, sizeof block);
+    if (!got.ok()) return kCopyShortBlock;
+    if (*got == 0) break;
+    if (!out->WriteAt(offset, block, *got).ok()) return kCopyShortBlock;
+    offset += *got;
+  }
+  return kCopied;
+}
+
+}  // namespace plim
