@@ -1,0 +1,87 @@
+// plim-pdrive (installed as "pdrive"): the door's transfer driver. It takes the driver
+// command line the door builds (see transfer/driver_command.h) and runs lrzsz over the
+// caller's connection, which it inherits on standard input and output (or opens by name
+// with /P= for a serial line). Exit code 0 only when the transfer succeeded; 1 when it
+// failed, was aborted or timed out; 2 for a command line it cannot use.
+#include <csignal>
+#include <cstdio>
+#include <map>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "line.h"
+#include "platform/file.h"
+#include "relay.h"
+#include "transfer/driver_adapter_args.h"
+#include "transfer/driver_adapter_plan.h"
+
+namespace {
+
+using Snapshot = std::map<std::string, std::pair<std::uint64_t, std::int64_t>>;
+
+Snapshot TakeSnapshot(const std::string& dir) {
+  Snapshot s;
+  for (const auto& e : plim::FindFiles(dir, "*")) s[e.name] = {e.size, e.mtime};
+  return s;
+}
+
+// True when the receive left at least one new or changed file in the directory.
+bool SomethingArrived(const Snapshot& before, const Snapshot& after) {
+  for (const auto& [name, stamp] : after) {
+    auto it = before.find(name);
+    if (it == before.end() || it->second != stamp) return true;
+  }
+  return false;
+}
+
+void OnStopSignal(int) { plim::pdrive::RequestStop(); }
+
+int Fail(const std::string& message, int code) {
+  std::fprintf(stderr, "pdrive: %s\n", message.c_str());
+  return code;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  std::vector<std::string> args(argv + 1, argv + argc);
+  auto request = plim::ParseAdapterArguments(args);
+  if (!request.ok()) return Fail(request.status().message(), 2);
+
+  std::signal(SIGPIPE, SIG_IGN);
+  std::signal(SIGTERM, OnStopSignal);
+  std::signal(SIGHUP, OnStopSignal);
+  std::signal(SIGINT, OnStopSignal);
+
+  auto run = plim::PlanLrzszRun(*request, plim::CurrentDirectory());
+  if (!run.ok()) return Fail(run.status().message(), 1);
+
+  std::unique_ptr<plim::pdrive::Line> line;
+  if (!request->serial_device.empty()) {
+    std::string error;
+    line = plim::pdrive::OpenSerialLine(request->serial_device, request->baud, error);
+    if (!line) return Fail(error, 1);
+  } else {
+    line = plim::pdrive::OpenInheritedLine();
+  }
+
+  Snapshot before;
+  if (run->receive) before = TakeSnapshot(run->working_dir);
+
+  plim::pdrive::RelayConfig config;
+  config.conn_in = line->in_fd();
+  config.conn_out = line->out_fd();
+  config.telnet = request->telnet;
+  config.overall_seconds = request->seconds_left ? *request->seconds_left : -1;
+  config.quiet_seconds = request->quiet_seconds ? *request->quiet_seconds : plim::kDefaultQuietSeconds;
+  plim::pdrive::RelayResult result = plim::pdrive::RunRelayed(*run, config);
+  line.reset();
+
+  if (!result.started) return Fail(result.message, 1);
+  if (result.watchdog_fired) return Fail(result.message, 1);
+  if (!result.exited_ok) return Fail(result.message, 1);
+  if (run->receive && !SomethingArrived(before, TakeSnapshot(run->working_dir)))
+    return Fail("no file was received", 1);
+  return 0;
+}

@@ -1,0 +1,284 @@
+#include "relay.h"
+
+#include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
+#include <sys/socket.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <chrono>
+#include <csignal>
+#include <vector>
+
+#include "transfer/telnet_codec.h"
+
+namespace plim::pdrive {
+
+namespace {
+
+volatile std::sig_atomic_t g_stop_requested = 0;
+
+using SteadyClock = std::chrono::steady_clock;
+constexpr std::size_t kChunk = 16 * 1024;
+constexpr std::size_t kHighWater = 256 * 1024;
+constexpr auto kTermGrace = std::chrono::seconds(3);
+constexpr auto kHangupGrace = std::chrono::seconds(3);
+constexpr auto kFlushLimit = std::chrono::seconds(5);
+
+// Saves an fd's status flags and makes it non-blocking; restores them when destroyed.
+class NonBlocking {
+ public:
+  explicit NonBlocking(int fd) : fd_(fd), flags_(::fcntl(fd, F_GETFL)) {
+    if (flags_ >= 0) (void)::fcntl(fd_, F_SETFL, flags_ | O_NONBLOCK);
+  }
+  ~NonBlocking() {
+    if (flags_ >= 0) (void)::fcntl(fd_, F_SETFL, flags_);
+  }
+  NonBlocking(const NonBlocking&) = delete;
+  NonBlocking& operator=(const NonBlocking&) = delete;
+
+ private:
+  int fd_;
+  int flags_;
+};
+
+bool WouldBlock(int err) { return err == EAGAIN || err == EWOULDBLOCK || err == EINTR; }
+
+// Writes as much of `pending` as the fd takes now. False on a hard error.
+bool WriteSome(int fd, std::string& pending) {
+  while (!pending.empty()) {
+    ssize_t n = ::write(fd, pending.data(), pending.size());
+    if (n > 0) {
+      pending.erase(0, static_cast<std::size_t>(n));
+      continue;
+    }
+    if (n < 0 && WouldBlock(errno)) return true;
+    return false;
+  }
+  return true;
+}
+
+pid_t StartChild(const LrzszRun& run, int child_fd, int parent_fd, std::string& message) {
+  std::vector<std::string> argv_s{run.program};
+  argv_s.insert(argv_s.end(), run.args.begin(), run.args.end());
+  std::vector<char*> argv;
+  for (auto& a : argv_s) argv.push_back(a.data());
+  argv.push_back(nullptr);
+
+  int report[2];
+  if (::pipe2(report, O_CLOEXEC) != 0) {
+    message = "pipe failed";
+    return -1;
+  }
+  pid_t pid = ::fork();
+  if (pid < 0) {
+    ::close(report[0]);
+    ::close(report[1]);
+    message = "fork failed";
+    return -1;
+  }
+  if (pid == 0) {
+    ::signal(SIGPIPE, SIG_DFL);
+    ::close(parent_fd);
+    ::dup2(child_fd, 0);
+    ::dup2(child_fd, 1);
+    int null_fd = ::open("/dev/null", O_WRONLY);
+    if (null_fd >= 0) ::dup2(null_fd, 2);
+    if (child_fd > 2) ::close(child_fd);
+    if (!run.working_dir.empty() && ::chdir(run.working_dir.c_str()) != 0) {
+      int e = errno;
+      (void)!::write(report[1], &e, sizeof e);
+      ::_exit(127);
+    }
+    ::execvp(argv[0], argv.data());
+    int e = errno;
+    (void)!::write(report[1], &e, sizeof e);
+    ::_exit(127);
+  }
+  ::close(report[1]);
+  int child_errno = 0;
+  ssize_t n;
+  do {
+    n = ::read(report[0], &child_errno, sizeof child_errno);
+  } while (n < 0 && errno == EINTR);
+  ::close(report[0]);
+  if (n > 0) {
+    int status = 0;
+    (void)::waitpid(pid, &status, 0);
+    message = "could not start " + run.program;
+    return -1;
+  }
+  return pid;
+}
+
+}  // namespace
+
+void RequestStop() { g_stop_requested = 1; }
+
+RelayResult RunRelayed(const LrzszRun& run, const RelayConfig& config) {
+  RelayResult result;
+  int sv[2];
+  if (::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, sv) != 0) {
+    result.message = "socketpair failed";
+    return result;
+  }
+  // The child's end must survive exec: dup2 onto 0/1 clears close-on-exec.
+  pid_t pid = StartChild(run, sv[1], sv[0], result.message);
+  ::close(sv[1]);
+  if (pid < 0) {
+    ::close(sv[0]);
+    return result;
+  }
+  result.started = true;
+  const int child = sv[0];
+
+  NonBlocking nb_child(child);
+  NonBlocking nb_in(config.conn_in);
+  NonBlocking nb_out(config.conn_out);
+
+  TelnetDecoder decoder;
+  std::string to_child, to_conn;
+  bool conn_open = true, child_out_open = true, child_in_shut = false;
+  bool exited = false;
+  int status = 0;
+  auto start = SteadyClock::now();
+  auto last_traffic = start;
+  bool terminating = false;
+  SteadyClock::time_point kill_at{}, hangup_term_at{};
+  bool hangup_pending = false;
+  std::vector<char> buf(kChunk);
+
+  auto begin_termination = [&](SteadyClock::time_point now) {
+    if (terminating) return;
+    terminating = true;
+    ::kill(pid, SIGTERM);
+    kill_at = now + kTermGrace;
+  };
+
+  while (!exited) {
+    pid_t w = ::waitpid(pid, &status, WNOHANG);
+    if (w == pid) {
+      exited = true;
+      break;
+    }
+    auto now = SteadyClock::now();
+    if (!terminating) {
+      bool over_time = config.overall_seconds >= 0 && now - start >= std::chrono::seconds(config.overall_seconds);
+      bool quiet = config.quiet_seconds > 0 && now - last_traffic >= std::chrono::seconds(config.quiet_seconds);
+      if (over_time || quiet || g_stop_requested) {
+        result.watchdog_fired = true;
+        result.message = over_time ? "the caller's time is up" : quiet ? "no traffic: transfer stalled" : "stopped";
+        begin_termination(now);
+      } else if (hangup_pending && now >= hangup_term_at) {
+        begin_termination(now);
+      }
+    } else if (now >= kill_at) {
+      ::kill(pid, SIGKILL);
+      kill_at = now + std::chrono::hours(1);
+    }
+
+    // Once the caller is gone and everything queued for lrzsz is delivered, lrzsz sees
+    // the end of its input.
+    if (!conn_open && to_child.empty() && !child_in_shut) {
+      ::shutdown(child, SHUT_WR);
+      child_in_shut = true;
+    }
+
+    pollfd fds[4];
+    int nfds = 0;
+    int i_in = -1, i_child = -1, i_out = -1;
+    if (conn_open && to_child.size() < kHighWater) {
+      fds[nfds] = {config.conn_in, POLLIN, 0};
+      i_in = nfds++;
+    }
+    short child_events = 0;
+    if (child_out_open && to_conn.size() < kHighWater) child_events |= POLLIN;
+    if (!to_child.empty() && !child_in_shut) child_events |= POLLOUT;
+    if (child_events) {
+      fds[nfds] = {child, child_events, 0};
+      i_child = nfds++;
+    }
+    if (conn_open && !to_conn.empty()) {
+      fds[nfds] = {config.conn_out, POLLOUT, 0};
+      i_out = nfds++;
+    }
+    int pr = ::poll(fds, static_cast<nfds_t>(nfds), 100);
+    if (pr < 0 && errno != EINTR) break;
+    if (pr <= 0) continue;
+    now = SteadyClock::now();
+
+    auto lose_connection = [&]() {
+      if (!conn_open) return;
+      conn_open = false;
+      result.connection_lost = true;
+      to_conn.clear();
+      hangup_pending = true;
+      hangup_term_at = now + kHangupGrace;
+    };
+
+    if (i_in >= 0 && (fds[i_in].revents & (POLLIN | POLLHUP | POLLERR))) {
+      ssize_t n = ::read(config.conn_in, buf.data(), buf.size());
+      if (n > 0) {
+        std::string_view data(buf.data(), static_cast<std::size_t>(n));
+        if (config.telnet) decoder.Decode(data, to_child);
+        else to_child.append(data);
+        last_traffic = now;
+      } else if (n == 0 || !WouldBlock(errno)) {
+        lose_connection();
+      }
+    }
+    if (i_child >= 0 && (fds[i_child].revents & (POLLIN | POLLHUP | POLLERR))) {
+      ssize_t n = ::read(child, buf.data(), buf.size());
+      if (n > 0) {
+        std::string_view data(buf.data(), static_cast<std::size_t>(n));
+        if (conn_open) {
+          if (config.telnet) TelnetEscape(data, to_conn);
+          else to_conn.append(data);
+        }
+        last_traffic = now;
+      } else if (n == 0 || !WouldBlock(errno)) {
+        child_out_open = false;
+      }
+    }
+    if (i_child >= 0 && (fds[i_child].revents & POLLOUT)) {
+      if (!WriteSome(child, to_child)) to_child.clear();
+    }
+    if (i_out >= 0 && (fds[i_out].revents & (POLLOUT | POLLERR | POLLHUP))) {
+      if (!WriteSome(config.conn_out, to_conn)) lose_connection();
+    }
+  }
+  if (!exited) (void)::waitpid(pid, &status, 0);
+
+  // What lrzsz wrote before it ended still goes to the caller.
+  if (conn_open) {
+    for (;;) {
+      ssize_t n = ::read(child, buf.data(), buf.size());
+      if (n <= 0) break;
+      std::string_view data(buf.data(), static_cast<std::size_t>(n));
+      if (config.telnet) TelnetEscape(data, to_conn);
+      else to_conn.append(data);
+    }
+    auto flush_until = SteadyClock::now() + kFlushLimit;
+    while (!to_conn.empty() && SteadyClock::now() < flush_until) {
+      if (!WriteSome(config.conn_out, to_conn)) break;
+      if (to_conn.empty()) break;
+      pollfd p{config.conn_out, POLLOUT, 0};
+      (void)::poll(&p, 1, 100);
+    }
+  }
+  ::close(child);
+
+  if (WIFEXITED(status)) {
+    result.exit_code = WEXITSTATUS(status);
+    result.exited_ok = result.exit_code == 0;
+    if (!result.exited_ok && result.message.empty())
+      result.message = run.program + " ended with exit code " + std::to_string(result.exit_code);
+  } else if (result.message.empty()) {
+    result.message = run.program + " was killed";
+  }
+  return result;
+}
+
+}  // namespace plim::pdrive
