@@ -10,6 +10,7 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 #include "common/net_address.h"
 
@@ -32,6 +33,61 @@ constexpr std::uint32_t kScanned = 0x10000;  // Squish only
 }  // namespace msgattr
 
 enum class MailType : std::uint32_t { kLocal = 0, kEchomail = 1, kNetmail = 2 };
+
+// The shared line reader of GetString, over any text source with
+//   std::uint32_t Pos(); void SetPos(std::uint32_t); unsigned char Next() (0 and the end
+//   flag at the end); bool AtEnd().
+// A CR ends the line and clears `was_wrap`; 0, LF and soft CR (141) are dropped; the first
+// space of a line after a wrapped line is dropped; a line that reaches max_len is cut after
+// its last space (the read position moves back to just after it), or, with no space, is
+// returned as max_len bytes with the position back on the byte that did not fit.
+template <typename Source>
+std::string ReadWrappedLine(Source& src, std::uint16_t max_len, bool& was_wrap) {
+  std::string line;
+  if (src.AtEnd()) return line;
+  const bool previous_wrapped = was_wrap;
+  was_wrap = true;
+  std::size_t last_space_len = 0;
+  std::uint32_t last_space_pos = src.Pos();
+  bool dropped_leading_space = false;
+  bool finished = false;
+  std::uint32_t read_pos = src.Pos();
+  unsigned char c = src.Next();
+  while (!finished && line.size() < max_len && !src.AtEnd()) {
+    switch (c) {
+      case 0: case 10: case 141:
+        break;
+      case 13:
+        finished = true;
+        was_wrap = false;
+        break;
+      case ' ':
+        if (line.empty() && previous_wrapped && !dropped_leading_space) {
+          dropped_leading_space = true;
+        } else {
+          line.push_back(' ');
+          last_space_len = line.size();
+          last_space_pos = src.Pos();
+        }
+        break;
+      default:
+        line.push_back(static_cast<char>(c));
+        break;
+    }
+    if (!finished) {
+      read_pos = src.Pos();
+      c = src.Next();
+    }
+  }
+  if (finished || src.AtEnd()) return line;
+  if (last_space_len > 0) {
+    line.resize(last_space_len);
+    src.SetPos(last_space_pos);
+  } else {
+    src.SetPos(read_pos);
+  }
+  return line;
+}
 
 class MessageBase {
  public:
