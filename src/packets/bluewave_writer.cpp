@@ -1,0 +1,234 @@
+#include "packets/bluewave_writer.h"
+
+#include <algorithm>
+
+#include "common/log_sink.h"
+#include "msgbase/message_base.h"
+#include "platform/dos_path.h"
+
+namespace plim {
+
+namespace {
+
+// Lower-cases, then raises the first character and every character that follows a blank,
+// digit or punctuation character other than the apostrophe: "JOHN MC-DONALD" -> "John Mc-Donald".
+std::string ProperCaseName(std::string_view s) {
+  std::string out(s);
+  for (std::size_t i = 0; i < out.size(); ++i) {
+    char& c = out[i];
+    const bool raise = i == 0 || (static_cast<unsigned char>(out[i - 1]) >= 0x20 &&
+                                  static_cast<unsigned char>(out[i - 1]) <= 0x40 && out[i - 1] != '\'');
+    if (raise && c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+    else if (!raise && c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+  }
+  return out;
+}
+
+std::string BaseMemberName(std::string_view configured) {
+  const std::size_t cut = configured.find_last_of("/\\");
+  return std::string(cut == std::string_view::npos ? configured : configured.substr(cut + 1));
+}
+
+std::uint16_t Low16(std::uint32_t v) { return static_cast<std::uint16_t>(v & 0xFFFF); }
+
+}  // namespace
+
+BlueWavePacketWriter::BlueWavePacketWriter(BlueWavePacketSettings settings, LogSink& log)
+    : settings_(std::move(settings)), log_(log) {}
+
+std::string BlueWavePacketWriter::PathOf(std::string_view name) const {
+  return JoinPath(settings_.work_directory, name);
+}
+
+Status BlueWavePacketWriter::CreateTracked(const std::string& name, File* file) {
+  Result<File> created = File::Create(PathOf(name), /*lower_new=*/false);
+  if (!created.ok()) return created.status();
+  if (std::find(files_.begin(), files_.end(), name) == files_.end()) files_.push_back(name);
+  *file = std::move(created).value();
+  return Status::Ok();
+}
+
+Bytes BlueWavePacketWriter::InfBytes() const {
+  const BlueWavePacketSettings& s = settings_;
+  BlueWaveInfHeader h;
+  if (s.bulletins.want_welcome) h.welcome_file = BaseMemberName(s.bulletins.welcome);
+  h.login_name = s.caller.name;
+  h.alias = s.caller.alias;
+  h.zone = s.zone;
+  h.net = s.net;
+  h.node = s.node;
+  h.sysop_name = s.sysop_name;
+  if (s.no_config) h.control_flags |= kBwInfNoConfig;
+  if (s.blue_freqs == 0) h.control_flags |= kBwInfNoFreq;
+  h.system_name = s.bbs_name;
+  h.max_file_requests = static_cast<std::uint8_t>(s.blue_freqs & 0xFF);
+  if (s.net_crash) h.netmail_flags |= kBwNetCrash;
+  if (s.mail_attach) h.netmail_flags |= kBwNetAttach;
+  if (s.kill_sent) h.netmail_flags |= kBwNetKillSent;
+  if (s.hold) h.netmail_flags |= kBwNetHold;
+  if (s.immediate) h.netmail_flags |= kBwNetImmediate;
+  if (s.file_request) h.netmail_flags |= kBwNetFileRequest;
+  if (s.direct) h.netmail_flags |= kBwNetDirect;
+  h.packet_id = PacketRootName(s.packet_name);
+  Bytes out = EncodeBlueWaveInfHeader(h);
+
+  for (const PacketArea& a : s.bbs_areas) {
+    if (!a.is_message_area) continue;
+    BlueWaveInfArea r;
+    r.number = a.number;
+    r.tag = UpperAscii(PresentedTag(a));
+    r.title = a.description;
+    if (a.tagged) r.flags |= kBwAreaScanning;
+    if (a.uses_alias) r.flags |= kBwAreaAlias;
+    if (a.allows_anonymous) r.flags |= kBwAreaAnyName;
+    if (a.is_echomail) r.flags |= kBwAreaEcho;
+    if (a.is_netmail) r.flags |= kBwAreaNetmail;
+    if (a.caller_has_access) r.flags |= kBwAreaPost;
+    if (!a.allows_private) r.flags |= kBwAreaNoPrivate;
+    if (a.allows_attach) r.flags |= kBwAreaAttach;
+    const std::string tag21 = UpperAscii(a.tag).substr(0, 21);
+    r.network_type = (a.is_netmail && !s.uucp_base.empty() && tag21 == s.uucp_base) ? 1 : 0;
+    const Bytes rec = EncodeBlueWaveInfArea(r);
+    out.insert(out.end(), rec.begin(), rec.end());
+  }
+  return out;
+}
+
+Status BlueWavePacketWriter::Begin() {
+  File inf;
+  Status s = CreateTracked(BlueWaveFileName(settings_.packet_name, "inf"), &inf);
+  if (!s.ok()) return s;
+  s = inf.WriteAt(0, InfBytes());
+  if (!s.ok()) return s;
+  s = CreateTracked(BlueWaveFileName(settings_.packet_name, "fti"), &fti_);
+  if (!s.ok()) return s;
+  s = CreateTracked(BlueWaveFileName(settings_.packet_name, "mix"), &mix_);
+  if (!s.ok()) return s;
+  s = CreateTracked(BlueWaveFileName(settings_.packet_name, "dat"), &dat_);
+  if (!s.ok()) return s;
+  mix_size_ = fti_size_ = dat_size_ = 0;
+  return Status::Ok();
+}
+
+Status BlueWavePacketWriter::BeginArea(const PacketArea& area) {
+  if (in_area_) {
+    Status s = EndArea();
+    if (!s.ok()) return s;
+  }
+  if (!fti_.is_open()) return Status::Invalid("BlueWave area begun before the packet");
+  area_ = area;
+  area_written_ = 0;
+  area_personal_ = 0;
+  area_first_fti_ = static_cast<std::uint32_t>(fti_size_);
+  in_area_ = true;
+  return Status::Ok();
+}
+
+void BlueWavePacketWriter::CollectText(MessageBase& base) {
+  text_.assign(1, ' ');
+  base.RewindText();
+  while (true) {
+    const char c = base.GetChar();
+    if (base.EndOfText()) break;
+    // Line feeds and soft returns go; the reader breaks lines at the carriage returns.
+    if (c == '\n' || c == '\0' || static_cast<unsigned char>(c) == 0x8D) continue;
+    text_ += c;
+  }
+}
+
+Result<bool> BlueWavePacketWriter::AddMessage(MessageBase& base) {
+  if (!in_area_) return Status::Invalid("BlueWave message added outside an area");
+  const PacketCaller& caller = settings_.caller;
+  const std::string to = base.GetTo();
+  const bool addressed = AddressedToCaller(to, caller);
+  if (!ShouldPackBlueWave(area_, caller, addressed)) return false;
+
+  const std::string upper_to = UpperAscii(to.substr(0, 50));
+  const bool is_private = base.IsPrivate();
+  const bool to_name = !caller.name.empty() && upper_to == UpperAscii(caller.name);
+  const bool to_alias = !caller.alias.empty() && upper_to == UpperAscii(caller.alias);
+  const bool personal = (is_private && to_name) || to_alias || caller.privileged;
+
+  BlueWaveFti rec;
+  const std::string subject = base.GetSubj();
+  if (is_private) rec.flags |= kBwMsgPrivate;
+  if (base.IsLocal()) rec.flags |= kBwMsgLocal;
+  if (personal) {
+    ++area_personal_;
+    if (base.IsFileAttach()) {
+      std::string entry = AttachListEntry(settings_.attach_directory, subject, log_);
+      if (!entry.empty()) {
+        rec.flags |= kBwMsgFileAttach;
+        if (std::find(attach_lines_.begin(), attach_lines_.end(), entry) == attach_lines_.end()) {
+          attach_lines_.push_back(std::move(entry));
+        }
+        base.SetReceived(true);
+      }
+    }
+  }
+  rec.from = base.GetFrom();
+  rec.to = ProperCaseName(UpperAscii(to));
+  rec.subject = subject.substr(0, 50);
+  rec.date = base.GetDate() + " " + base.GetTime().substr(0, 5);
+  rec.number = Low16(base.GetMsgNum());
+  rec.reply_to = Low16(base.GetReplyTo());
+  rec.first_reply = Low16(base.GetNextReply());
+  NetAddress orig;
+  base.GetOrig(orig);
+  rec.orig_zone = orig.zone;
+  rec.orig_net = orig.net;
+  rec.orig_node = orig.node;
+
+  CollectText(base);
+  rec.text_offset = static_cast<std::uint32_t>(dat_size_);
+  rec.text_length = static_cast<std::uint32_t>(text_.size() - 1);
+  Status s = dat_.WriteAt(dat_size_, text_.data(), text_.size());
+  if (!s.ok()) return s;
+  dat_size_ += text_.size();
+  s = fti_.WriteAt(fti_size_, EncodeBlueWaveFti(rec));
+  if (!s.ok()) return s;
+  fti_size_ += kBlueWaveFtiSize;
+  ++area_written_;
+  ++messages_written_;
+  return true;
+}
+
+Status BlueWavePacketWriter::EndArea() {
+  if (!in_area_) return Status::Ok();
+  in_area_ = false;
+  BlueWaveMix m;
+  m.area_number = area_.number;
+  m.messages = Low16(area_written_);
+  m.personal = Low16(area_personal_);
+  m.first_fti_offset = area_first_fti_;
+  Status s = mix_.WriteAt(mix_size_, EncodeBlueWaveMix(m));
+  if (!s.ok()) return s;
+  mix_size_ += kBlueWaveMixSize;
+  return Status::Ok();
+}
+
+Status BlueWavePacketWriter::Finish() {
+  Status s = EndArea();
+  if (!s.ok()) return s;
+  mix_.Close();
+  fti_.Close();
+  dat_.Close();
+  std::string list;
+  for (const std::string& f : files_) list += f + "\n";
+  for (const std::string& b : settings_.bulletins.Wanted()) list += b + "\n";
+  for (const std::string& a : attach_lines_) list += a + "\n";
+  return WriteWholeFile(PathOf(kBlueWaveListName), Bytes(list.begin(), list.end()), true);
+}
+
+void BlueWavePacketWriter::Abort() {
+  mix_.Close();
+  fti_.Close();
+  dat_.Close();
+  in_area_ = false;
+  for (const std::string& f : files_) (void)RemoveFile(PathOf(f));
+  (void)RemoveFile(PathOf(kBlueWaveListName));
+  files_.clear();
+  attach_lines_.clear();
+}
+
+}  // namespace plim

@@ -1,0 +1,80 @@
+// BlueWavePacketWriter: builds a BlueWave packet in the work directory through the
+// PacketWriter interface (calling order in packet_writer.h; bytes in bluewave_format.h).
+//
+// Begin creates <root>.inf (header and one area record per message area of the BBS, written
+// at once), <root>.mix, <root>.fti and <root>.dat; EndArea appends the area's .mix record
+// (also for an area without messages); Finish writes the archiver list "bluelist" (lines
+// ended by LF: every archiver on this system reads them, ARJ would take a CR as part of the
+// name). Personal mail (private and to the caller's name, or to the alias, or any message
+// for a privileged caller) is what the .mix counts; the .fti private flag is the message's
+// own private attribute. A personal file attach whose file lies in the attach directory goes
+// into the list, gets flag 0x0010, and the message is marked received in its base.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "packets/bluewave_format.h"
+#include "packets/packet_writer.h"
+#include "platform/file.h"
+
+namespace plim {
+
+class LogSink;
+
+struct BlueWavePacketSettings {
+  std::string work_directory;  // host path; the packet files are made here
+  std::string packet_name;     // the BBS's packet name (cut to 8)
+  std::string bbs_name, sysop_name;
+  std::uint16_t zone = 0, net = 0, node = 0;  // MainZone, mainnet, mainnode
+  bool no_config = true;                      // noconfig
+  std::int16_t blue_freqs = 1;                // bluefreqs
+  // Netmail permissions announced to the reader.
+  bool net_crash = false, mail_attach = false, kill_sent = false, hold = false, immediate = false,
+       file_request = false, direct = false;
+  std::string uucp_base;  // tag of the Internet gateway area (UUCPBASE); empty: none
+  PacketCaller caller;
+  PacketBulletins bulletins;
+  std::string attach_directory;       // host path of the BBS's file-attach directory
+  std::vector<PacketArea> bbs_areas;  // every area of the BBS, 1..AreaCount
+};
+
+class BlueWavePacketWriter : public PacketWriter {
+ public:
+  // `log` receives the lines about file attaches left out; it must outlive the writer.
+  BlueWavePacketWriter(BlueWavePacketSettings settings, LogSink& log);
+
+  Status Begin() override;
+  Status BeginArea(const PacketArea& area) override;
+  Result<bool> AddMessage(MessageBase& base) override;
+  Status EndArea() override;
+  Status Finish() override;
+  void Abort() override;
+
+  std::string ListFileName() const override { return std::string(kBlueWaveListName); }
+  std::vector<std::string> PacketFiles() const override { return files_; }
+  std::uint32_t MessagesWritten() const override { return messages_written_; }
+
+  // The .inf header and area records as Begin writes them.
+  Bytes InfBytes() const;
+
+ private:
+  std::string PathOf(std::string_view name) const;
+  Status CreateTracked(const std::string& name, File* file);
+  void CollectText(MessageBase& base);
+
+  BlueWavePacketSettings settings_;
+  LogSink& log_;
+  File mix_, fti_, dat_;
+  std::uint64_t mix_size_ = 0, fti_size_ = 0, dat_size_ = 0;
+  bool in_area_ = false;
+  PacketArea area_;
+  std::uint32_t area_written_ = 0, area_personal_ = 0, area_first_fti_ = 0;
+  std::string text_;  // the current message's .dat bytes, reused between messages
+  std::uint32_t messages_written_ = 0;
+  std::vector<std::string> files_;
+  std::vector<std::string> attach_lines_;
+};
+
+}  // namespace plim

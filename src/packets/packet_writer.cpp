@@ -1,0 +1,82 @@
+#include "packets/packet_writer.h"
+
+#include "common/log_sink.h"
+#include "platform/dos_path.h"
+#include "platform/file.h"
+
+namespace plim {
+
+std::vector<std::string> PacketBulletins::Wanted() const {
+  std::vector<std::string> out;
+  if (want_welcome && !welcome.empty()) out.push_back(welcome);
+  if (want_latest && !latest.empty()) out.push_back(latest);
+  if (want_logoff && !logoff.empty()) out.push_back(logoff);
+  if (want_files && !files.empty()) out.push_back(files);
+  return out;
+}
+
+std::string PresentedTag(const PacketArea& area) { return area.tag.empty() ? area.name : area.tag; }
+
+std::string PacketRootName(std::string_view packet_name) { return std::string(packet_name.substr(0, 8)); }
+
+std::string UpperAscii(std::string_view s) {
+  std::string out(s);
+  for (char& c : out) {
+    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+  }
+  return out;
+}
+
+bool AddressedToCaller(std::string_view to, const PacketCaller& caller) {
+  const std::string upper_to = UpperAscii(to.substr(0, 50));
+  if (!caller.name.empty() && upper_to == UpperAscii(caller.name)) return true;
+  return !caller.alias.empty() && upper_to == UpperAscii(caller.alias);
+}
+
+bool IsPersonal(const PacketArea& area, const PacketCaller& caller, bool addressed_to_caller) {
+  return area.allows_private && (addressed_to_caller || caller.privileged);
+}
+
+bool ShouldPackQwk(const PacketArea& area, bool addressed_to_caller) {
+  return area.allows_public || (area.allows_private && addressed_to_caller);
+}
+
+bool ShouldPackBlueWave(const PacketArea& area, const PacketCaller& caller, bool addressed_to_caller) {
+  if (IsPersonal(area, caller, addressed_to_caller)) return true;
+  if (area.allows_public && !area.is_division_begin && !area.is_division_end) return true;
+  return area.is_read_only;
+}
+
+namespace {
+
+bool IsPlainFileName(std::string_view name) {
+  if (name.empty() || name == "." || name == "..") return false;
+  for (char c : name) {
+    const auto u = static_cast<unsigned char>(c);
+    if (c == '/' || c == '\\' || c == ':' || c == '*' || c == '?' || u < 0x20 || u == 0x7F) return false;
+  }
+  return name.find("..") == std::string_view::npos;
+}
+
+}  // namespace
+
+std::string AttachListEntry(std::string_view attach_directory, std::string_view subject, LogSink& log) {
+  const std::string name(subject);
+  if (attach_directory.empty() || !IsPlainFileName(name)) {
+    log.LogLine("File attach left out (not a plain file name): " + name);
+    return "";
+  }
+  // The attach directory may hold the file in another letter case than the subject.
+  std::string found;
+  for (const DirEntry& e : FindFiles(attach_directory, name)) {
+    if (e.name == name) { found = e.name; break; }
+    if (found.empty()) found = e.name;
+  }
+  if (found.empty()) {
+    log.LogLine("File attach left out (not in the attach directory): " + name);
+    return "";
+  }
+  return JoinPath(attach_directory, found);
+}
+
+}  // namespace plim

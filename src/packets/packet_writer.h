@@ -1,0 +1,121 @@
+// PacketWriter: the interface through which the mail packer fills one offline mail packet
+// (QWK or BlueWave) in the work directory, area by area and message by message, plus the
+// small facts about areas and the caller that the writers and the message selection share.
+//
+// The packer drives a writer like this:
+//   Begin()                              create the packet files (truncating old ones)
+//   for each area to pack, in order:
+//     BeginArea(area)                    QWK: the area's index file; BlueWave: the area's start
+//     for each message visited:          (after base.ReadHeader())
+//       AddMessage(base, area)           writes it when the format's selection takes it
+//     EndArea()                          BlueWave: the area-index record
+//   Finish()                             control files, the archiver's list file, closes all
+// On any failure, or when the download is given up, Abort() removes every file the writer
+// made. The writer never moves last-read pointers: the packer keeps them until the packet
+// has been sent.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/status.h"
+
+namespace plim {
+
+class MessageBase;
+class LogSink;
+
+// One BBS message area as the writers see it, with the BBS's area predicates already
+// answered for this caller (the "privileged caller sees it as set" rule applied).
+struct PacketArea {
+  std::uint16_t number = 0;
+  std::string name;          // the BBS's area name
+  std::string tag;           // echo tag; empty for most local and netmail areas
+  std::string description;
+  bool is_message_area = true;    // false for a division marker entry
+  bool tagged = false;            // tagged in the caller's settings
+  bool caller_has_access = false; // access granted to the caller's level, or privileged
+  bool allows_private = false;
+  bool allows_public = false;
+  bool is_netmail = false;
+  bool is_echomail = false;
+  bool allows_anonymous = false;
+  bool uses_alias = false;
+  bool is_read_only = false;
+  bool allows_attach = false;
+  bool is_division_begin = false;
+  bool is_division_end = false;
+};
+
+// The caller, as the writers compare message recipients against.
+struct PacketCaller {
+  std::string name;
+  std::string alias;
+  bool privileged = false;  // the caller's level is the node's sysop level
+};
+
+// The bulletin files a caller may get in the packet: host paths as configured (empty: none),
+// and which of them the caller asked for.
+struct PacketBulletins {
+  std::string welcome, latest, logoff, files;
+  bool want_welcome = false, want_latest = false, want_logoff = false, want_files = false;
+  // The wanted, non-empty names in the order welcome, latest, logoff, files.
+  std::vector<std::string> Wanted() const;
+};
+
+// The name an area is presented under in a packet: its echo tag, or its area name when the
+// area has no tag (so the reader shows a name and a reply finds its area again).
+std::string PresentedTag(const PacketArea& area);
+
+// The base name of every packet and reply file: the BBS's packet name, at most 8 characters
+// (real configuration files and readers never use more).
+std::string PacketRootName(std::string_view packet_name);
+
+// A message's To, upper-cased and cut to 50, equals the caller's upper-cased name or alias.
+// An empty name or alias matches nothing.
+bool AddressedToCaller(std::string_view to, const PacketCaller& caller);
+
+// Message selection of the mail packer for the message the base stands on.
+bool IsPersonal(const PacketArea& area, const PacketCaller& caller, bool addressed_to_caller);
+bool ShouldPackQwk(const PacketArea& area, bool addressed_to_caller);
+bool ShouldPackBlueWave(const PacketArea& area, const PacketCaller& caller, bool addressed_to_caller);
+
+// The archiver list line for a file-attach message whose subject names the attached file:
+// the file's path in the attach directory (host path), or "" when the subject is not a plain
+// file name (no '/', '\', drive, "..", wildcard or control character) of a file that exists
+// there; a refusal is logged. The subject is written by callers, so nothing else gets in.
+std::string AttachListEntry(std::string_view attach_directory, std::string_view subject, LogSink& log);
+
+// Upper-cases ASCII letters (code page 437 letters above 127 are left alone).
+std::string UpperAscii(std::string_view s);
+
+class PacketWriter {
+ public:
+  virtual ~PacketWriter() = default;
+
+  // Creates the packet files in the work directory (old ones are truncated).
+  virtual Status Begin() = 0;
+  // Starts an area: messages added next belong to it.
+  virtual Status BeginArea(const PacketArea& area) = 0;
+  // Offers the message the base stands on (its header read). Returns true when the format's
+  // selection took it and it was written, false when it was left out; a write failure is an
+  // error (the packet is then unusable: Abort it).
+  virtual Result<bool> AddMessage(MessageBase& base) = 0;
+  // Ends the area begun last.
+  virtual Status EndArea() = 0;
+  // Writes the control files and the archiver list file and closes everything.
+  virtual Status Finish() = 0;
+  // Removes every file this writer created (also after Finish).
+  virtual void Abort() = 0;
+
+  // The archiver list file name ("qwklist" or "bluelist") in the work directory.
+  virtual std::string ListFileName() const = 0;
+  // Every packet file made so far (names in the work directory, list file excluded).
+  virtual std::vector<std::string> PacketFiles() const = 0;
+  // Messages written so far.
+  virtual std::uint32_t MessagesWritten() const = 0;
+};
+
+}  // namespace plim

@@ -1,0 +1,204 @@
+#include "packets/qwk_writer.h"
+
+#include <algorithm>
+
+#include "common/log_sink.h"
+#include "msgbase/message_base.h"
+#include "platform/dos_path.h"
+
+namespace plim {
+
+namespace {
+
+// Texts of the control file name bulletins as the packet holds them: by their base name.
+std::string PacketMemberName(std::string_view configured) {
+  const std::size_t cut = configured.find_last_of("/\\");
+  return std::string(cut == std::string_view::npos ? configured : configured.substr(cut + 1));
+}
+
+std::string JoinLines(const std::vector<std::string>& lines) {
+  std::string out;
+  for (const std::string& l : lines) {
+    out += l;
+    out += '\n';
+  }
+  return out;
+}
+
+Bytes ToBytes(std::string_view s) { return Bytes(s.begin(), s.end()); }
+
+}  // namespace
+
+QwkPacketWriter::QwkPacketWriter(QwkPacketSettings settings, LogSink& log)
+    : settings_(std::move(settings)), log_(log) {}
+
+std::string QwkPacketWriter::PathOf(std::string_view name) const {
+  return JoinPath(settings_.work_directory, name);
+}
+
+Status QwkPacketWriter::CreateTracked(std::string_view name, File* file) {
+  Result<File> created = File::Create(PathOf(name), /*lower_new=*/true);
+  if (!created.ok()) return created.status();
+  if (std::find(files_.begin(), files_.end(), name) == files_.end()) files_.emplace_back(name);
+  *file = std::move(created).value();
+  return Status::Ok();
+}
+
+Status QwkPacketWriter::Begin() {
+  Status s = CreateTracked(kQwkMessagesName, &messages_);
+  if (!s.ok()) return s;
+  s = messages_.WriteAt(0, QwkProducerBlock());
+  if (!s.ok()) return s;
+  next_block_ = 1;
+  File personal;
+  s = CreateTracked(kQwkPersonalIndexName, &personal);
+  if (!s.ok()) return s;
+  File door_id;
+  s = CreateTracked(kQwkDoorIdName, &door_id);
+  if (!s.ok()) return s;
+  return door_id.WriteAt(0, ToBytes(QwkDoorIdText(settings_.bbs_name)));
+}
+
+Status QwkPacketWriter::BeginArea(const PacketArea& area) {
+  if (in_area_) {
+    Status s = EndArea();
+    if (!s.ok()) return s;
+  }
+  Status s = CreateTracked(QwkIndexName(area.number), &area_index_);
+  if (!s.ok()) return s;
+  area_ = area;
+  area_records_.clear();
+  in_area_ = true;
+  return Status::Ok();
+}
+
+void QwkPacketWriter::CollectText(MessageBase& base) {
+  constexpr std::size_t kMaxText = static_cast<std::size_t>(kQwkMaxTextBlocks) * kQwkBlockSize;
+  text_.clear();
+  base.RewindText();
+  while (!base.EndOfText()) {
+    std::string line = base.GetString(78);
+    if (line.size() > 120) line.resize(120);
+    // Everything from the first SEEN-BY line on is the tossers' business, not the reader's.
+    if (line.find("SEEN-BY") != std::string::npos) break;
+    if (line.size() > 119) line.resize(119);  // line and its end fit in 120
+    text_ += line;
+    text_ += static_cast<char>(kQwkLineEnd);
+    if (text_.size() > kMaxText) {
+      // Six digits of block count are all the header has; nothing else is ever cut.
+      text_.resize(kMaxText);
+      log_.LogLine("Message " + std::to_string(base.GetMsgNum()) + " cut to " + std::to_string(kMaxText) +
+                   " bytes for the QWK packet");
+      break;
+    }
+  }
+}
+
+Result<bool> QwkPacketWriter::AddMessage(MessageBase& base) {
+  if (!in_area_) return Status::Invalid("QWK message added outside an area");
+  const std::string to = base.GetTo();
+  const bool addressed = AddressedToCaller(to, settings_.caller);
+  if (!ShouldPackQwk(area_, addressed)) return false;
+
+  const std::uint32_t number = base.GetMsgNum();
+  const std::string subject = base.GetSubj();
+  if (base.IsFileAttach()) {
+    std::string entry = AttachListEntry(settings_.attach_directory, subject, log_);
+    if (!entry.empty() && std::find(attach_lines_.begin(), attach_lines_.end(), entry) == attach_lines_.end()) {
+      attach_lines_.push_back(std::move(entry));
+    }
+  }
+
+  QwkHeader header;
+  header.status = base.IsPrivate() ? '+' : ' ';
+  header.number = number;
+  header.date = base.GetDate();
+  header.time = base.GetTime();
+  header.to = to;
+  header.from = base.GetFrom();
+  header.subject = subject;
+  header.conference = area_.number;
+  CollectText(base);
+  const std::size_t text_blocks = std::max<std::size_t>(1, (text_.size() + kQwkBlockSize - 1) / kQwkBlockSize);
+  header.blocks = static_cast<std::uint32_t>(text_blocks + 1);
+
+  Bytes out = EncodeQwkHeader(header);
+  out.reserve((text_blocks + 1) * kQwkBlockSize);
+  out.insert(out.end(), text_.begin(), text_.end());
+  out.resize((text_blocks + 1) * kQwkBlockSize, ' ');
+  Status s = messages_.WriteAt(static_cast<std::uint64_t>(next_block_) * kQwkBlockSize, out);
+  if (!s.ok()) return s;
+
+  const Bytes record = EncodeQwkIndexRecord(next_block_ + 1);
+  area_records_.insert(area_records_.end(), record.begin(), record.end());
+  if (addressed) personal_records_.insert(personal_records_.end(), record.begin(), record.end());
+  next_block_ += header.blocks;
+  ++messages_written_;
+  return true;
+}
+
+Status QwkPacketWriter::EndArea() {
+  if (!in_area_) return Status::Ok();
+  in_area_ = false;
+  Status s = area_index_.WriteAt(0, area_records_);
+  area_index_.Close();
+  return s;
+}
+
+std::vector<std::string> QwkPacketWriter::ListLines() const {
+  std::vector<std::string> lines;
+  // Index files by name where the list names "*.NDX": the pattern may match case-sensitively.
+  for (const std::string& f : files_) {
+    if (f.size() > 4 && f.compare(f.size() - 4, 4, ".ndx") == 0) lines.push_back(f);
+  }
+  lines.emplace_back(kQwkControlName);
+  lines.emplace_back(kQwkMessagesName);
+  lines.emplace_back(kQwkDoorIdName);
+  for (const std::string& b : settings_.bulletins.Wanted()) lines.push_back(b);
+  for (const std::string& a : attach_lines_) lines.push_back(a);
+  return lines;
+}
+
+Status QwkPacketWriter::Finish() {
+  Status s = EndArea();
+  if (!s.ok()) return s;
+  s = WriteWholeFile(PathOf(kQwkPersonalIndexName), personal_records_, true);
+  if (!s.ok()) return s;
+
+  QwkControlInfo info;
+  info.bbs_name = settings_.bbs_name;
+  info.bbs_city = settings_.bbs_city;
+  info.bbs_phone = settings_.bbs_phone;
+  info.sysop_name = settings_.sysop_name;
+  info.packet_id = PacketRootName(settings_.packet_name);
+  info.date_text = settings_.date_text;
+  info.time_text = settings_.time_text;
+  info.caller_name = settings_.caller.name;
+  info.message_count = messages_written_;
+  for (const PacketArea& a : settings_.bbs_areas) info.conferences.push_back({a.number, PresentedTag(a)});
+  info.welcome = PacketMemberName(settings_.bulletins.welcome);
+  info.latest = PacketMemberName(settings_.bulletins.latest);
+  info.logoff = PacketMemberName(settings_.bulletins.logoff);
+  File control;
+  s = CreateTracked(kQwkControlName, &control);
+  if (!s.ok()) return s;
+  s = control.WriteAt(0, ToBytes(QwkControlText(info)));
+  if (!s.ok()) return s;
+  messages_.Close();
+
+  list_written_ = true;
+  return WriteWholeFile(PathOf(kQwkListName), ToBytes(JoinLines(ListLines())), true);
+}
+
+void QwkPacketWriter::Abort() {
+  messages_.Close();
+  area_index_.Close();
+  in_area_ = false;
+  for (const std::string& f : files_) (void)RemoveFile(PathOf(f));
+  (void)RemoveFile(PathOf(kQwkListName));
+  files_.clear();
+  attach_lines_.clear();
+  list_written_ = false;
+}
+
+}  // namespace plim

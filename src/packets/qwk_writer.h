@@ -1,0 +1,74 @@
+// QwkPacketWriter: builds a QWK packet in the work directory through the PacketWriter
+// interface (see packet_writer.h for the calling order; qwk_format.h for the bytes).
+//
+// Files: messages.dat (block 0 written by Begin), one index file per area begun (created by
+// BeginArea even when no message of the area is written), personal.ndx (every message
+// addressed to the caller by name or alias), control.dat, door.id and the archiver list
+// "qwklist" (written by Finish, when the message count is known). The list names every
+// packet file explicitly (the index files too), so archivers that match "*.NDX"
+// case-sensitively still take them; its lines end in LF, which every archiver on this system
+// reads (ARJ takes a CR as part of the name).
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "packets/packet_writer.h"
+#include "packets/qwk_format.h"
+#include "platform/file.h"
+
+namespace plim {
+
+class LogSink;
+
+struct QwkPacketSettings {
+  std::string work_directory;  // host path; the packet files are made here
+  std::string bbs_name, bbs_city, bbs_phone, sysop_name;
+  std::string packet_name;           // the BBS's packet name (cut to 8 for the packet id)
+  std::string date_text, time_text;  // now, as MM/DD/YY and h:mmam (the door log's forms)
+  PacketCaller caller;
+  PacketBulletins bulletins;
+  std::string attach_directory;      // host path of the BBS's file-attach directory
+  std::vector<PacketArea> bbs_areas; // every area of the BBS, 1..AreaCount, for control.dat
+};
+
+class QwkPacketWriter : public PacketWriter {
+ public:
+  // `log` receives the lines about file attaches left out; it must outlive the writer.
+  QwkPacketWriter(QwkPacketSettings settings, LogSink& log);
+
+  Status Begin() override;
+  Status BeginArea(const PacketArea& area) override;
+  Result<bool> AddMessage(MessageBase& base) override;
+  Status EndArea() override;
+  Status Finish() override;
+  void Abort() override;
+
+  std::string ListFileName() const override { return std::string(kQwkListName); }
+  std::vector<std::string> PacketFiles() const override { return files_; }
+  std::uint32_t MessagesWritten() const override { return messages_written_; }
+
+ private:
+  std::string PathOf(std::string_view name) const;
+  Status CreateTracked(std::string_view name, File* file);
+  void CollectText(MessageBase& base);
+  std::vector<std::string> ListLines() const;
+
+  QwkPacketSettings settings_;
+  LogSink& log_;
+  File messages_;
+  std::uint32_t next_block_ = 0;
+  bool in_area_ = false;
+  PacketArea area_;
+  File area_index_;
+  Bytes area_records_;
+  Bytes personal_records_;
+  std::string text_;  // the current message's text, reused between messages
+  std::uint32_t messages_written_ = 0;
+  std::vector<std::string> files_;         // packet files created, in creation order
+  std::vector<std::string> attach_lines_;  // archiver list lines of attached files
+  bool list_written_ = false;
+};
+
+}  // namespace plim
