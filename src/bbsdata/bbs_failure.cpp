@@ -1,0 +1,38 @@
+#include "bbsdata/bbs_failure.h"
+
+#include "platform/process_end.h"
+
+namespace plim {
+
+BbsFailure MakeBbsFailure(BbsFailureKind kind, const std::string& name) {
+  switch (kind) {
+    case BbsFailureKind::kParametersOpen:
+      return {kind, "IO error on  " + name, 255, false, 0};
+    case BbsFailureKind::kAreaIndexOpen:
+      return {kind, "IO error on " + name, 255, false, 100};
+    case BbsFailureKind::kAreaDataOpen:
+      return {kind, "IO error on " + name, 255, true, 255};
+    case BbsFailureKind::kAreaIndexRead:
+      return {kind, "", 0, false, 100};
+    case BbsFailureKind::kClassFileOpen:
+      // The BBS's class file was once always access.dat; the text keeps that name.
+      return {kind, "io error on access.dat", 255, false, 254};
+    case BbsFailureKind::kClassIdentifier:
+      return {kind, "", 0, false, 254};
+    case BbsFailureKind::kLastUserOpen:
+      return {kind, "IO error on " + name, 255, true, 255};
+    case BbsFailureKind::kLastUserShort:
+      return {kind, "", 0, false, 100};
+  }
+  return {kind, "", 0, false, 0};
+}
+
+void ApplyBbsFailure(const BbsFailure& f, ErrorLogger& log) {
+  if (!f.error_text.empty()) log.ErrorLog(f.error_text, f.errorlevel, f.fatal);
+  // A fatal entry has ended the door already in the real logger; this covers one that
+  // only records.
+  if (f.fatal) EndProcess(f.errorlevel, f.error_text);
+  if (f.exit_code != 0) EndProcess(f.exit_code, f.error_text);
+}
+
+}  // namespace plim

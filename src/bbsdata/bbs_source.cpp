@@ -1,0 +1,57 @@
+#include "bbsdata/bbs_source.h"
+
+#include "bbsdata/last_user.h"
+#include "platform/file.h"
+
+namespace plim {
+
+namespace {
+constexpr std::size_t kNameMax = 80;
+}
+
+std::string AreaIndexFileName(const BbsParameters& p) { return (p.area_file_base + ".idx").substr(0, kNameMax); }
+std::string AreaDataFileName(const BbsParameters& p) { return (p.area_file_base + ".dat").substr(0, kNameMax); }
+std::string ClassFileName(const BbsParameters& p) { return (p.class_file_base + ".dat").substr(0, kNameMax); }
+
+PrmSource::PrmSource(std::string prm_path, std::string last_user_path, PathMap drives)
+    : prm_path_(std::move(prm_path)), last_user_path_(std::move(last_user_path)), drives_(std::move(drives)) {}
+
+std::string PrmSource::Describe() const { return "max.prm " + drives_.ToHost(prm_path_); }
+
+Result<BbsParameters> PrmSource::LoadParameters() {
+  auto bytes = ReadWholeFile(drives_.ToHost(prm_path_));
+  if (!bytes.ok()) return bytes.status();
+  return ParseBbsParameters(*bytes);
+}
+
+BbsPaths PrmSource::Paths(const BbsParameters& p) const { return BbsPaths(drives_, p.system_directory); }
+
+std::string PrmSource::AreaIndexName(const BbsParameters& p) const { return AreaIndexFileName(p); }
+std::string PrmSource::AreaDataName(const BbsParameters& p) const { return AreaDataFileName(p); }
+std::string PrmSource::AreaIndexPath(const BbsParameters& p) const { return Paths(p).ToHost(AreaIndexFileName(p)); }
+std::string PrmSource::AreaDataPath(const BbsParameters& p) const { return Paths(p).ToHost(AreaDataFileName(p)); }
+
+std::vector<std::string> PrmSource::ClassFileCandidates(const BbsParameters& p) const {
+  BbsPaths paths = Paths(p);
+  std::string name = ClassFileName(p);
+  std::vector<std::string> out;
+  // As named (relative names count from the system directory), then right under the
+  // system directory: sites that moved the BBS keep an old drive in the name.
+  out.push_back(paths.ToHost(name));
+  std::string fallback = paths.UnderSystemDirectory(name);
+  if (fallback != out.front()) out.push_back(fallback);
+  return out;
+}
+
+std::vector<std::string> PrmSource::LastUserCandidates(const BbsParameters& /*p*/,
+                                                       std::uint8_t node) const {
+  // LastUserPath is written without a trailing separator; empty means the current
+  // directory (a DOS root of an unknown drive has no meaning on this host).
+  std::string dir = drives_.ToHost(last_user_path_);
+  std::vector<std::string> out{JoinPath(dir, LastUserDecimalName(node))};
+  std::string hex = JoinPath(dir, LastUserHexName(node));
+  if (hex != out.front()) out.push_back(hex);
+  return out;
+}
+
+}  // namespace plim

@@ -1,0 +1,54 @@
+#include "bbsdata/open_area.h"
+
+#include "platform/file.h"
+
+namespace plim {
+
+void CurrentArea::OpenArea(std::int16_t n) {
+  if (n > static_cast<std::int32_t>(bbs_.areas.AreaCount())) return;
+  const std::uint16_t area = n < 0 ? 0 : static_cast<std::uint16_t>(n);
+  base_.reset();  // its destructor closes its files
+
+  bbs_.areas.LoadArea(area);
+  base_ = factory_.Make(bbs_.areas.current());
+  if (base_->CloseMsgBase() != 0 && diag_.debug) diag_.log.LogLine("Close error on " + std::to_string(n));
+
+  area_number_ = n;
+  msg_count_ = 0;
+  hi_num_ = 0;
+  if (!bbs_.areas.LoadArea(area)) {
+    diag_.DebugFile("Attempted change to a MsgDivision (" + std::to_string(n) + ")");
+    return;
+  }
+  base_->SetMsgPath(bbs_.paths.ToHost(bbs_.areas.current().path));
+  if (!base_->MsgBaseExists()) {
+    diag_.LogIfDebug(bbs_.areas.current_tag() + " does not exist");
+    return;
+  }
+  (void)base_->OpenMsgBase();  // a base that fails to open reads as empty
+  msg_count_ = base_->GetMsgCount();
+  hi_num_ = base_->GetHighMsgNum();
+}
+
+std::uint32_t CurrentArea::GetCallerLastRead() {
+  return base_ ? base_->GetLastRead(bbs_.LastReadSlot()) : 0;
+}
+
+void CurrentArea::SetCallerLastRead(std::uint32_t msg_num, bool set_last_read) {
+  if (set_last_read && base_) base_->SetLastRead(bbs_.LastReadSlot(), msg_num);
+}
+
+std::string EchoTossLogPath(const BbsParameters& p, const BbsPaths& paths) {
+  const std::string& v = p.echo_toss_log;
+  if (v.empty()) return paths.ToHost("echotoss.log");
+  const std::string host = paths.ToHost(v);
+  if (v.back() == '\\' || v.back() == '/' || IsDirectory(host)) return JoinPath(host, "echotoss.log");
+  return host;
+}
+
+void CurrentArea::LogEchoTag() {
+  const std::string path = EchoTossLogPath(bbs_.params, bbs_.paths);
+  (void)AppendToFile(path, bbs_.areas.current().tag + "\r\n", true);
+}
+
+}  // namespace plim
