@@ -1,0 +1,78 @@
+#include "doorenv/startup_failure.h"
+
+#include "doorenv/exit_codes.h"
+
+namespace plim {
+
+namespace {
+
+std::string NodeFileName(int node) { return "NODE" + std::to_string(node) + ".CTL"; }
+
+void FatalHeading(StartupScreen& screen) {
+  screen.ClearScreen();
+  screen.SetColor(color::kWhite, color::kRed);
+  screen.OutLine("!!! FATAL ERROR !!!");
+  screen.OutLine("");
+}
+
+}  // namespace
+
+StartupFailure BadNumberFailure(std::string error_text, std::string_view value) {
+  std::string text = std::move(error_text) + std::string(value);
+  return {StartupFailureKind::kBadNumber, exit_code::kBadSwitchOrPort, text, text, 0};
+}
+
+StartupFailure AlternateMissingFailure(std::string_view path) {
+  std::string text = "File Not Found: " + std::string(path);
+  return {StartupFailureKind::kAlternateMissing, exit_code::kFileMissing, text, text, 0};
+}
+
+StartupFailure DropFileMissingFailure(std::string_view name) {
+  std::string text = "Unable To Open " + std::string(name) + "!";
+  return {StartupFailureKind::kDropFileMissing, exit_code::kDropFileMissing, text, text, 0};
+}
+
+StartupFailure NodeFileMissingFailure(int node) {
+  return {StartupFailureKind::kNodeFileMissing, exit_code::kFileMissing,
+          NodeFileName(node) + " Not Found!", "FATAL ERROR - NODE" + std::to_string(node) + ".CTL NOT FOUND!",
+          node};
+}
+
+StartupFailure NoHomeDirectoryFailure(int node) {
+  std::string text = "No BBS Home Directory Defined In " + NodeFileName(node) + "!";
+  return {StartupFailureKind::kNoHomeDirectory, exit_code::kFileMissing, text, "FATAL ERROR - " + text, node};
+}
+
+void ShowStartupFailure(StartupScreen& screen, const StartupFailure& failure) {
+  switch (failure.kind) {
+    case StartupFailureKind::kBadNumber:
+    case StartupFailureKind::kAlternateMissing:
+      screen.OutLine(failure.screen_text);
+      screen.Beep5();
+      return;
+    case StartupFailureKind::kDropFileMissing:
+      screen.SetColor(color::kLightRed, color::kBlack);
+      screen.OutLine(failure.screen_text);
+      return;
+    case StartupFailureKind::kNodeFileMissing:
+      FatalHeading(screen);
+      screen.SetColor(color::kLightRed, color::kBlack);
+      screen.OutLine(failure.screen_text);
+      screen.OutLine("");
+      screen.SetColor(color::kRed, color::kBlack);
+      screen.OutLine("Please Run The Configuration Program");
+      screen.OutLine("To Create A Control File For Node #" + std::to_string(failure.node) + "!");
+      return;
+    case StartupFailureKind::kNoHomeDirectory:
+      FatalHeading(screen);
+      screen.SetColor(color::kLightRed, color::kBlack);
+      screen.OutLine(failure.screen_text);
+      screen.OutLine("");
+      screen.SetColor(color::kRed, color::kBlack);
+      screen.OutLine("Please Run The Configuration Program");
+      screen.OutLine("To Correct This Error...............");
+      return;
+  }
+}
+
+}  // namespace plim

@@ -1,0 +1,41 @@
+// StartupFailure: a start-up error that ends the door before the session begins (a bad
+// forcing switch, a missing /F= file or drop file, a missing or incomplete node control
+// file). The readers return it as a value; the session shows it with ShowStartupFailure and
+// then writes log_text to the error log as a fatal error with errorlevel exit_code, which
+// ends the process.
+#pragma once
+
+#include <string>
+
+#include "doorenv/startup_screen.h"
+
+namespace plim {
+
+enum class StartupFailureKind {
+  kBadNumber,         // a forcing switch with a value that is not a number
+  kAlternateMissing,  // the /F= file does not exist
+  kDropFileMissing,   // the drop file cannot be opened
+  kNodeFileMissing,   // NODE<n>.CTL does not exist
+  kNoHomeDirectory,   // NODE<n>.CTL names "\" as the BBS home directory
+};
+
+struct StartupFailure {
+  StartupFailureKind kind = StartupFailureKind::kBadNumber;
+  int exit_code = 0;
+  std::string screen_text;  // the main line of the screen
+  std::string log_text;     // the error-log message (fatal, errorlevel exit_code)
+  int node = 0;             // the node of a node control file failure
+};
+
+StartupFailure BadNumberFailure(std::string error_text, std::string_view value);
+StartupFailure AlternateMissingFailure(std::string_view path);
+StartupFailure DropFileMissingFailure(std::string_view name);
+StartupFailure NodeFileMissingFailure(int node);
+StartupFailure NoHomeDirectoryFailure(int node);
+
+// Draws the failure's screen on the local screen (the caller's line is not open yet):
+// bad numbers and a missing /F= file: the text and five bells; a missing drop file: the
+// text in light red; the node control file failures: the "!!! FATAL ERROR !!!" screens.
+void ShowStartupFailure(StartupScreen& screen, const StartupFailure& failure);
+
+}  // namespace plim
