@@ -1,0 +1,30 @@
+#include "msgbase/fido_lastread.h"
+
+#include "platform/byte_codec.h"
+
+namespace plim {
+
+std::string FidoLastRead::FileOf(std::uint32_t slot) const {
+  return JoinPath(dir_, slot == 0 ? "lastread" : "lastread.bbs");
+}
+
+std::uint16_t FidoLastRead::Get(std::uint32_t slot) {
+  const std::string name = FileOf(slot);
+  const std::uint64_t offset = OffsetOf(slot);
+  std::int64_t size = files_.FileSizeOf(name);
+  if (size < 0 || static_cast<std::uint64_t>(size) < offset + 2) return 0;
+  std::uint8_t raw[2] = {0, 0};
+  if (files_.ReadFileAt(name, raw, 2, offset) != 0) return 0;
+  return LoadU16(raw);
+}
+
+std::uint16_t FidoLastRead::Set(std::uint32_t slot, std::uint16_t msg_num) {
+  const std::string name = FileOf(slot);
+  const std::uint64_t offset = OffsetOf(slot);
+  if (std::uint16_t code = files_.ExtendFileTo(name, offset + 2); code != 0) return code;
+  std::uint8_t raw[2];
+  StoreU16(raw, msg_num);
+  return files_.WriteFileAt(name, raw, 2, offset);
+}
+
+}  // namespace plim

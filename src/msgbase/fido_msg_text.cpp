@@ -1,0 +1,260 @@
+// FidoMsgBase: reading a message's text, and composing and storing a new message.
+#include <algorithm>
+
+#include "msgbase/fido_date_text.h"
+#include "msgbase/fido_kludge.h"
+#include "msgbase/fido_msg_base.h"
+#include "msgbase/fido_store.h"
+#include "platform/dos_path.h"
+
+namespace plim {
+namespace {
+
+// Longest line the kludge scan keeps (an address kludge is far shorter).
+constexpr std::size_t kMaxKludgeLine = 255;
+// The longest line GetString returns from a *.MSG text.
+constexpr std::uint16_t kMaxLineLength = 254;
+
+}  // namespace
+
+void FidoMsgBase::ScanText(std::uint64_t file_size) {
+  text_end_ = std::max<std::uint64_t>(file_size, fido::kTextOffset);
+  std::string line;
+  auto finish_line = [&] {
+    if (!line.empty() && line.front() == '\x01') ApplyFidoKludgeLine(line, orig_, dest_);
+    line.clear();
+  };
+  std::uint8_t chunk[4000];
+  std::uint64_t pos = fido::kTextOffset;
+  while (pos < text_end_) {
+    std::size_t got = 0;
+    std::size_t want = static_cast<std::size_t>(std::min<std::uint64_t>(sizeof chunk, text_end_ - pos));
+    if (!file_.Seek(pos) || !file_.Read(chunk, want, &got) || got == 0) {
+      text_end_ = pos;  // unreadable from here on: the text ends
+      break;
+    }
+    for (std::size_t i = 0; i < got; ++i) {
+      const std::uint8_t b = chunk[i];
+      if (b == 0) {
+        text_end_ = pos + i;
+        break;
+      }
+      if (b == '\r') {
+        finish_line();
+      } else if (b != '\n' && b != 141 && line.size() < kMaxKludgeLine) {
+        line.push_back(static_cast<char>(b));
+      }
+    }
+    pos += got;
+  }
+  finish_line();
+  cache_len_ = 0;
+}
+
+bool FidoMsgBase::TextByte(std::uint64_t pos, std::uint8_t* b) {
+  if (pos < cache_start_ || pos >= cache_start_ + cache_len_) {
+    std::size_t got = 0;
+    std::size_t want = static_cast<std::size_t>(std::min<std::uint64_t>(cache_.size(), text_end_ - pos));
+    if (!file_.Seek(pos) || !file_.Read(cache_.data(), want, &got) || got == 0) {
+      cache_len_ = 0;
+      return false;
+    }
+    cache_start_ = pos;
+    cache_len_ = got;
+  }
+  *b = cache_[static_cast<std::size_t>(pos - cache_start_)];
+  return true;
+}
+
+void FidoMsgBase::RewindText() {
+  text_pos_ = fido::kTextOffset;
+  eot_ = false;
+  was_wrap_ = false;
+}
+
+char FidoMsgBase::GetChar() {
+  std::uint8_t b = 0;
+  if (!open_ || composing_ || text_pos_ >= text_end_ || !TextByte(text_pos_, &b) || b == 0) {
+    eot_ = true;
+    return 0;
+  }
+  ++text_pos_;
+  return static_cast<char>(b);
+}
+
+std::string FidoMsgBase::GetString(std::uint16_t max_len) {
+  // 0 would never advance; the line is at most 254 bytes either way.
+  if (max_len == 0 || max_len > kMaxLineLength) max_len = kMaxLineLength;
+  if (eot_) return {};
+  bool drop_space = was_wrap_;  // the first blank after a wrapped line is the wrap's
+  was_wrap_ = true;
+  std::string line;
+  std::size_t space_len = 0;
+  std::uint64_t after_space = text_pos_;
+  bool finished = false;
+  std::uint64_t noted = text_pos_;
+  std::uint8_t b = static_cast<std::uint8_t>(GetChar());
+  while (!finished && line.size() < max_len && !eot_) {
+    if (b == '\r') {
+      finished = true;
+      was_wrap_ = false;
+    } else if (b == ' ') {
+      if (line.empty() && drop_space) {
+        drop_space = false;
+      } else {
+        line.push_back(' ');
+        space_len = line.size();
+        after_space = text_pos_;
+      }
+    } else if (b != 0 && b != '\n' && b != 141) {
+      line.push_back(static_cast<char>(b));
+    }
+    if (!finished) {
+      noted = text_pos_;
+      b = static_cast<std::uint8_t>(GetChar());
+    }
+  }
+  if (finished || eot_) return line;
+  if (space_len > 0) {
+    line.resize(space_len);
+    text_pos_ = after_space;
+  } else {
+    text_pos_ = noted;
+  }
+  return line;
+}
+
+void FidoMsgBase::StartNewMsg() {
+  CloseMessage();
+  error_ = 0;
+  header_ = FidoHeader{};
+  text_pos_ = text_end_ = fido::kTextOffset;
+  eot_ = false;
+  orig_ = dest_ = NetAddress{};
+  orig_set_ = dest_set_ = false;
+  intl_written_ = fmpt_written_ = topt_written_ = false;
+  last_text_byte_ = 0;
+  date_text_.clear();
+  time_text_.clear();
+  mail_type_ = MailType::kLocal;
+  std::string temp = host_dir_.empty() ? std::string() : files_.TempFileName(host_dir_);
+  if (temp.empty()) {
+    error_ = fido_error::kNoTempName;
+    return;
+  }
+  if (!file_.OpenExisting(temp, OpenMode::kReadWrite)) {
+    (void)RemoveFile(temp);
+    error_ = fido_error::kCannotOpenTemp;
+    return;
+  }
+  temp_path_ = temp;
+  open_ = composing_ = header_writable_ = true;
+  const std::uint8_t zeros[fido::kHeaderSize] = {};
+  PutHeaderBytes(0, zeros, sizeof zeros);
+}
+
+void FidoMsgBase::WriteText(const char* data, std::size_t n) {
+  if (!open_ || !composing_ || n == 0) return;
+  if (!file_.Seek(text_pos_) || !file_.Write(data, n)) return;
+  text_pos_ += n;
+  last_text_byte_ = data[n - 1];
+}
+
+void FidoMsgBase::WritePendingKludges() {
+  if (!composing_ || mail_type_ != MailType::kNetmail) return;
+  std::string lines;
+  if (!intl_written_ && orig_set_ && dest_set_ && (orig_.zone != 0 || dest_.zone != 0)) {
+    NetAddress d = dest_, o = orig_;
+    if (d.zone == 0) d.zone = options_.default_zone;
+    if (o.zone == 0) o.zone = options_.default_zone;
+    lines += FidoIntlLine(d, o);
+    intl_written_ = true;
+  }
+  if (!fmpt_written_ && orig_set_ && orig_.point != 0) {
+    lines += FidoPointLine("FMPT", orig_.point);
+    fmpt_written_ = true;
+  }
+  if (!topt_written_ && dest_set_ && dest_.point != 0) {
+    lines += FidoPointLine("TOPT", dest_.point);
+    topt_written_ = true;
+  }
+  if (lines.empty()) return;
+  // A kludge starts its own line.
+  if (text_pos_ > fido::kTextOffset && last_text_byte_ != '\r') lines.insert(lines.begin(), '\r');
+  WriteText(lines.data(), lines.size());
+}
+
+void FidoMsgBase::WriteChar(char c) {
+  WritePendingKludges();
+  WriteText(&c, 1);
+}
+
+void FidoMsgBase::WriteString(const std::string& s) {
+  WritePendingKludges();
+  WriteText(s.data(), s.size());
+}
+
+std::uint16_t FidoMsgBase::WriteMsg() {
+  if (!composing_ || !file_.is_open()) return error_ != 0 ? error_ : fido_error::kNoTempName;
+  WritePendingKludges();
+  const char nul = 0;
+  if (file_.Seek(text_pos_)) (void)file_.Write(&nul, 1);
+  // Both stored dates: the DOS date word first, then the time word.
+  const FidoStamp written = FidoStampOf(DateTimeOfFidoTexts(date_text_, time_text_));
+  const WallTime now = files_.clock().Now();
+  const FidoStamp arrived = FidoStampOf(DateTimeRec{
+      static_cast<std::uint16_t>(now.year), static_cast<std::uint16_t>(now.month),
+      static_cast<std::uint16_t>(now.day), static_cast<std::uint16_t>(now.hour),
+      static_cast<std::uint16_t>(now.minute), static_cast<std::uint16_t>(now.second)});
+  header_.written = written;
+  header_.arrived = arrived;
+  PutHeaderWord(fido::kDateWrittenOffset, written.date);
+  PutHeaderWord(fido::kDateWrittenOffset + 2, written.time);
+  PutHeaderWord(fido::kDateArrivedOffset, arrived.date);
+  PutHeaderWord(fido::kDateArrivedOffset + 2, arrived.time);
+  const bool flushed = file_.Close();
+  open_ = false;
+  if (!flushed) {
+    CloseMessage();  // deletes the temporary file
+    return error_ = fido_error::kStoreFailed;
+  }
+  return FinishStore();
+}
+
+std::uint16_t FidoMsgBase::FinishStore() {
+  const std::uint32_t low = LowestNumber();
+  std::uint32_t n = std::max(map_.High(1) + 1, low);
+  std::string why;
+  std::uint16_t result = 0;
+  for (;;) {
+    if (n > FidoNumberMap::kMaxNumber) {
+      result = fido_error::kAreaFull;
+      break;
+    }
+    // The map knows every case variant seen by the last scan; the probes catch the
+    // upper-case names of programs that stored since.
+    const std::string target = JoinPath(host_dir_, FidoFileNameOf(n));
+    const std::string stem = JoinPath(host_dir_, std::to_string(n));
+    FidoStoreResult r = FidoStoreResult::kTaken;
+    if (!map_.Present(n) && !ExactFileExists(stem + ".MSG") && !ExactFileExists(stem + ".Msg"))
+      r = StoreFileExclusive(temp_path_, target, &why);
+    if (r == FidoStoreResult::kStored) {
+      map_.Mark(n);
+      current_ = n;
+      composing_ = false;  // the temporary name is gone
+      break;
+    }
+    if (r == FidoStoreResult::kFailed) {
+      result = fido_error::kStoreFailed;
+      break;
+    }
+    // Another program stored that number meanwhile: learn what is there and move on.
+    map_.Scan(host_dir_);
+    n = std::max({map_.High(1) + 1, n + 1, low});
+  }
+  CloseMessage();
+  error_ = result;
+  return result;
+}
+
+}  // namespace plim
