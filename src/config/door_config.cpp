@@ -1,0 +1,136 @@
+#include "config/door_config.h"
+
+#include "common/strings.h"
+#include "platform/file.h"
+
+namespace plim {
+
+namespace {
+
+// How a flag key's value turns the flag on. Comparisons are exact and case-sensitive.
+enum class FlagRule { kIsTrue, kNotFalse, kIsFalse, kIsLowerTrue, kIsYes };
+
+bool ReadFlag(FlagRule rule, const std::string& value) {
+  switch (rule) {
+    case FlagRule::kIsTrue: return value == "TRUE";
+    case FlagRule::kNotFalse: return value != "FALSE";
+    case FlagRule::kIsFalse: return value == "FALSE";
+    case FlagRule::kIsLowerTrue: return value == "true";
+    case FlagRule::kIsYes: return value == "YES";
+  }
+  return false;
+}
+
+struct TextKey {
+  const char* key;
+  std::size_t max;
+  std::string DoorConfig::*field;
+};
+
+struct IntKey {
+  const char* key;
+  std::int16_t default_value;
+  std::int16_t DoorConfig::*field;
+};
+
+struct FlagKey {
+  const char* key;
+  const char* default_text;
+  FlagRule rule;
+  bool DoorConfig::*field;
+};
+
+// Texts whose defaults do not depend on the start directory; the default is the field's
+// initial value.
+constexpr TextKey kTextKeys[] = {
+    {"Welcome", 20, &DoorConfig::welcome},
+    {"Latest", 20, &DoorConfig::latest},
+    {"Logoff", 20, &DoorConfig::logoff},
+    {"Files", 20, &DoorConfig::files},
+    {"BBSCity", 20, &DoorConfig::bbs_city},
+    {"BBSPhone", 20, &DoorConfig::bbs_phone},
+    {"LogFile", 40, &DoorConfig::log_file},
+    {"PrmPath", 80, &DoorConfig::prm_path},
+    {"LastUserPath", 80, &DoorConfig::last_user_path},
+    {"zipcompress", 20, &DoorConfig::zip_compress},
+    {"zipadd", 20, &DoorConfig::zip_add},
+    {"zipuncompress", 20, &DoorConfig::zip_uncompress},
+    {"zipunzip", 20, &DoorConfig::zip_unzip},
+    {"arjcompress", 20, &DoorConfig::arj_compress},
+    {"arjadd", 20, &DoorConfig::arj_add},
+    {"unarj", 20, &DoorConfig::unarj},
+    {"lhacompress", 20, &DoorConfig::lha_compress},
+    {"lhaadd", 20, &DoorConfig::lha_add},
+    {"unlha", 20, &DoorConfig::unlha},
+    {"rarcompress", 20, &DoorConfig::rar_compress},
+    {"raradd", 20, &DoorConfig::rar_add},
+    {"unrar", 20, &DoorConfig::unrar},
+    {"UUCPBASE", 40, &DoorConfig::uucp_base},
+    {"UUCPGate", 40, &DoorConfig::uucp_gate},
+    {"UUCPAddress", 40, &DoorConfig::uucp_address},
+    {"DefaultPassword", 40, &DoorConfig::default_password},
+};
+
+constexpr IntKey kIntKeys[] = {
+    {"MainZone", 0, &DoorConfig::main_zone},
+    {"mainnet", 0, &DoorConfig::main_net},
+    {"mainnode", 0, &DoorConfig::main_node},
+    {"bluefreqs", 1, &DoorConfig::blue_freqs},
+};
+
+// The defaults are texts read by the same rule, so "false" for immediate counts as on.
+constexpr FlagKey kFlagKeys[] = {
+    {"qwktype", "FALSE", FlagRule::kIsFalse, &DoorConfig::qwk_type},
+    {"setlastread", "TRUE", FlagRule::kIsTrue, &DoorConfig::set_last_read},
+    {"plainmenu", "NO", FlagRule::kIsYes, &DoorConfig::plain_menu},
+    {"noconfig", "TRUE", FlagRule::kIsTrue, &DoorConfig::no_config},
+    {"netcrash", "FALSE", FlagRule::kIsFalse, &DoorConfig::net_crash},
+    {"mailattach", "false", FlagRule::kIsLowerTrue, &DoorConfig::mail_attach},
+    {"KillSent", "FALSE", FlagRule::kIsTrue, &DoorConfig::kill_sent},
+    {"hold", "false", FlagRule::kIsTrue, &DoorConfig::hold},
+    {"immediate", "false", FlagRule::kNotFalse, &DoorConfig::immediate},
+    {"freq", "false", FlagRule::kNotFalse, &DoorConfig::freq},
+    {"direct", "FALSE", FlagRule::kNotFalse, &DoorConfig::direct},
+    {"Debug", "NO", FlagRule::kIsTrue, &DoorConfig::debug},
+};
+
+std::string Cut(std::string s, std::size_t max) {
+  if (s.size() > max) s.resize(max);
+  return s;
+}
+
+// The start directory followed by one '\' (none added when it already ends in a separator).
+std::string WithBackslash(std::string_view dir) {
+  std::string s(dir);
+  if (s.empty() || (s.back() != '\\' && s.back() != '/')) s += '\\';
+  return s;
+}
+
+}  // namespace
+
+DoorConfig LoadDoorConfig(const ProfileText& profile, std::string_view start_directory) {
+  const std::string_view section = kDoorConfigSection;
+  DoorConfig c;
+  for (const FlagKey& k : kFlagKeys) c.*k.field = ReadFlag(k.rule, profile.GetString(section, k.key, k.default_text));
+  for (const TextKey& k : kTextKeys) c.*k.field = Cut(profile.GetString(section, k.key, c.*k.field), k.max);
+  for (const IntKey& k : kIntKeys) c.*k.field = profile.GetInt(section, k.key, k.default_value);
+
+  std::string start(start_directory);
+  c.work_directory = Cut(profile.GetString(section, "WorkDirectory", WithBackslash(start) + "work"), 255);
+  c.log_path = Cut(profile.GetString(section, "LogPath", WithBackslash(start)), 80);
+  c.dst_path = Cut(profile.GetString(section, "DstPath", start), 255);
+
+  for (char letter = 'A'; letter <= 'Z'; ++letter) {
+    std::string dir = Trim(profile.GetString(section, std::string("Drive") + letter, ""), ' ');
+    if (!dir.empty()) c.drives.SetDrive(letter, dir);
+  }
+  return c;
+}
+
+DoorConfig LoadDoorConfig(std::string_view file_name, std::string_view start_directory) {
+  return LoadDoorConfig(ProfileText::Load(file_name), start_directory);
+}
+
+DoorConfig LoadDoorConfig() { return LoadDoorConfig(kDoorConfigFile, CurrentDirectory()); }
+
+}  // namespace plim

@@ -1,0 +1,86 @@
+// DoorConfig: every key of "plim.ini", section "general", read once at session load.
+// Texts are cut to their maximum length; integers are 16-bit; flags are read by their own
+// exact, case-sensitive rule on the value (see door_config.cpp for the key table). A
+// missing file, a missing section or a bad number gives the defaults, without a message.
+// DriveX keys (DriveC=/srv/bbs) map the drive letters of the BBS's DOS paths to host
+// directories.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "config/profile.h"
+#include "platform/dos_path.h"
+
+namespace plim {
+
+inline constexpr const char kDoorConfigFile[] = "plim.ini";
+inline constexpr const char kDoorConfigSection[] = "general";
+
+struct DoorConfig {
+  bool qwk_type = true;          // qwktype: on (QWK) only for the value "FALSE"
+  bool set_last_read = true;     // setlastread
+  std::string welcome;           // Welcome (20)
+  std::string latest;            // Latest (20)
+  std::string logoff;            // Logoff (20)
+  std::string files;             // Files (20)
+  std::string bbs_city;          // BBSCity (20)
+  std::string bbs_phone;         // BBSPhone (20)
+  std::int16_t main_zone = 0;    // MainZone
+  std::int16_t main_net = 0;     // mainnet
+  std::int16_t main_node = 0;    // mainnode
+  std::int16_t blue_freqs = 1;   // bluefreqs
+  std::string work_directory;    // WorkDirectory (255); default start + "\work"
+  std::string log_path;          // LogPath (80); default start + "\"
+  std::string log_file = "Plim.log";  // LogFile (40)
+  std::string dst_path;          // DstPath (255); default start
+  std::string prm_path = "c:\\max\\max.prm";  // PrmPath (80)
+  std::string last_user_path;    // LastUserPath (80)
+  bool plain_menu = false;       // plainmenu
+  std::string zip_compress = "pkzip.exe";     // zipcompress (20)
+  std::string zip_add = "-a";                 // zipadd (20)
+  std::string zip_uncompress = "pkunzip.exe"; // zipuncompress (20)
+  std::string zip_unzip = "-)";               // zipunzip (20)
+  std::string arj_compress = "arj.exe";       // arjcompress (20)
+  std::string arj_add = "a /m1";              // arjadd (20)
+  std::string unarj = "e";                    // unarj (20)
+  std::string lha_compress = "lha.exe";       // lhacompress (20)
+  std::string lha_add = "a /m";               // lhaadd (20)
+  std::string unlha = "e";                    // unlha (20)
+  std::string rar_compress = "rar.exe";       // rarcompress (20)
+  std::string rar_add = "a /y";               // raradd (20)
+  std::string unrar = "e";                    // unrar (20)
+  bool no_config = true;         // noconfig
+  bool net_crash = true;         // netcrash: on only for the value "FALSE"
+  bool mail_attach = false;      // mailattach
+  bool kill_sent = false;        // KillSent
+  bool hold = false;             // hold
+  bool immediate = true;         // immediate
+  bool freq = true;              // freq
+  bool direct = false;           // direct
+  std::string uucp_base;         // UUCPBASE (40)
+  std::string uucp_gate;         // UUCPGate (40)
+  std::string uucp_address;      // UUCPAddress (40)
+  bool debug = false;            // Debug
+
+  // Keys of this port.
+  PathMap drives;                // DriveA .. DriveZ: host directory of each drive letter
+  // DefaultPassword (40): the caller's password when the drop file gives none (DoorUser).
+  std::string default_password = "GRAVYBOT";
+
+  // ---- Connection keys ------------------------------------------------------------------
+  // How the caller is reached (Connection, ComDevice, ...) is read by
+  // config/connection_config.h from the same ProfileText; keep those keys there.
+  // ----------------------------------------------------------------------------------------
+};
+
+// Reads the configuration from a profile already in memory. `start_directory` is the
+// directory the door was started from (the defaults of WorkDirectory, LogPath, DstPath).
+DoorConfig LoadDoorConfig(const ProfileText& profile, std::string_view start_directory);
+// Reads `file_name` (normally "plim.ini" in the start directory).
+DoorConfig LoadDoorConfig(std::string_view file_name, std::string_view start_directory);
+// "plim.ini" in the current directory, which is the start directory.
+DoorConfig LoadDoorConfig();
+
+}  // namespace plim
