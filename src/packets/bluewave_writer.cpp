@@ -3,31 +3,13 @@
 #include <algorithm>
 
 #include "common/log_sink.h"
+#include "common/strings.h"
 #include "msgbase/message_base.h"
 #include "platform/dos_path.h"
 
 namespace plim {
 
 namespace {
-
-// Lower-cases, then raises the first character and every character that follows a blank,
-// digit or punctuation character other than the apostrophe: "JOHN MC-DONALD" -> "John Mc-Donald".
-std::string ProperCaseName(std::string_view s) {
-  std::string out(s);
-  for (std::size_t i = 0; i < out.size(); ++i) {
-    char& c = out[i];
-    const bool raise = i == 0 || (static_cast<unsigned char>(out[i - 1]) >= 0x20 &&
-                                  static_cast<unsigned char>(out[i - 1]) <= 0x40 && out[i - 1] != '\'');
-    if (raise && c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-    else if (!raise && c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-  }
-  return out;
-}
-
-std::string BaseMemberName(std::string_view configured) {
-  const std::size_t cut = configured.find_last_of("/\\");
-  return std::string(cut == std::string_view::npos ? configured : configured.substr(cut + 1));
-}
 
 std::uint16_t Low16(std::uint32_t v) { return static_cast<std::uint16_t>(v & 0xFFFF); }
 
@@ -51,7 +33,7 @@ Status BlueWavePacketWriter::CreateTracked(const std::string& name, File* file) 
 Bytes BlueWavePacketWriter::InfBytes() const {
   const BlueWavePacketSettings& s = settings_;
   BlueWaveInfHeader h;
-  if (s.bulletins.want_welcome) h.welcome_file = BaseMemberName(s.bulletins.welcome);
+  if (s.bulletins.want_welcome) h.welcome_file = PacketMemberName(s.bulletins.welcome);
   h.login_name = s.caller.name;
   h.alias = s.caller.alias;
   h.zone = s.zone;
@@ -76,7 +58,7 @@ Bytes BlueWavePacketWriter::InfBytes() const {
     if (!a.is_message_area) continue;
     BlueWaveInfArea r;
     r.number = a.number;
-    r.tag = UpperAscii(PresentedTag(a));
+    r.tag = UpperCase(PresentedTag(a));
     r.title = a.description;
     if (a.tagged) r.flags |= kBwAreaScanning;
     if (a.uses_alias) r.flags |= kBwAreaAlias;
@@ -86,7 +68,7 @@ Bytes BlueWavePacketWriter::InfBytes() const {
     if (a.caller_has_access) r.flags |= kBwAreaPost;
     if (!a.allows_private) r.flags |= kBwAreaNoPrivate;
     if (a.allows_attach) r.flags |= kBwAreaAttach;
-    const std::string tag21 = UpperAscii(a.tag).substr(0, 21);
+    const std::string tag21 = UpperCase(a.tag).substr(0, 21);
     r.network_type = (a.is_netmail && !s.uucp_base.empty() && tag21 == s.uucp_base) ? 1 : 0;
     const Bytes rec = EncodeBlueWaveInfArea(r);
     out.insert(out.end(), rec.begin(), rec.end());
@@ -143,10 +125,10 @@ Result<bool> BlueWavePacketWriter::AddMessage(MessageBase& base) {
   const bool addressed = AddressedToCaller(to, caller);
   if (!ShouldPackBlueWave(area_, caller, addressed)) return false;
 
-  const std::string upper_to = UpperAscii(to.substr(0, 50));
+  const std::string upper_to = UpperCase(to.substr(0, 50));
   const bool is_private = base.IsPrivate();
-  const bool to_name = !caller.name.empty() && upper_to == UpperAscii(caller.name);
-  const bool to_alias = !caller.alias.empty() && upper_to == UpperAscii(caller.alias);
+  const bool to_name = !caller.name.empty() && upper_to == UpperCase(caller.name);
+  const bool to_alias = !caller.alias.empty() && upper_to == UpperCase(caller.alias);
   const bool personal = (is_private && to_name) || to_alias || caller.privileged;
 
   BlueWaveFti rec;
@@ -167,7 +149,7 @@ Result<bool> BlueWavePacketWriter::AddMessage(MessageBase& base) {
     }
   }
   rec.from = base.GetFrom();
-  rec.to = ProperCaseName(UpperAscii(to));
+  rec.to = ProperCase(UpperCase(to));
   rec.subject = subject.substr(0, 50);
   rec.date = base.GetDate() + " " + base.GetTime().substr(0, 5);
   rec.number = Low16(base.GetMsgNum());

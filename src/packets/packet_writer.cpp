@@ -1,6 +1,7 @@
 #include "packets/packet_writer.h"
 
 #include "common/log_sink.h"
+#include "common/strings.h"
 #include "platform/dos_path.h"
 #include "platform/file.h"
 
@@ -19,18 +20,15 @@ std::string PresentedTag(const PacketArea& area) { return area.tag.empty() ? are
 
 std::string PacketRootName(std::string_view packet_name) { return std::string(packet_name.substr(0, 8)); }
 
-std::string UpperAscii(std::string_view s) {
-  std::string out(s);
-  for (char& c : out) {
-    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-  }
-  return out;
+std::string PacketMemberName(std::string_view configured) {
+  const std::size_t cut = configured.find_last_of("/\\");
+  return std::string(cut == std::string_view::npos ? configured : configured.substr(cut + 1));
 }
 
 bool AddressedToCaller(std::string_view to, const PacketCaller& caller) {
-  const std::string upper_to = UpperAscii(to.substr(0, 50));
-  if (!caller.name.empty() && upper_to == UpperAscii(caller.name)) return true;
-  return !caller.alias.empty() && upper_to == UpperAscii(caller.alias);
+  const std::string upper_to = UpperCase(to.substr(0, 50));
+  if (!caller.name.empty() && upper_to == UpperCase(caller.name)) return true;
+  return !caller.alias.empty() && upper_to == UpperCase(caller.alias);
 }
 
 bool IsPersonal(const PacketArea& area, const PacketCaller& caller, bool addressed_to_caller) {

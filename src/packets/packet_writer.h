@@ -73,6 +73,10 @@ std::string PresentedTag(const PacketArea& area);
 // (real configuration files and readers never use more).
 std::string PacketRootName(std::string_view packet_name);
 
+// The name a configured file (a bulletin, given with a DOS or host path) has inside the
+// packet: its last path component.
+std::string PacketMemberName(std::string_view configured);
+
 // A message's To, upper-cased and cut to 50, equals the caller's upper-cased name or alias.
 // An empty name or alias matches nothing.
 bool AddressedToCaller(std::string_view to, const PacketCaller& caller);
@@ -87,9 +91,6 @@ bool ShouldPackBlueWave(const PacketArea& area, const PacketCaller& caller, bool
 // file name (no '/', '\', drive, "..", wildcard or control character) of a file that exists
 // there; a refusal is logged. The subject is written by callers, so nothing else gets in.
 std::string AttachListEntry(std::string_view attach_directory, std::string_view subject, LogSink& log);
-
-// Upper-cases ASCII letters (code page 437 letters above 127 are left alone).
-std::string UpperAscii(std::string_view s);
 
 class PacketWriter {
  public:

@@ -10,12 +10,6 @@ namespace plim {
 
 namespace {
 
-// Texts of the control file name bulletins as the packet holds them: by their base name.
-std::string PacketMemberName(std::string_view configured) {
-  const std::size_t cut = configured.find_last_of("/\\");
-  return std::string(cut == std::string_view::npos ? configured : configured.substr(cut + 1));
-}
-
 std::string JoinLines(const std::vector<std::string>& lines) {
   std::string out;
   for (const std::string& l : lines) {

@@ -1,0 +1,103 @@
+#include "packets/archiver.h"
+
+#include "platform/dos_path.h"
+#include "platform/file.h"
+
+namespace plim {
+
+std::optional<Archiver> LookupArchiver(const ArchiverSettings& s, int code) {
+  switch (code) {
+    case 0: return Archiver{0, " ZIP", s.zip_compress, s.zip_add, s.zip_uncompress, s.zip_unzip, "@"};
+    case 2: return Archiver{2, " LHA", s.lha_compress, s.lha_add, s.lha_compress, s.unlha, "@"};
+    case 3: return Archiver{3, " RAR", s.rar_compress, s.rar_add, s.rar_compress, s.unrar, "@"};
+    case 4: return Archiver{4, " ARJ", s.arj_compress, s.arj_add, s.arj_compress, s.unarj, "!"};
+    default: return std::nullopt;
+  }
+}
+
+std::vector<std::string> ArchiveArguments(const Archiver& a, std::string_view archive_name,
+                                          std::string_view list_name) {
+  std::vector<std::string> args = SplitCommandTail(a.add_switches);
+  args.emplace_back(archive_name);
+  args.push_back(a.list_prefix + std::string(list_name));
+  return args;
+}
+
+std::string ArchiveCommandTail(const Archiver& a, std::string_view archive_name, std::string_view list_name) {
+  return " " + a.add_switches + " " + std::string(archive_name) + " " + a.list_prefix + std::string(list_name);
+}
+
+std::vector<std::string> QwkUnpackArguments(const Archiver& a, std::string_view reply_name) {
+  const std::string reply(reply_name);
+  switch (a.code) {
+    case 0: return {"-o", reply};
+    case 2: return {"e", "/m", reply};
+    case 3: return {"e", reply, "-y"};
+    default: return {"e", reply};
+  }
+}
+
+std::vector<std::string> BlueWaveUnpackArguments(const Archiver& a, std::string_view reply_name) {
+  std::vector<std::string> args = SplitCommandTail(a.unpack_switches);
+  args.emplace_back(reply_name);
+  if (a.code == 4) args.emplace_back("-y");
+  return args;
+}
+
+bool ArchivePacket(ProcessRunner& runner, const ArchiverSettings& settings, const ArchiveJob& job) {
+  bool success = false;
+  if (std::optional<Archiver> a = LookupArchiver(settings, job.archiver_code)) {
+    RunOptions options;
+    options.working_dir = job.work_directory;
+    const ProcessResult r = runner.Run(job.archiver_path, ArchiveArguments(*a, job.archive_name, job.list_name), options);
+    success = r.ok();
+  }
+  (void)RemoveFile(JoinPath(job.work_directory, job.list_name));
+  return success;
+}
+
+namespace {
+
+Status CheckUnpackDirectory(const std::string& dir) {
+  if (!IsDirectory(dir)) return Status::NotFound("unpack directory " + dir + " does not exist");
+  if (!FindFiles(dir, "*", EntryKind::kAny).empty()) return Status::Invalid("unpack directory " + dir + " is not empty");
+  return Status::Ok();
+}
+
+Status RunUnpack(ProcessRunner& runner, const std::string& program, const std::vector<std::string>& args,
+                 const std::string& dir, ProcessResult* result) {
+  RunOptions options;
+  options.working_dir = dir;
+  const ProcessResult r = runner.Run(program, args, options);
+  if (result != nullptr) *result = r;
+  return Status::Ok();
+}
+
+}  // namespace
+
+Status UnpackQwkReply(ProcessRunner& runner, const ArchiverSettings& settings, int archiver_code,
+                      const std::string& unarchiver_path, const std::string& reply_path,
+                      const std::string& unpack_directory, ProcessResult* result) {
+  std::optional<Archiver> a = LookupArchiver(settings, archiver_code);
+  if (!a) return Status::Invalid("no archiver of code " + std::to_string(archiver_code));
+  Status s = CheckUnpackDirectory(unpack_directory);
+  if (!s.ok()) return s;
+  return RunUnpack(runner, unarchiver_path, QwkUnpackArguments(*a, reply_path), unpack_directory, result);
+}
+
+Status UnpackBlueWaveReply(ProcessRunner& runner, const ArchiverSettings& settings, int archiver_code,
+                           const std::string& unarchiver_path, const std::string& reply_path,
+                           const std::string& unpack_directory, ProcessResult* result) {
+  std::optional<Archiver> a = LookupArchiver(settings, archiver_code);
+  if (!a) return Status::Invalid("no archiver of code " + std::to_string(archiver_code));
+  Status s = CheckUnpackDirectory(unpack_directory);
+  if (!s.ok()) return s;
+  return RunUnpack(runner, unarchiver_path, BlueWaveUnpackArguments(*a, reply_path), unpack_directory, result);
+}
+
+bool SendPacket(const std::string& archive_path, bool online, const SendFileFunction& send_file) {
+  if (!online || !IsRegularFile(archive_path) || !send_file) return false;
+  return send_file(archive_path);
+}
+
+}  // namespace plim
