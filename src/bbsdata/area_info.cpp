@@ -109,8 +109,9 @@ Bytes EncodeAreaRecord(const AreaInfo& a, BbsLayout layout) {
   for (std::size_t i = 0; i < a.overrides.size(); ++i) {
     if (layout == BbsLayout::kLinux) {
       w.U32(a.overrides[i].option);
+      w.U16(0);
       w.U16(ov[i]);
-      w.Zeros(6);
+      w.Zeros(4);
     } else {
       w.U16(static_cast<std::uint16_t>(a.overrides[i].option));
       w.U16(0);

@@ -1,0 +1,42 @@
+// Test helper: a fixture BBS written into a temporary directory and loaded as the door
+// loads it (PrmSource over the fixture's settings).
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+
+#include "bbsdata/bbs_data.h"
+#include "bbsdata/fixture_builder.h"
+#include "common/log_sink.h"
+#include "platform/clock.h"
+#include "support/temp_dir.h"
+
+namespace plim::test {
+
+struct LoadedBbs {
+  TempDir dir;
+  FakeClock clock{1700000000};
+  BuiltFixture built;
+  std::unique_ptr<PrmSource> source;
+  BbsData bbs;
+  RecordingLogSink log;
+
+  // Builds `description`; loads parameters, areas and classes (and node's last user when
+  // node != 0). Failures are test failures.
+  void Build(const std::string& description, std::uint8_t node = 0) {
+    auto b = BuildFixtureBbsFromText(description, dir.path(), clock);
+    ASSERT_TRUE(b.ok()) << b.status().ToString();
+    built = *b;
+    source = std::make_unique<PrmSource>(built.prm_door_path, built.last_user_door_path, built.drives);
+    ASSERT_FALSE(TryLoadBbsParameters(*source, bbs).has_value());
+    ASSERT_FALSE(TryLoadAreaIndex(*source, bbs, log).has_value());
+    ASSERT_FALSE(TryLoadAccessClasses(*source, bbs).has_value());
+    if (node != 0) {
+      ASSERT_FALSE(TryLoadLastUser(*source, bbs, node).has_value());
+    }
+  }
+};
+
+}  // namespace plim::test
