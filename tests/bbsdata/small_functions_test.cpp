@@ -15,8 +15,9 @@ TEST(TimeStampTest, RoundTripsAndKnownValues) {
   for (DateTimeRec dt : {DateTimeRec{1972, 12, 31, 23, 59, 59}, DateTimeRec{1972, 1, 1, 0, 0, 0},
                          DateTimeRec{2024, 2, 29, 23, 40, 0}, DateTimeRec{2099, 12, 31, 23, 59, 59}}) {
     EXPECT_EQ(StampToDateTime(DateTimeToStamp(dt)), dt);
-    if (dt.year < 2038)  // UnixToDateTime takes a signed 32-bit count
+    if (dt.year < 2038) {  // UnixToDateTime takes a signed 32-bit count
       EXPECT_EQ(StampToDateTime(DateTimeToStamp(dt)), UnixToDateTime(static_cast<std::int32_t>(DateTimeToStamp(dt))));
+    }
   }
   EXPECT_EQ(DateTimeToStamp({2000, 3, 1, 0, 0, 0}), 951868800u);
   FakeClock clock(951868800 + 3600);
