@@ -1,0 +1,168 @@
+// Damaged and half-written Squish bases: reading skips what is not a message, never reads
+// outside the files and never hangs; storing still works where the base allows it.
+#include <gtest/gtest.h>
+
+#include "msgbase/squish_format.h"
+#include "msgbase/squish_test_fixture.h"
+
+namespace plim {
+namespace {
+
+using test::SquishFixture;
+using SquishDamageTest = SquishFixture;
+
+std::vector<std::string> SubjectsOf(SquishBase& b) {
+  std::vector<std::string> out;
+  int guard = 0;
+  for (b.SeekFirst(0); b.SeekFound() && guard < 1000; b.SeekNext(), ++guard) {
+    b.ReadHeader();
+    std::string text;
+    b.RewindText();
+    while (!b.EndOfText() && guard < 1000) text += b.GetString(79), ++guard;
+    out.push_back(b.GetSubj());
+  }
+  return out;
+}
+
+class SquishDamagedBaseTest : public SquishDamageTest {
+ protected:
+  void SetUp() override {
+    auto b = Create();
+    for (const char* s : {"one", "two", "three"}) ASSERT_EQ(Store(*b, "All", s, std::string("text of ") + s), 0);
+    Bytes idx = Index();
+    for (int i = 0; i < 3; ++i) ofs_[i] = LoadU32(&idx[static_cast<std::size_t>(i) * 12]);
+  }
+  std::uint32_t ofs_[3] = {};
+};
+
+TEST_F(SquishDamagedBaseTest, RecordsThatAreNotMessagesAreSkipped) {
+  auto u32 = [](std::uint32_t v) {
+    Bytes b(4);
+    StoreU32(b.data(), v);
+    return b;
+  };
+  struct Case {
+    const char* what;
+    const char* ext;
+    std::uint64_t ofs;
+    Bytes bytes;
+  };
+  std::vector<Case> cases = {
+      {"index offset 0 (record being created)", ".sqi", 12, u32(0)},
+      {"index offset inside the header", ".sqi", 12, u32(100)},
+      {"index offset past the data file", ".sqi", 12, u32(0x7FFFFFF0)},
+      {"frame id wrong", ".sqd", ofs_[1], u32(0x12345678)},
+      {"frame being rewritten (type 3)", ".sqd", ofs_[1] + 24, Bytes{3, 0}},
+  };
+  Bytes data = Data(), index = Index();
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    ASSERT_TRUE(WriteWholeFile(BasePath() + ".sqd", data).ok());
+    ASSERT_TRUE(WriteWholeFile(BasePath() + ".sqi", index).ok());
+    Patch(c.ext, c.ofs, c.bytes);
+    auto b = Open();
+    EXPECT_EQ(SubjectsOf(*b), (std::vector<std::string>{"one", "three"}));
+    b->SeekFirst(3);
+    b->SeekPrior();
+    EXPECT_EQ(b->GetMsgNum(), 1u);
+  }
+}
+
+TEST_F(SquishDamagedBaseTest, LengthsLargerThanTheFileAreBounded) {
+  PatchU32(".sqd", ofs_[2] + 12, 0xFFFFFFF0);  // frame_length
+  PatchU32(".sqd", ofs_[2] + 16, 0xFFFFFFF0);  // msg_length
+  PatchU32(".sqd", ofs_[1] + 16, 0x00100000);  // msg_length above frame_length
+  PatchU32(".sqd", ofs_[0] + 20, 0x7FFFFFFF);  // clen beyond the text
+  auto b = Open();
+  EXPECT_EQ(SubjectsOf(*b), (std::vector<std::string>{"one", "two", "three"}));
+  b->SeekFirst(3);
+  b->ReadHeader();
+  EXPECT_EQ(ReadText(*b), "text of three");
+  b->SeekFirst(1);
+  b->ReadHeader();
+  EXPECT_EQ(ReadText(*b), "");
+}
+
+TEST_F(SquishDamagedBaseTest, CountsByNumMsgNotIndexSize) {
+  Bytes idx = Index();
+  for (int i = 0; i < 5; ++i) {
+    ByteWriter w;
+    EncodeSquishIndexRecord(kSquishBlankIndexRecord, w);
+    idx.insert(idx.end(), w.bytes().begin(), w.bytes().end());
+  }
+  ASSERT_TRUE(WriteWholeFile(BasePath() + ".sqi", idx).ok());
+  auto b = Open();
+  EXPECT_EQ(SubjectsOf(*b).size(), 3u);
+  ASSERT_EQ(Store(*b, "All", "four", "x"), 0);
+  ExpectConsistent();
+  EXPECT_EQ(LoadU32(&Index()[36 + 4]), 4u);  // stored at record num_msg, over a blank
+}
+
+TEST_F(SquishDamagedBaseTest, HugeNumMsgIsBoundedByTheFiles) {
+  PatchU32(".sqd", 4, 0xFFFFFFF0);
+  auto b = Open();
+  EXPECT_EQ(SubjectsOf(*b), (std::vector<std::string>{"one", "two", "three"}));
+}
+
+TEST_F(SquishDamagedBaseTest, LoopingFreeChainDoesNotHangStores) {
+  {
+    auto b = Open();
+    b->SeekFirst(2);
+    b->ReadHeader();
+    b->DeleteMsg();
+  }
+  PatchU32(".sqd", ofs_[1] + 4, ofs_[1]);  // the free frame's next is itself
+  auto b = Open();
+  ASSERT_EQ(Store(*b, "All", "four", "small"), 0);
+  ASSERT_EQ(Store(*b, "All", "five", "small"), 0);
+  EXPECT_EQ(SubjectsOf(*b), (std::vector<std::string>{"one", "three", "four", "five"}));
+}
+
+TEST_F(SquishDamageTest, BadHeaderLengthsAreRefused) {
+  struct Case {
+    std::uint16_t len;
+    std::uint16_t code;
+  };
+  for (Case c : {Case{400, squish_error::kDamaged}, Case{357, squish_error::kDamaged},
+                 Case{20, squish_error::kDamaged}, Case{356, 0}, Case{0, 0}}) {
+    SCOPED_TRACE(c.len);
+    {
+      auto b = Create();
+    }
+    Bytes hdr(2);
+    StoreU16(hdr.data(), c.len);
+    Patch(".sqd", 0, hdr);
+    Patch(".sqd", 256, Bytes(100, 0));  // room for a 356-byte header
+    SquishBase b(files_);
+    b.SetMsgPath(BasePath());
+    EXPECT_EQ(b.OpenMsgBase(), c.code);
+    b.SeekFirst(0);
+    EXPECT_FALSE(b.SeekFound());
+    if (c.code != 0) {
+      EXPECT_EQ(b.WriteMsg(), squish_error::kNotLocked);
+    }
+    (void)RemoveFile(BasePath() + ".sqd");
+  }
+}
+
+TEST_F(SquishDamageTest, TruncatedAndMissingFiles) {
+  dir_.Write("area.sqd", std::string(100, '\0'));
+  dir_.Write("area.sqi", std::string(7, '\x01'));
+  SquishBase b(files_);
+  b.SetMsgPath(BasePath());
+  EXPECT_NE(b.OpenMsgBase(), 0);
+  b.SeekFirst(0);
+  EXPECT_FALSE(b.SeekFound());
+  b.ReadHeader();
+  EXPECT_EQ(b.GetString(70), "");
+
+  SquishBase missing(files_);
+  missing.SetMsgPath(dir_.Sub("nothing"));
+  EXPECT_FALSE(missing.MsgBaseExists());
+  EXPECT_EQ(missing.OpenMsgBase(), squish_error::kNoIndexFile);
+  EXPECT_EQ(missing.GetMsgCount(), 0u);
+  EXPECT_EQ(missing.GetLastRead(3), 0u);
+}
+
+}  // namespace
+}  // namespace plim
