@@ -1,9 +1,28 @@
 #include "packets/archiver.h"
 
+#include "config/door_config.h"
 #include "platform/dos_path.h"
 #include "platform/file.h"
 
 namespace plim {
+
+ArchiverSettings ArchiverSettingsFrom(const DoorConfig& c) {
+  ArchiverSettings s;
+  s.zip_compress = c.zip_compress;
+  s.zip_add = c.zip_add;
+  s.zip_uncompress = c.zip_uncompress;
+  s.zip_unzip = c.zip_unzip;
+  s.lha_compress = c.lha_compress;
+  s.lha_add = c.lha_add;
+  s.unlha = c.unlha;
+  s.rar_compress = c.rar_compress;
+  s.rar_add = c.rar_add;
+  s.unrar = c.unrar;
+  s.arj_compress = c.arj_compress;
+  s.arj_add = c.arj_add;
+  s.unarj = c.unarj;
+  return s;
+}
 
 std::optional<Archiver> LookupArchiver(const ArchiverSettings& s, int code) {
   switch (code) {

@@ -39,6 +39,10 @@ struct Archiver {
   std::string list_prefix;      // "@" or "!"
 };
 
+struct DoorConfig;
+// The archiver keys as plim.ini gave them.
+ArchiverSettings ArchiverSettingsFrom(const DoorConfig& config);
+
 // The table entry of an archiver code; nothing for a code outside {0, 2, 3, 4}.
 std::optional<Archiver> LookupArchiver(const ArchiverSettings& settings, int code);
 

@@ -4,6 +4,7 @@
 
 #include "common/log_sink.h"
 #include "common/strings.h"
+#include "config/door_config.h"
 #include "msgbase/message_base.h"
 #include "platform/dos_path.h"
 
@@ -14,6 +15,23 @@ namespace {
 std::uint16_t Low16(std::uint32_t v) { return static_cast<std::uint16_t>(v & 0xFFFF); }
 
 }  // namespace
+
+void ApplyDoorConfig(const DoorConfig& config, BlueWavePacketSettings* settings) {
+  settings->zone = static_cast<std::uint16_t>(config.main_zone);
+  settings->net = static_cast<std::uint16_t>(config.main_net);
+  settings->node = static_cast<std::uint16_t>(config.main_node);
+  settings->blue_freqs = config.blue_freqs;
+  settings->no_config = config.no_config;
+  settings->net_crash = config.net_crash;
+  settings->mail_attach = config.mail_attach;
+  settings->kill_sent = config.kill_sent;
+  settings->hold = config.hold;
+  settings->immediate = config.immediate;
+  settings->file_request = config.freq;
+  settings->direct = config.direct;
+  settings->uucp_base = config.uucp_base;
+  ApplyBulletinConfig(config, &settings->bulletins);
+}
 
 BlueWavePacketWriter::BlueWavePacketWriter(BlueWavePacketSettings settings, LogSink& log)
     : settings_(std::move(settings)), log_(log) {}

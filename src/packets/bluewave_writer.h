@@ -40,6 +40,12 @@ struct BlueWavePacketSettings {
   std::vector<PacketArea> bbs_areas;  // every area of the BBS, 1..AreaCount
 };
 
+struct DoorConfig;
+// Fills what plim.ini says about a BlueWave packet: the main address, bluefreqs, noconfig,
+// the netmail permissions, UUCPBASE and the bulletin files (mapped to host paths with the
+// DriveX keys). The caller's bulletin choices are left alone.
+void ApplyDoorConfig(const DoorConfig& config, BlueWavePacketSettings* settings);
+
 class BlueWavePacketWriter : public PacketWriter {
  public:
   // `log` receives the lines about file attaches left out; it must outlive the writer.

@@ -2,6 +2,7 @@
 
 #include "common/log_sink.h"
 #include "common/strings.h"
+#include "config/door_config.h"
 #include "platform/dos_path.h"
 #include "platform/file.h"
 
@@ -14,6 +15,14 @@ std::vector<std::string> PacketBulletins::Wanted() const {
   if (want_logoff && !logoff.empty()) out.push_back(logoff);
   if (want_files && !files.empty()) out.push_back(files);
   return out;
+}
+
+void ApplyBulletinConfig(const DoorConfig& config, PacketBulletins* b) {
+  auto host = [&](const std::string& name) { return name.empty() ? name : config.drives.ToHost(name); };
+  b->welcome = host(config.welcome);
+  b->latest = host(config.latest);
+  b->logoff = host(config.logoff);
+  b->files = host(config.files);
 }
 
 std::string PresentedTag(const PacketArea& area) { return area.tag.empty() ? area.name : area.tag; }

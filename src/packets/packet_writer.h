@@ -65,6 +65,10 @@ struct PacketBulletins {
   std::vector<std::string> Wanted() const;
 };
 
+struct DoorConfig;
+// Sets the bulletin file names from plim.ini (Welcome, Latest, Logoff, Files), as host paths.
+void ApplyBulletinConfig(const DoorConfig& config, PacketBulletins* bulletins);
+
 // The name an area is presented under in a packet: its echo tag, or its area name when the
 // area has no tag (so the reader shows a name and a reply finds its area again).
 std::string PresentedTag(const PacketArea& area);

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "common/log_sink.h"
+#include "config/door_config.h"
 #include "msgbase/message_base.h"
 #include "platform/dos_path.h"
 
@@ -22,6 +23,12 @@ std::string JoinLines(const std::vector<std::string>& lines) {
 Bytes ToBytes(std::string_view s) { return Bytes(s.begin(), s.end()); }
 
 }  // namespace
+
+void ApplyDoorConfig(const DoorConfig& config, QwkPacketSettings* settings) {
+  settings->bbs_city = config.bbs_city;
+  settings->bbs_phone = config.bbs_phone;
+  ApplyBulletinConfig(config, &settings->bulletins);
+}
 
 QwkPacketWriter::QwkPacketWriter(QwkPacketSettings settings, LogSink& log)
     : settings_(std::move(settings)), log_(log) {}

@@ -33,6 +33,11 @@ struct QwkPacketSettings {
   std::vector<PacketArea> bbs_areas; // every area of the BBS, 1..AreaCount, for control.dat
 };
 
+struct DoorConfig;
+// Fills what plim.ini says about a QWK packet: BBSCity, BBSPhone and the bulletin files
+// (mapped to host paths with the DriveX keys). The caller's bulletin choices are left alone.
+void ApplyDoorConfig(const DoorConfig& config, QwkPacketSettings* settings);
+
 class QwkPacketWriter : public PacketWriter {
  public:
   // `log` receives the lines about file attaches left out; it must outlive the writer.

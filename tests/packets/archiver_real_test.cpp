@@ -6,6 +6,7 @@
 #include <algorithm>
 
 #include "common/log_sink.h"
+#include "config/door_config.h"
 #include "packet_fixture.h"
 #include "packets/archiver.h"
 #include "packets/bluewave_writer.h"
@@ -16,22 +17,16 @@
 namespace plim::test {
 namespace {
 
+// The archiver keys of a plim.ini for this system, read the way the door reads its file.
 ArchiverSettings LinuxSettings() {
-  ArchiverSettings s;
-  s.zip_compress = "7z";
-  s.zip_add = "a -tzip";
-  s.zip_uncompress = "unzip";
-  s.zip_unzip = "-o";
-  s.arj_compress = "arj";
-  s.arj_add = "a -m1";
-  s.unarj = "e";
-  s.lha_compress = "lha";
-  s.lha_add = "a";
-  s.unlha = "e";
-  s.rar_compress = "rar";
-  s.rar_add = "a -y";
-  s.unrar = "e";
-  return s;
+  TempDir start;
+  start.Write("plim.ini",
+              "[general]\r\n"
+              "zipcompress=7z\r\nzipadd=a -tzip\r\nzipuncompress=unzip\r\nzipunzip=-o\r\n"
+              "arjcompress=arj\r\narjadd=a -m1\r\nunarj=e\r\n"
+              "lhacompress=lha\r\nlhaadd=a\r\nunlha=e\r\n"
+              "rarcompress=rar\r\nraradd=a -y\r\nunrar=e\r\n");
+  return ArchiverSettingsFrom(LoadDoorConfig(start.Sub("plim.ini"), start.path()));
 }
 
 // Runs programs with their chatter sent to /dev/null.
@@ -109,6 +104,13 @@ class RealArchiverTest : public ::testing::TestWithParam<RealCase> {
   RecordingLogSink log_;
   QuietRunner runner_;
 };
+
+TEST(LinuxArchiverConfigTest, PlimIniKeysReachTheTable) {
+  const ArchiverSettings s = LinuxSettings();
+  EXPECT_EQ(ArchiveCommandTail(*LookupArchiver(s, 0), "MUFFIN.QWK", "qwklist"), " a -tzip MUFFIN.QWK @qwklist");
+  EXPECT_EQ(ArchiveCommandTail(*LookupArchiver(s, 4), "MUFFIN.QWK", "qwklist"), " a -m1 MUFFIN.QWK !qwklist");
+  EXPECT_EQ(LookupArchiver(s, 0)->unpack_program, "unzip");
+}
 
 TEST_P(RealArchiverTest, ArchiveHoldsEveryPacketFile) {
   const RealCase& c = GetParam();

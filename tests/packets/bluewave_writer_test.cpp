@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "common/log_sink.h"
+#include "config/door_config.h"
 #include "packet_fixture.h"
 #include "packets/qwk_writer.h"
 
@@ -77,6 +78,27 @@ TEST_F(BlueWaveWriterTest, InfHeaderAtPublishedOffsets) {
   EXPECT_EQ(inf[996], 1);
   EXPECT_EQ(LoadU16(&inf[1000]), 2000);
   EXPECT_EQ(Slice(inf, 1002, 228), std::string(228, '\0'));
+}
+
+TEST_F(BlueWaveWriterTest, PlimIniKeysReachTheHeader) {
+  dir_.Write("plim.ini", "[general]\r\nMainZone=1\r\nmainnet=396\r\nmainnode=45\r\nbluefreqs=5\r\n"
+                         "noconfig=FALSE\r\nnetcrash=TRUE\r\nKillSent=TRUE\r\nimmediate=FALSE\r\n"
+                         "Welcome=C:\\MAX\\WELCOME.BBS\r\nDriveC=/srv/bbs\r\n");
+  BlueWavePacketSettings s = Settings();
+  ApplyDoorConfig(LoadDoorConfig(dir_.Sub("plim.ini"), dir_.path()), &s);
+  EXPECT_EQ(s.bulletins.welcome, "/srv/bbs/MAX/WELCOME.BBS");
+  s.bulletins.want_welcome = true;
+  BlueWavePacketWriter w(s, log_);
+  Pack(w, {});
+  const Bytes inf = File("inf");
+  EXPECT_EQ(CField(inf, 1, 13), "WELCOME.BBS");
+  EXPECT_EQ(LoadU16(&inf[184]), 1);
+  EXPECT_EQ(LoadU16(&inf[186]), 396);
+  EXPECT_EQ(LoadU16(&inf[188]), 45);
+  EXPECT_EQ(LoadU16(&inf[233]), 0);  // offline configuration accepted, file requests allowed
+  EXPECT_EQ(inf[300], 5);
+  // crash off (any value but FALSE), kill/sent on, immediate off, file requests on (absent key).
+  EXPECT_EQ(LoadU16(&inf[969]), 0x0080 | 0x0800);
 }
 
 TEST_F(BlueWaveWriterTest, DefaultsAnnounceOneFileRequestAndNoWelcome) {
