@@ -85,13 +85,8 @@ void FidoMsgBase::ReadHeader() {
   header_ = FidoHeader{};
   text_pos_ = text_end_ = fido::kTextOffset;
   const std::string path = MessagePath(current_);
-  if (current_ == 0 || !files_.BaseFileExists(path)) {
-    error_ = fido_error::kNoMessageFile;
-    eot_ = true;
-    return;
-  }
-  if (!file_.OpenExisting(path, OpenMode::kReadWrite)) {
-    error_ = fido_error::kCannotOpen;
+  if (current_ == 0 || !file_.OpenExisting(path, OpenMode::kReadWrite)) {
+    error_ = current_ != 0 && files_.BaseFileExists(path) ? fido_error::kCannotOpen : fido_error::kNoMessageFile;
     eot_ = true;
     return;
   }
