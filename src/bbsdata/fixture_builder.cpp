@@ -20,12 +20,21 @@ namespace plim {
 
 namespace {
 
-std::string Absolute(const std::string& dir) {
+std::string Absolute(std::string dir) {
+  while (dir.size() > 1 && dir.back() == '/') dir.pop_back();
+  if (dir == ".") dir.clear();
   if (!dir.empty() && dir[0] == '/') return dir;
-  return JoinPath(CurrentDirectory(), dir);
+  return dir.empty() ? CurrentDirectory() : JoinPath(CurrentDirectory(), dir);
 }
 
-Status WriteFileMakingDirs(const std::string& host_path, const Bytes& bytes) {
+// Whether `host` lies under `root` (the builder writes nowhere else).
+bool Inside(const std::string& root, const std::string& host) {
+  if (host.find("/../") != std::string::npos || host.size() < root.size()) return false;
+  return host.compare(0, root.size(), root) == 0 && (host.size() == root.size() || host[root.size()] == '/');
+}
+
+Status WriteFileMakingDirs(const std::string& root, const std::string& host_path, const Bytes& bytes) {
+  if (!Inside(root, host_path)) return Status::Invalid("outside the output directory: " + host_path);
   Status s = MakeDirectories(DirName(host_path));
   if (!s.ok()) return s;
   return WriteWholeFile(host_path, bytes);
@@ -151,12 +160,12 @@ Result<BuiltFixture> BuildFixtureBbs(const FixtureDescription& d, const std::str
   out.last_user_door_path = sysdir.substr(0, sysdir.size() - 1);
 
   // Configuration, classes.
-  s = WriteFileMakingDirs(paths.ToHost(out.prm_door_path), EncodePrm(d, sysdir));
+  s = WriteFileMakingDirs(out.output_dir, paths.ToHost(out.prm_door_path), EncodePrm(d, sysdir));
   if (!s.ok()) return s;
   BbsParameters params;
   params.class_file_base = d.class_file;
   params.area_file_base = d.area_file;
-  s = WriteFileMakingDirs(paths.ToHost(ClassFileName(params)),
+  s = WriteFileMakingDirs(out.output_dir, paths.ToHost(ClassFileName(params)),
                           EncodeClassFile(d.classes, linux_layout ? kClassLinuxRecordSize : kClassDosRecordSize));
   if (!s.ok()) return s;
 
@@ -174,14 +183,14 @@ Result<BuiltFixture> BuildFixtureBbs(const FixtureDescription& d, const std::str
     Bytes rec = EncodeAreaRecord(a.info, d.layout);
     data.insert(data.end(), rec.begin(), rec.end());
   }
-  s = WriteFileMakingDirs(paths.ToHost(AreaDataFileName(params)), data);
+  s = WriteFileMakingDirs(out.output_dir, paths.ToHost(AreaDataFileName(params)), data);
   if (!s.ok()) return s;
-  s = WriteFileMakingDirs(paths.ToHost(AreaIndexFileName(params)), EncodeAreaIndex(offsets, names));
+  s = WriteFileMakingDirs(out.output_dir, paths.ToHost(AreaIndexFileName(params)), EncodeAreaIndex(offsets, names));
   if (!s.ok()) return s;
 
   // Last-user files, named as the BBS names them (the node in two hex digits).
   for (const FixtureLastUser& u : d.last_users) {
-    s = WriteFileMakingDirs(JoinPath(out.drives.ToHost(out.last_user_door_path), LastUserHexName(u.node)),
+    s = WriteFileMakingDirs(out.output_dir, JoinPath(out.drives.ToHost(out.last_user_door_path), LastUserHexName(u.node)),
                             EncodeLastUser(u.record, d.layout));
     if (!s.ok()) return s;
   }
@@ -189,7 +198,7 @@ Result<BuiltFixture> BuildFixtureBbs(const FixtureDescription& d, const std::str
   for (const FixtureBarricade& b : d.barricades) {
     std::string text;
     for (const std::string& l : b.lines) text += l + "\r\n";
-    s = WriteFileMakingDirs(paths.ToHost(b.door_path), Bytes(text.begin(), text.end()));
+    s = WriteFileMakingDirs(out.output_dir, paths.ToHost(b.door_path), Bytes(text.begin(), text.end()));
     if (!s.ok()) return s;
   }
 
@@ -201,6 +210,7 @@ Result<BuiltFixture> BuildFixtureBbs(const FixtureDescription& d, const std::str
   for (const FixtureArea& a : areas) {
     if (!a.write_base || a.info.IsDivision() || a.info.path.empty()) continue;
     std::string host = paths.ToHost(a.info.path);
+    if (!Inside(out.output_dir, host)) return Status::Invalid("outside the output directory: " + host);
     s = MakeDirectories(a.info.IsMsgBase() ? host : DirName(host));
     if (!s.ok()) return s;
     auto base = factory.Make(a.info);
