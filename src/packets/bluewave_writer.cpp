@@ -100,13 +100,12 @@ Status BlueWavePacketWriter::Begin() {
   if (!s.ok()) return s;
   s = inf.WriteAt(0, InfBytes());
   if (!s.ok()) return s;
-  s = CreateTracked(BlueWaveFileName(settings_.packet_name, "fti"), &fti_);
-  if (!s.ok()) return s;
-  s = CreateTracked(BlueWaveFileName(settings_.packet_name, "mix"), &mix_);
-  if (!s.ok()) return s;
-  s = CreateTracked(BlueWaveFileName(settings_.packet_name, "dat"), &dat_);
-  if (!s.ok()) return s;
-  mix_size_ = fti_size_ = dat_size_ = 0;
+  for (auto [ext, appender] : {std::pair{"fti", &fti_}, std::pair{"mix", &mix_}, std::pair{"dat", &dat_}}) {
+    File f;
+    s = CreateTracked(BlueWaveFileName(settings_.packet_name, ext), &f);
+    if (!s.ok()) return s;
+    *appender = PacketFileAppender(std::move(f));
+  }
   return Status::Ok();
 }
 
@@ -119,7 +118,7 @@ Status BlueWavePacketWriter::BeginArea(const PacketArea& area) {
   area_ = area;
   area_written_ = 0;
   area_personal_ = 0;
-  area_first_fti_ = static_cast<std::uint32_t>(fti_size_);
+  area_first_fti_ = static_cast<std::uint32_t>(fti_.size());
   in_area_ = true;
   return Status::Ok();
 }
@@ -180,14 +179,12 @@ Result<bool> BlueWavePacketWriter::AddMessage(MessageBase& base) {
   rec.orig_node = orig.node;
 
   CollectText(base);
-  rec.text_offset = static_cast<std::uint32_t>(dat_size_);
+  rec.text_offset = static_cast<std::uint32_t>(dat_.size());
   rec.text_length = static_cast<std::uint32_t>(text_.size() - 1);
-  Status s = dat_.WriteAt(dat_size_, text_.data(), text_.size());
+  Status s = dat_.Append(text_.data(), text_.size());
   if (!s.ok()) return s;
-  dat_size_ += text_.size();
-  s = fti_.WriteAt(fti_size_, EncodeBlueWaveFti(rec));
+  s = fti_.Append(EncodeBlueWaveFti(rec));
   if (!s.ok()) return s;
-  fti_size_ += kBlueWaveFtiSize;
   ++area_written_;
   ++messages_written_;
   return true;
@@ -201,18 +198,16 @@ Status BlueWavePacketWriter::EndArea() {
   m.messages = Low16(area_written_);
   m.personal = Low16(area_personal_);
   m.first_fti_offset = area_first_fti_;
-  Status s = mix_.WriteAt(mix_size_, EncodeBlueWaveMix(m));
-  if (!s.ok()) return s;
-  mix_size_ += kBlueWaveMixSize;
-  return Status::Ok();
+  return mix_.Append(EncodeBlueWaveMix(m));
 }
 
 Status BlueWavePacketWriter::Finish() {
   Status s = EndArea();
   if (!s.ok()) return s;
-  mix_.Close();
-  fti_.Close();
-  dat_.Close();
+  for (PacketFileAppender* f : {&mix_, &fti_, &dat_}) {
+    s = f->Close();
+    if (!s.ok()) return s;
+  }
   std::string list;
   for (const std::string& f : files_) list += f + "\n";
   for (const std::string& b : settings_.bulletins.Wanted()) list += b + "\n";
@@ -221,9 +216,9 @@ Status BlueWavePacketWriter::Finish() {
 }
 
 void BlueWavePacketWriter::Abort() {
-  mix_.Close();
-  fti_.Close();
-  dat_.Close();
+  mix_.Discard();
+  fti_.Discard();
+  dat_.Discard();
   in_area_ = false;
   for (const std::string& f : files_) (void)RemoveFile(PathOf(f));
   (void)RemoveFile(PathOf(kBlueWaveListName));

@@ -72,8 +72,7 @@ class BlueWavePacketWriter : public PacketWriter {
 
   BlueWavePacketSettings settings_;
   LogSink& log_;
-  File mix_, fti_, dat_;
-  std::uint64_t mix_size_ = 0, fti_size_ = 0, dat_size_ = 0;
+  PacketFileAppender mix_, fti_, dat_;
   bool in_area_ = false;
   PacketArea area_;
   std::uint32_t area_written_ = 0, area_personal_ = 0, area_first_fti_ = 0;

@@ -17,6 +17,33 @@ std::vector<std::string> PacketBulletins::Wanted() const {
   return out;
 }
 
+Status PacketFileAppender::Append(const void* data, std::size_t n) {
+  const auto* p = static_cast<const std::uint8_t*>(data);
+  pending_.insert(pending_.end(), p, p + n);
+  return pending_.size() >= kChunk ? Flush() : Status::Ok();
+}
+
+Status PacketFileAppender::Flush() {
+  if (pending_.empty()) return Status::Ok();
+  if (!file_.is_open()) return Status::Io("packet file is not open");
+  Status s = file_.WriteAt(written_, pending_);
+  if (!s.ok()) return s;
+  written_ += pending_.size();
+  pending_.clear();
+  return Status::Ok();
+}
+
+Status PacketFileAppender::Close() {
+  Status s = Flush();
+  file_.Close();
+  return s;
+}
+
+void PacketFileAppender::Discard() {
+  pending_.clear();
+  file_.Close();
+}
+
 void ApplyBulletinConfig(const DoorConfig& config, PacketBulletins* b) {
   auto host = [&](const std::string& name) { return name.empty() ? name : config.drives.ToHost(name); };
   b->welcome = host(config.welcome);

@@ -20,6 +20,8 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/byte_codec.h"
+#include "platform/file.h"
 #include "platform/status.h"
 
 namespace plim {
@@ -95,6 +97,30 @@ bool ShouldPackBlueWave(const PacketArea& area, const PacketCaller& caller, bool
 // file name (no '/', '\', drive, "..", wildcard or control character) of a file that exists
 // there; a refusal is logged. The subject is written by callers, so nothing else gets in.
 std::string AttachListEntry(std::string_view attach_directory, std::string_view subject, LogSink& log);
+
+// A packet file written front to back: appends are collected and written in large pieces,
+// so a packet of many small records costs few system calls.
+class PacketFileAppender {
+ public:
+  PacketFileAppender() = default;
+  explicit PacketFileAppender(File file) : file_(std::move(file)) {}
+  Status Append(const void* data, std::size_t n);
+  Status Append(const Bytes& b) { return Append(b.data(), b.size()); }
+  // Bytes appended so far (written or pending).
+  std::uint64_t size() const { return written_ + pending_.size(); }
+  bool is_open() const { return file_.is_open(); }
+  Status Flush();
+  // Flushes and closes; the first failure is returned.
+  Status Close();
+  // Closes without writing what is pending.
+  void Discard();
+
+ private:
+  static constexpr std::size_t kChunk = 256 * 1024;
+  File file_;
+  Bytes pending_;
+  std::uint64_t written_ = 0;
+};
 
 class PacketWriter {
  public:

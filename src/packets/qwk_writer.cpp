@@ -46,9 +46,11 @@ Status QwkPacketWriter::CreateTracked(std::string_view name, File* file) {
 }
 
 Status QwkPacketWriter::Begin() {
-  Status s = CreateTracked(kQwkMessagesName, &messages_);
+  File messages;
+  Status s = CreateTracked(kQwkMessagesName, &messages);
   if (!s.ok()) return s;
-  s = messages_.WriteAt(0, QwkProducerBlock());
+  messages_ = PacketFileAppender(std::move(messages));
+  s = messages_.Append(QwkProducerBlock());
   if (!s.ok()) return s;
   next_block_ = 1;
   File personal;
@@ -127,7 +129,7 @@ Result<bool> QwkPacketWriter::AddMessage(MessageBase& base) {
   out.reserve((text_blocks + 1) * kQwkBlockSize);
   out.insert(out.end(), text_.begin(), text_.end());
   out.resize((text_blocks + 1) * kQwkBlockSize, ' ');
-  Status s = messages_.WriteAt(static_cast<std::uint64_t>(next_block_) * kQwkBlockSize, out);
+  Status s = messages_.Append(out);
   if (!s.ok()) return s;
 
   const Bytes record = EncodeQwkIndexRecord(next_block_ + 1);
@@ -185,14 +187,15 @@ Status QwkPacketWriter::Finish() {
   if (!s.ok()) return s;
   s = control.WriteAt(0, ToBytes(QwkControlText(info)));
   if (!s.ok()) return s;
-  messages_.Close();
+  s = messages_.Close();
+  if (!s.ok()) return s;
 
   list_written_ = true;
   return WriteWholeFile(PathOf(kQwkListName), ToBytes(JoinLines(ListLines())), true);
 }
 
 void QwkPacketWriter::Abort() {
-  messages_.Close();
+  messages_.Discard();
   area_index_.Close();
   in_area_ = false;
   for (const std::string& f : files_) (void)RemoveFile(PathOf(f));

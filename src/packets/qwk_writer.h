@@ -62,7 +62,7 @@ class QwkPacketWriter : public PacketWriter {
 
   QwkPacketSettings settings_;
   LogSink& log_;
-  File messages_;
+  PacketFileAppender messages_;
   std::uint32_t next_block_ = 0;
   bool in_area_ = false;
   PacketArea area_;

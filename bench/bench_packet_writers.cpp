@@ -1,0 +1,131 @@
+// Packing speed of the QWK and BlueWave writers: 10,000 messages stored in a Squish area and
+// in a *.MSG area are read once the way the packer reads them (headers and text) and then
+// packed into each format; prints messages per second and the packing/reading ratio.
+#include <chrono>
+#include <cstdio>
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "common/log_sink.h"
+#include "common/shared_file.h"
+#include "msgbase/fido_msg_base.h"
+#include "msgbase/squish_base.h"
+#include "packets/bluewave_writer.h"
+#include "packets/qwk_writer.h"
+#include "platform/clock.h"
+#include "platform/dos_path.h"
+#include "platform/file.h"
+
+namespace {
+
+using plim::MessageBase;
+constexpr int kMessages = 10000;
+
+void Fill(MessageBase& base) {
+  for (int i = 0; i < kMessages; ++i) {
+    base.StartNewMsg();
+    base.SetLocal(true);
+    base.SetFrom("Sysop Sam");
+    base.SetTo(i % 10 == 0 ? "John Doe" : "All");
+    base.SetSubj("Benchmark message " + std::to_string(i));
+    base.SetDate("12-24-26");
+    base.SetTime("21:30");
+    for (int l = 0; l < 12; ++l) base.WriteLine("A line of benchmark text that is about seventy characters long, more or less.");
+    base.WriteMsg();
+  }
+}
+
+double Seconds(const std::function<void()>& f) {
+  const auto t0 = std::chrono::steady_clock::now();
+  f();
+  return std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+}
+
+void ReadAll(MessageBase& base, bool by_lines) {
+  base.SeekFirst(1);
+  std::size_t bytes = 0;
+  while (base.SeekFound()) {
+    base.ReadHeader();
+    bytes += base.GetTo().size() + base.GetFrom().size() + base.GetSubj().size();
+    base.RewindText();
+    if (by_lines) {
+      while (!base.EndOfText()) bytes += base.GetString(78).size();
+    } else {
+      while (true) {
+        base.GetChar();
+        if (base.EndOfText()) break;
+        ++bytes;
+      }
+    }
+    base.SeekNext();
+  }
+  if (bytes == 0) std::printf("(nothing read)\n");
+}
+
+void Pack(plim::PacketWriter& w, MessageBase& base) {
+  plim::PacketArea area;
+  area.number = 1;
+  area.name = "Bench";
+  area.allows_public = area.allows_private = true;
+  (void)w.Begin();
+  (void)w.BeginArea(area);
+  base.SeekFirst(1);
+  while (base.SeekFound()) {
+    base.ReadHeader();
+    (void)w.AddMessage(base);
+    base.SeekNext();
+  }
+  (void)w.Finish();
+}
+
+void Run(const char* label, MessageBase& base, const std::string& work) {
+  plim::RecordingLogSink log;
+  const double read_lines = Seconds([&] { ReadAll(base, true); });
+  const double read_chars = Seconds([&] { ReadAll(base, false); });
+  plim::QwkPacketSettings q;
+  q.work_directory = work;
+  q.caller = {"John Doe", "Jd", false};
+  plim::QwkPacketWriter qwk(q, log);
+  const double qwk_s = Seconds([&] { Pack(qwk, base); });
+  plim::BlueWavePacketSettings b;
+  b.work_directory = work;
+  b.packet_name = "BENCH";
+  b.caller = q.caller;
+  plim::BlueWavePacketWriter bw(b, log);
+  const double bw_s = Seconds([&] { Pack(bw, base); });
+  std::printf("%-8s read %8.0f msg/s   QWK %8.0f msg/s (x%.2f of reading)   BlueWave %8.0f msg/s (x%.2f)\n", label,
+              kMessages / read_lines, kMessages / qwk_s, qwk_s / read_lines, kMessages / bw_s, bw_s / read_chars);
+}
+
+}  // namespace
+
+int main() {
+  namespace fs = std::filesystem;
+  const fs::path root = fs::temp_directory_path() / ("plim-bench-packets-" + std::to_string(std::chrono::steady_clock::now().time_since_epoch().count()));
+  fs::create_directories(root / "work");
+  fs::create_directories(root / "msg");
+  auto clock = plim::MakeSystemClock();
+  plim::PathMap paths;
+  plim::SharedFiles files(paths, *clock);
+  {
+    plim::SquishBase squish(files);
+    squish.SetMsgPath((root / "squish").string());
+    squish.CreateMsgBase(0, 0);
+    squish.OpenMsgBase();
+    Fill(squish);
+    Run("Squish", squish, (root / "work").string());
+    squish.CloseMsgBase();
+  }
+  {
+    plim::FidoMsgBase fido(files);
+    fido.SetMsgPath((root / "msg").string());
+    fido.OpenMsgBase();
+    Fill(fido);
+    Run("*.MSG", fido, (root / "work").string());
+    fido.CloseMsgBase();
+  }
+  fs::remove_all(root);
+  return 0;
+}
