@@ -59,11 +59,13 @@ void FidoMsgBase::SeekPrior() { current_ = current_ <= 1 ? 0 : map_.PriorAtOrBel
 
 std::string FidoMsgBase::MessagePath(std::uint32_t n) const { return JoinPath(host_dir_, map_.FileName(n)); }
 
-bool FidoMsgBase::IsDeleted() { return current_ == 0 || !files_.BaseFileExists(MessagePath(current_)); }
+bool FidoMsgBase::IsDeleted() {
+  return current_ == 0 || host_dir_.empty() || !files_.BaseFileExists(MessagePath(current_));
+}
 
 void FidoMsgBase::DeleteMsg() {
   CloseMessage();
-  if (current_ == 0) return;
+  if (current_ == 0 || host_dir_.empty()) return;
   (void)RemoveFile(MessagePath(current_));
   map_.Unmark(current_);
 }
@@ -85,7 +87,7 @@ void FidoMsgBase::ReadHeader() {
   header_ = FidoHeader{};
   text_pos_ = text_end_ = fido::kTextOffset;
   const std::string path = MessagePath(current_);
-  if (current_ == 0 || !file_.OpenExisting(path, OpenMode::kReadWrite)) {
+  if (current_ == 0 || host_dir_.empty() || !file_.OpenExisting(path, OpenMode::kReadWrite)) {
     error_ = current_ != 0 && files_.BaseFileExists(path) ? fido_error::kCannotOpen : fido_error::kNoMessageFile;
     eot_ = true;
     return;
@@ -215,10 +217,12 @@ void FidoMsgBase::SetDest(const NetAddress& a) {
 }
 
 std::uint32_t FidoMsgBase::GetLastRead(std::uint32_t user_index) {
+  if (host_dir_.empty()) return 0;
   return FidoLastRead(files_, host_dir_).Get(user_index);
 }
 
 void FidoMsgBase::SetLastRead(std::uint32_t user_index, std::uint32_t msg_num) {
+  if (host_dir_.empty()) return;  // no area: never a "lastread" in the current directory
   (void)FidoLastRead(files_, host_dir_).Set(user_index, static_cast<std::uint16_t>(msg_num));
 }
 

@@ -22,6 +22,7 @@ class FidoArea {
   SharedFiles& files() { return files_; }
   FakeClock& clock() { return clock_; }
   TempDir& tmp() { return tmp_; }
+  PathMap& paths() { return paths_; }
 
   // A base over the area directory, opened.
   std::unique_ptr<FidoMsgBase> Open(FidoAreaOptions options = {}) {

@@ -50,6 +50,40 @@ TEST(FidoScanTest, CountsOnlyMessageFilesAndPositions) {
   EXPECT_FALSE(base->SeekFound());
 }
 
+TEST(FidoScanTest, DoorPathsAndCaseVariants) {
+  FidoArea area;
+  area.tmp().Write("Muffin/5.MSG", std::string(190, '\0') + "upper");
+  area.tmp().Write("Muffin/5.msg", std::string(190, '\0') + "lower");
+  area.tmp().Write("Muffin/6.Msg", std::string(190, '\0') + "mixed");
+  area.paths().SetDrive('X', area.dir());
+  FidoMsgBase base(area.files());
+  base.SetMsgPath("X:\\MUFFIN\\");
+  ASSERT_TRUE(base.MsgBaseExists());
+  ASSERT_EQ(base.OpenMsgBase(), 0);
+  EXPECT_EQ(base.GetMsgCount(), 2u);
+  base.SeekFirst(1);
+  base.ReadHeader();
+  EXPECT_EQ(base.GetString(79), "lower");  // the name other Linux programs see
+  base.SeekNext();
+  base.ReadHeader();
+  EXPECT_EQ(base.GetString(79), "mixed");
+  ASSERT_EQ(Post(base, "new"), 0);
+  EXPECT_EQ(base.GetMsgNum(), 7u);
+  EXPECT_EQ(area.Read("Muffin/7.msg").substr(190, 4), "Body");
+}
+
+TEST(FidoScanTest, NoPathTouchesNothing) {
+  FidoArea area;
+  FidoMsgBase base(area.files());
+  base.SetLastRead(0, 5);
+  EXPECT_EQ(base.GetLastRead(0), 0u);
+  base.SetPosition(1);
+  base.ReadHeader();
+  EXPECT_EQ(base.error_code(), 200);
+  base.DeleteMsg();
+  EXPECT_FALSE(IsRegularFile("lastread"));
+}
+
 TEST(FidoScanTest, MissingDirectoryAndEmptyBase) {
   FidoArea area;
   FidoMsgBase base(area.files());
