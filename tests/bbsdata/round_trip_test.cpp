@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include "bbs_fixture.h"
+#include "bbsdata/open_area.h"
+#include "common/shared_file.h"
 
 namespace plim {
 namespace {
@@ -124,6 +126,46 @@ TEST_P(RoundTripTest, ReadersReadBackEveryField) {
   ASSERT_FALSE(TryLoadLastUser(*fx.source, other, 12).has_value());
   EXPECT_EQ(other.last_user->name, "Node Twelve");
   EXPECT_EQ(BaseName(other.last_user_file_path), "lastus0c.bbs");
+}
+
+TEST_P(RoundTripTest, MessagesReadBackThroughTheBases) {
+  test::LoadedBbs fx;
+  fx.Build(Description(GetParam()), 1);
+  RecordingLogSink log;
+  SharedFiles files(fx.built.drives, fx.clock);
+  StandardBaseFactory factory(files);
+  CurrentArea area(fx.bbs, factory, BbsDiagnostics{log, false, {}});
+
+  area.OpenArea(1);
+  ASSERT_EQ(area.current_msg_count(), 3u);
+  MessageBase& echo = *area.base();
+  echo.SeekFirst(1);
+  ASSERT_TRUE(echo.SeekFound());
+  echo.ReadHeader();
+  EXPECT_EQ(echo.GetSubj(), "echo message 1");
+  EXPECT_EQ(echo.GetTo(), "All");
+  std::string text;
+  while (!echo.EndOfText()) text += echo.GetString(200) + "\n";
+  EXPECT_NE(text.find("\x01MSGID: 1:234/56.7 "), std::string::npos) << text;
+  EXPECT_NE(text.find(" * Origin: Muffin BBS (1:234/56.7)"), std::string::npos) << text;
+
+  area.OpenArea(3);
+  ASSERT_EQ(area.current_msg_count(), 2u);
+  MessageBase& net = *area.base();
+  net.SeekFirst(1);
+  ASSERT_TRUE(net.SeekFound());
+  net.ReadHeader();
+  EXPECT_EQ(net.GetTo(), "John Doe");
+  EXPECT_EQ(net.GetSubj(), "Hello");
+  EXPECT_TRUE(net.IsPrivate());
+  NetAddress dest;
+  net.GetDest(dest);
+  EXPECT_EQ(dest, (NetAddress{2, 250, 200, 1}));
+  net.SeekNext();
+  ASSERT_TRUE(net.SeekFound());
+  net.ReadHeader();
+  EXPECT_TRUE(net.IsFileAttach());
+  EXPECT_EQ(net.GetSubj(), "C:\\FILES\\A.ZIP");
 }
 
 INSTANTIATE_TEST_SUITE_P(Layouts, RoundTripTest, ::testing::Values("dos", "linux"));
