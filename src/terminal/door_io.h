@@ -205,6 +205,7 @@ class DoorIo : public LogSink {
   bool in_chat_ = false;
   bool driver_is_bnu_ = false;
   std::int64_t last_check_second_ = 0;  // monotonic seconds at the last time check
+  std::int64_t wait_start_second_ = 0;  // monotonic seconds when the current wait began
 
   std::string program_name_ = "Plim";
   std::string program_description_;

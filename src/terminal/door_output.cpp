@@ -1,0 +1,212 @@
+// Output to the caller and the sysop's local console, in the caller's emulation. Each
+// operation hands its bytes to the connection in one write and is finished when it returns.
+#include <algorithm>
+
+#include "common/strings.h"
+#include "terminal/door_io.h"
+
+namespace plim {
+namespace {
+
+// ANSI colour digit of each PC colour 0..7.
+constexpr char kAnsiDigit[8] = {'0', '4', '2', '6', '1', '5', '3', '7'};
+
+bool UsesAnsi(Emulation e) {
+  return e == Emulation::kAnsi || e == Emulation::kRip || e == Emulation::kMax;
+}
+
+std::string Csi(int n, char final_byte) {
+  std::string s = "\x1b[";
+  if (n != 1) s += IntToStr(n);
+  s += final_byte;
+  return s;
+}
+
+}  // namespace
+
+std::string ColorCodeFor(Emulation emulation, std::uint8_t cur, std::uint8_t last) {
+  if (cur == last) return {};
+  if (emulation == Emulation::kAvatar) {
+    std::string s = {'\x16', '\x01', static_cast<char>(cur & 0x7F)};
+    if (cur & 0x80) s += "\x16\x02";
+    return s;
+  }
+  if (!UsesAnsi(emulation)) return {};
+  std::string s = "\x1b[";
+  auto add = [&s](std::string_view p) {
+    if (s.back() != '[') s += ';';
+    s += p;
+  };
+  if (cur == 7) {
+    add("0");
+    return s + "m";
+  }
+  if ((cur ^ last) & 0x08) {
+    if (cur & 0x08) {
+      add("1");
+    } else {  // only a reset ends brightness
+      s = "\x1b[0";
+      last = 7;
+    }
+  }
+  if ((cur ^ last) & 0x80) {
+    if (cur & 0x80) {
+      add("5");
+    } else {
+      s = "\x1b[0";
+      last = 7;
+      if (cur & 0x08) add("1");
+    }
+  }
+  if ((cur ^ last) & 0x07) add(std::string{'3', kAnsiDigit[cur & 7]});
+  if ((cur >> 4) != (last >> 4)) add(std::string{'4', kAnsiDigit[(cur >> 4) & 7]});
+  return s + "m";
+}
+
+std::string DoorIo::ColorCodeFor() const {
+  return plim::ColorCodeFor(user_.emulation, console_.attr(), last_remote_attr_);
+}
+
+void DoorIo::SendRemote(std::string_view s) {
+  if (Remote() && CarrierPresent()) {
+    connection_.Send(s);
+  } else {
+    user_.online = false;
+  }
+}
+
+void DoorIo::OutChar(char ch) { OutText(std::string_view(&ch, 1)); }
+
+void DoorIo::OutText(std::string_view s) {
+  if (s.empty()) return;
+  // Carrier is tested once for the whole text; the caller gets it in one write.
+  if (CarrierPresent()) {
+    if (Remote()) connection_.Send(s);
+  } else {
+    user_.online = false;
+  }
+  console_.PutText(s);
+  console_.Flush();
+}
+
+void DoorIo::OutLine(std::string_view s) {
+  std::string line(s);
+  line += "\r\n";
+  OutText(line);
+}
+
+void DoorIo::WriteLocalAt(int x, int y, std::uint8_t attr, std::string_view s) {
+  console_.WriteAt(x, y, attr, s);
+  console_.Flush();
+}
+
+void DoorIo::SetColor(int fg, int bg) {
+  // A foreground of 16 or more carries the blink bit, and so does a background of 8 or more.
+  const bool fg_blink = fg > 15;
+  std::uint8_t a = static_cast<std::uint8_t>((fg & 0x0F) | ((bg << 4) & 0xF0));
+  if (fg_blink) a |= 0x80;
+  console_.set_attr(a);
+  if (a != last_remote_attr_) SendRemote(ColorCodeFor());
+  last_remote_attr_ = a;
+}
+
+void DoorIo::SetForeground(int fg) { SetColor(fg, console_.attr() >> 4); }
+void DoorIo::SetBackground(int bg) { SetColor(console_.attr() % 16, bg); }
+
+void DoorIo::ColorText(int fg, int bg, std::string_view s) {
+  SetColor(fg, bg);
+  OutText(s);
+}
+
+void DoorIo::ColorLine(int fg, int bg, std::string_view s) {
+  SetColor(fg, bg);
+  OutLine(s);
+}
+
+void DoorIo::ColorTextAt(int x, int y, int fg, int bg, std::string_view s) {
+  GotoXY(x, y);
+  ColorText(fg, bg, s);
+}
+
+void DoorIo::ColorLineAt(int x, int y, int fg, int bg, std::string_view s) {
+  GotoXY(x, y);
+  ColorLine(fg, bg, s);
+}
+
+void DoorIo::ClearScreen() {
+  SendRemote(user_.emulation == Emulation::kAscii ? "\x0c" : "\x1b[2J");
+  console_.ClearWindow();
+  console_.Flush();
+}
+
+void DoorIo::ClearToEol() {
+  if (user_.emulation == Emulation::kAscii) return;
+  SendRemote("\x1b[K");
+  console_.ClearToEol();
+  console_.Flush();
+}
+
+void DoorIo::GotoXY(int x, int y) {
+  if (user_.emulation == Emulation::kAscii) return;
+  SendRemote("\x1b[" + IntToStr(y) + ";" + IntToStr(x) + "H");
+  console_.GotoXY(x, y);
+  console_.Flush();
+}
+
+void DoorIo::CursorUp(int n) {
+  if (user_.emulation == Emulation::kAscii || n <= 0 || console_.cursor_y() <= 1) return;
+  SendRemote(Csi(n, 'A'));
+  if (console_.cursor_y() - n >= console_.window_top())
+    console_.GotoXY(console_.cursor_x(), console_.cursor_y() - n);
+  console_.Flush();
+}
+
+void DoorIo::CursorDown(int n) {
+  if (user_.emulation == Emulation::kAscii || n <= 0 || console_.cursor_y() >= kConsoleRows) return;
+  SendRemote(Csi(n, 'B'));
+  if (console_.cursor_y() + n <= console_.window_bottom())
+    console_.GotoXY(console_.cursor_x(), console_.cursor_y() + n);
+  console_.Flush();
+}
+
+void DoorIo::CursorRight(int n) {
+  if (user_.emulation == Emulation::kAscii || n <= 0 || console_.cursor_x() >= kConsoleColumns) return;
+  SendRemote(Csi(n, 'C'));
+  console_.GotoXY(std::min(console_.cursor_x() + n, kConsoleColumns), console_.cursor_y());
+  console_.Flush();
+}
+
+void DoorIo::CursorLeft(int n) {
+  n = std::min(n, kConsoleColumns);
+  if (user_.emulation == Emulation::kAscii || n <= 0 || console_.cursor_x() <= 1) return;
+  SendRemote(Csi(n, 'D'));
+  console_.GotoXY(std::max(console_.cursor_x() - n, 1), console_.cursor_y());
+  console_.Flush();
+}
+
+void DoorIo::HorizontalRule(int fg, int bg, int n) {
+  SetColor(fg, bg);
+  OutLine(std::string(static_cast<std::size_t>(std::clamp(n, 0, 80)), '\xC4'));
+}
+
+void DoorIo::WriteCaseColoured(std::string_view s, bool newline) {
+  for (char c : s) {
+    const auto b = static_cast<std::uint8_t>(c);
+    if (b >= 'A' && b <= 'Z') SetColor(15, 0);
+    else if (b >= 'a' && b <= 'z') SetColor(11, 0);
+    else if (b < 0x20 || b > 0x7F) SetColor(1, 0);
+    else SetColor(9, 0);
+    OutText(std::string_view(&c, 1));
+  }
+  if (newline) OutLine("");
+}
+
+void DoorIo::RipResetScreen() {
+  SetColor(0, 0);
+  SendRemote("\r\n");
+  SendRemote(ColorCodeFor() + "!|1K|*|#|#|#\r\n");
+  SetColor(7, 0);
+  ClearScreen();
+}
+
+}  // namespace plim

@@ -1,0 +1,127 @@
+// Key input and the once-a-second time check. Every wait for the caller happens in GetKey,
+// which polls the local keyboard and the connection and, whenever the clock's second
+// changes, checks carrier, inactivity and the time left. Seconds are counted on the
+// monotonic clock, so a session across midnight (or a wall-clock change) is charged the
+// real elapsed time.
+#include <algorithm>
+
+#include "platform/process_end.h"
+#include "terminal/door_io.h"
+
+namespace plim {
+namespace {
+
+constexpr int kPollMs = 10;
+constexpr int kIdleBellSeconds = 60;
+constexpr int kIdleEndSeconds = 300;
+
+bool IsSysopScan(std::uint8_t scan_code) {
+  return (scan_code >= scan::kF1 && scan_code <= scan::kF10) ||
+         (scan_code >= scan::kAltF1 && scan_code <= scan::kAltF10);
+}
+
+}  // namespace
+
+char DoorIo::GetKey() {
+  std::int64_t noted = clock_.MonotonicMs() / 1000;
+  wait_start_second_ = noted;
+  user_.idle_seconds = 0;
+  user_.last_key_local = false;
+  for (;;) {
+    const std::int64_t now = clock_.MonotonicMs() / 1000;
+    if (now != noted) {
+      TimeCheck();
+      noted = now;
+    }
+    if (user_.local_keyboard && keyboard_.KeyPressed()) {
+      const std::uint8_t k = keyboard_.ReadKey();
+      if (k != 0) {
+        last_local_key_ = std::string(1, static_cast<char>(k));
+        user_.last_key_local = true;
+        return static_cast<char>(k);
+      }
+      const std::uint8_t scan_code = keyboard_.ReadKey();
+      last_local_key_ = std::string(1, '\0') + static_cast<char>(scan_code);
+      if (IsSysopScan(scan_code)) {
+        SysopKey(scan_code);
+        continue;
+      }
+      user_.last_key_local = true;
+      return '\0';
+    }
+    if (Remote() && RemoteCharWaiting()) return ReadRemoteChar();
+    clock_.SleepMs(kPollMs);
+  }
+}
+
+bool DoorIo::KeyWaiting() {
+  if (!CarrierPresent()) {
+    user_.online = false;
+    return false;
+  }
+  if (Remote() && RemoteCharWaiting()) return true;
+  return user_.local_keyboard && keyboard_.KeyPressed();
+}
+
+void DoorIo::PauseOrKey(int ms) {
+  for (int n = ms / kPollMs; n > 0 && !KeyWaiting(); --n) clock_.SleepMs(kPollMs);
+}
+
+void DoorIo::WaitSeconds(int n) {
+  std::int64_t noted = clock_.MonotonicMs() / 1000;
+  int changes = 0;
+  while (changes < n) {
+    clock_.SleepMs(kPollMs);
+    const std::int64_t now = clock_.MonotonicMs() / 1000;
+    if (now != noted) {
+      ++changes;
+      noted = now;
+    }
+  }
+}
+
+void DoorIo::TimeCheck() {
+  const std::int64_t now = clock_.MonotonicMs() / 1000;
+  const std::int64_t elapsed = now - last_check_second_;
+  if (!CarrierPresent()) {
+    exit_code_ = 3;
+    EndProcess(exit_code_, "carrier lost");
+  }
+  if (user_.inactivity_on) {
+    // Only time spent waiting in this GetKey counts as idle: a long computation before the
+    // wait is charged to the time limit, not to inactivity.
+    std::int64_t idle_part = std::min(elapsed, now - wait_start_second_);
+    if (idle_part < 0) idle_part = 0;
+    const std::int64_t idle = std::min<std::int64_t>(user_.idle_seconds + idle_part, 0xFFFF);
+    user_.idle_seconds = static_cast<std::uint16_t>(idle);
+    if (idle >= kIdleEndSeconds) {
+      exit_code_ = 5;
+      EndProcess(exit_code_, "inactivity");
+    } else if (idle == kIdleBellSeconds && user_.emulation != Emulation::kMax) {
+      if (Remote()) {
+        SendRemote("\a");
+      } else {
+        console_.PutChar(7);
+        console_.Flush();
+      }
+    }
+  } else {
+    user_.idle_seconds = 0;
+  }
+  if (user_.time_limit_on) {
+    user_.seconds_left -= static_cast<std::int32_t>(elapsed);
+    if (user_.seconds_left <= 0) {
+      exit_code_ = 4;
+      EndProcess(exit_code_, "time limit");
+    }
+    SetMinutesFromSeconds();
+  }
+  last_check_second_ = now;
+}
+
+void DoorIo::SetMinutesFromSeconds() {
+  user_.minutes_left = user_.seconds_left / 60;
+  user_.minutes_to_event = static_cast<std::int16_t>(user_.minutes_left & 0xFFFF);
+}
+
+}  // namespace plim

@@ -1,0 +1,52 @@
+// A DoorIo over fakes: a recording connection, a console buffer, a queued keyboard and a
+// fake clock. Remote() rigs a caller on port 1 with the port open; Local() a sysop session.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <ctime>
+#include <memory>
+
+#include "platform/clock.h"
+#include "platform/console.h"
+#include "platform/keyboard.h"
+#include "platform/process_end.h"
+#include "support/d_fake_connection.h"
+#include "terminal/door_io.h"
+
+namespace plim::test {
+
+struct IoRig {
+  explicit IoRig(bool remote = true, Emulation emulation = Emulation::kAnsi) {
+    setenv("TZ", "UTC", 1);
+    tzset();
+    user.com_port = remote ? 1 : 0;
+    user.local_mode = !remote;
+    user.emulation = emulation;
+    io = std::make_unique<DoorIo>(user, conn, console, keyboard, clock);
+    if (remote) {
+      EXPECT_TRUE(io->OpenComm());
+    }
+  }
+
+  // Runs f, expecting it to end the process; returns the exit code (-1 if it did not end).
+  template <typename F>
+  int ExitCodeOf(F f) {
+    try {
+      f();
+    } catch (const ProcessEnd& end) {
+      return end.exit_code;
+    }
+    return -1;
+  }
+
+  DoorUser user;
+  FakeConnection conn;
+  Console console;
+  QueuedKeyboard keyboard;
+  FakeClock clock{1700000000};  // 2023-11-14 22:13:20 UTC
+  std::unique_ptr<DoorIo> io;
+};
+
+}  // namespace plim::test
