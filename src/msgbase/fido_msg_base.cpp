@@ -94,6 +94,7 @@ void FidoMsgBase::ReadHeader() {
   }
   error_ = 0;
   open_ = true;
+  open_path_ = path;
   const std::uint64_t size = file_.Size();
   std::uint8_t raw[fido::kHeaderSize] = {};
   std::size_t got = 0;
@@ -121,9 +122,17 @@ std::string FidoMsgBase::GetSubj() { return open_ ? header_.subject : std::strin
 
 void FidoMsgBase::PutHeaderBytes(std::size_t offset, const void* data, std::size_t n) {
   if (!open_ || !header_writable_) return;
-  cache_len_ = 0;
-  if (!file_.Seek(offset) || !file_.Write(data, n)) return;
-  if (!composing_) (void)file_.Flush();
+  if (composing_) {
+    cache_len_ = 0;
+    if (file_.Seek(offset)) (void)file_.Write(data, n);
+    return;
+  }
+  // A stored message gets exactly these bytes at once, through a descriptor of its own:
+  // writing the read window back would also rewrite text another program may have
+  // changed meanwhile, and a file deleted meanwhile is not created again.
+  File patch;
+  if (files_.OpenWithRetry(open_path_, OpenMode::kReadWrite, &patch))
+    (void)files_.WriteWithRetry(patch, offset, data, n);
 }
 
 void FidoMsgBase::PutHeaderWord(std::size_t offset, std::uint16_t v) {

@@ -175,6 +175,7 @@ class FidoMsgBase : public MessageBase {
   bool header_writable_ = false; // it holds a whole header (damaged short files are not patched)
   bool composing_ = false;       // the open file is the temporary file of a new message
   std::string temp_path_;
+  std::string open_path_;  // the stored message file that is open
   FidoHeader header_;
 
   std::uint64_t text_pos_ = fido::kTextOffset;

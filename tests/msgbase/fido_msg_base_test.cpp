@@ -411,6 +411,28 @@ TEST(FidoUpdateTest, SettersMarkAStoredMessageAtOnce) {
   EXPECT_EQ(static_cast<std::uint8_t>(raw[186]), 0);
 }
 
+TEST(FidoUpdateTest, SettersWriteOnlyTheirBytes) {
+  FidoArea area;
+  area.WriteMessage("3.msg", SampleHeader(), "old text\r");
+  area.WriteMessage("4.msg", SampleHeader(), "text\r");
+  auto base = area.Open();
+  base->SeekFirst(3);
+  base->ReadHeader();
+  EXPECT_EQ(base->GetString(79), "old text");
+  area.WriteMessage("3.msg", SampleHeader("edited"), "new text from a tosser\r");
+  base->SetReceived(true);
+  std::string raw = area.Read("3.msg");
+  EXPECT_EQ(raw.substr(72, 6), "edited");
+  EXPECT_EQ(raw.substr(190), "new text from a tosser\r");
+  EXPECT_EQ(static_cast<std::uint8_t>(raw[186]), msgattr::kReceived);
+
+  base->SeekNext();
+  base->ReadHeader();
+  ASSERT_TRUE(RemoveFile(area.dir() + "/4.msg").ok());  // deleted by another program
+  base->SetReceived(true);
+  EXPECT_FALSE(IsRegularFile(area.dir() + "/4.msg"));
+}
+
 TEST(FidoUpdateTest, DeleteMsg) {
   FidoArea area;
   area.WriteMessage("3.msg", SampleHeader(), "");
