@@ -74,6 +74,7 @@ int main(int argc, char** argv) {
   config.conn_out = line->out_fd();
   config.telnet = request->telnet;
   config.overall_seconds = request->seconds_left ? *request->seconds_left : -1;
+  config.sending = !run->receive;
   config.quiet_seconds = request->quiet_seconds ? *request->quiet_seconds : plim::kDefaultQuietSeconds;
   plim::pdrive::RelayResult result = plim::pdrive::RunRelayed(*run, config);
   line.reset();

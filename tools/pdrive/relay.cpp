@@ -237,7 +237,6 @@ RelayResult RunRelayed(const LrzszRun& run, const RelayConfig& config) {
           if (config.telnet) TelnetEscape(data, to_conn);
           else to_conn.append(data);
         }
-        last_traffic = now;
       } else if (n == 0 || !WouldBlock(errno)) {
         child_out_open = false;
       }
@@ -246,7 +245,9 @@ RelayResult RunRelayed(const LrzszRun& run, const RelayConfig& config) {
       if (!WriteSome(child, to_child)) to_child.clear();
     }
     if (i_out >= 0 && (fds[i_out].revents & (POLLOUT | POLLERR | POLLHUP))) {
+      std::size_t before = to_conn.size();
       if (!WriteSome(config.conn_out, to_conn)) lose_connection();
+      if (config.sending && to_conn.size() < before) last_traffic = now;
     }
   }
   if (!exited) (void)::waitpid(pid, &status, 0);
@@ -260,7 +261,8 @@ RelayResult RunRelayed(const LrzszRun& run, const RelayConfig& config) {
       if (config.telnet) TelnetEscape(data, to_conn);
       else to_conn.append(data);
     }
-    auto flush_until = SteadyClock::now() + kFlushLimit;
+    // A line that stalled or timed out gets little time: the peer is gone or not reading.
+    auto flush_until = SteadyClock::now() + (result.watchdog_fired ? std::chrono::seconds(1) : kFlushLimit);
     while (!to_conn.empty() && SteadyClock::now() < flush_until) {
       if (!WriteSome(config.conn_out, to_conn)) break;
       if (to_conn.empty()) break;

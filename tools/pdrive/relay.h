@@ -17,7 +17,12 @@ struct RelayConfig {
   int conn_out = 1;         // write to the caller
   bool telnet = false;
   int overall_seconds = -1; // -1: no overall limit
-  int quiet_seconds = 60;   // no byte either way for this long ends the transfer
+  // No progress for this long ends the transfer. Progress is a byte from the caller, and
+  // while sending also a byte the caller's line accepted: a streaming Zmodem receiver is
+  // silent for a whole file, but a receiver's own repeated prompts to a silent caller
+  // are not progress.
+  int quiet_seconds = 60;
+  bool sending = true;
 };
 
 struct RelayResult {
