@@ -85,6 +85,9 @@ void FidoMsgBase::ReadHeader() {
   was_wrap_ = false;
   eot_ = false;
   header_ = FidoHeader{};
+  date_text_.clear();
+  time_text_.clear();
+  orig_ = dest_ = NetAddress{};
   text_pos_ = text_end_ = fido::kTextOffset;
   const std::string path = MessagePath(current_);
   if (current_ == 0 || host_dir_.empty() || !file_.OpenExisting(path, OpenMode::kReadWrite)) {

@@ -95,10 +95,18 @@ TEST(FidoScanTest, MissingDirectoryAndEmptyBase) {
   EXPECT_EQ(base.OpenMsgBase(), 0);
   EXPECT_EQ(base.GetLastExistingNum(), 0u);
   EXPECT_EQ(base.GetMsgCount(), 0u);
+  ASSERT_EQ(Post(base, "one"), 0);
+  base.SetPosition(1);
+  base.ReadHeader();
+  EXPECT_EQ(base.GetDate(), "07-05-97");
   base.SetPosition(3);
   base.ReadHeader();
   EXPECT_EQ(base.error_code(), 200);
   EXPECT_EQ(base.GetFrom(), "");
+  EXPECT_EQ(base.GetDate(), "");  // nothing left over from the message before
+  NetAddress orig{1, 2, 3, 4};
+  base.GetOrig(orig);
+  EXPECT_EQ(orig, NetAddress{});
   EXPECT_EQ(base.GetChar(), 0);
   EXPECT_TRUE(base.EndOfText());
   EXPECT_TRUE(base.IsDeleted());
