@@ -63,6 +63,8 @@ Status QwkPacketWriter::Begin() {
 }
 
 Status QwkPacketWriter::BeginArea(const PacketArea& area) {
+  // control.dat lists no conference 0, and a reader that finds 000.ndx discards every index.
+  if (area.number == 0) return Status::Invalid("no QWK conference 0");
   if (in_area_) {
     Status s = EndArea();
     if (!s.ok()) return s;

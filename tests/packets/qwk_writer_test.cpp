@@ -144,6 +144,16 @@ TEST_F(QwkWriterTest, ReadOnlyAreaWithoutPublicOrPrivateIsNotPacked) {
   EXPECT_TRUE(IsRegularFile(dir_.Sub("004.ndx")));  // the area's index exists, empty
 }
 
+TEST_F(QwkWriterTest, AreaZeroGetsNoIndex) {
+  QwkPacketWriter w(Settings(), log_);
+  ASSERT_TRUE(w.Begin().ok());
+  PacketArea none;
+  EXPECT_EQ(w.BeginArea(none).kind(), ErrorKind::kInvalid);
+  ASSERT_TRUE(w.Finish().ok());
+  EXPECT_FALSE(PathExistsOnDisk(dir_.Sub("000.ndx")));
+  EXPECT_EQ(ReadText(dir_.Sub("qwklist")), "personal.ndx\ncontrol.dat\nmessages.dat\ndoor.id\n");
+}
+
 TEST_F(QwkWriterTest, EmptyCallerAliasMatchesNoRecipient) {
   QwkPacketSettings s = Settings();
   s.caller.alias = "";
