@@ -13,6 +13,7 @@ ProfileText ProfileText::FromBytes(std::string_view bytes) {
     std::size_t end = i;
     while (end < bytes.size() && bytes[end] != '\n' && bytes[end] != '\r' && bytes[end] != '\x1A') ++end;
     p.lines_.emplace_back(bytes.substr(i, std::min(end - i, kProfileLineMax)));
+    p.upper_.push_back(UpperCase(p.lines_.back()));
     // CR LF, a lone CR or a lone LF ends the line.
     if (end < bytes.size() && bytes[end] == '\r') ++end;
     if (end < bytes.size() && bytes[end] == '\n') ++end;
@@ -32,12 +33,11 @@ std::string ProfileText::GetString(std::string_view section, std::string_view ke
   const std::string header = "[" + UpperCase(section) + "]";
   const std::string prefix = UpperCase(key) + "=";
   std::size_t i = 0;
-  while (i < lines_.size() && UpperCase(lines_[i]) != header) ++i;
+  while (i < upper_.size() && upper_[i] != header) ++i;
   std::string value;
-  for (++i; i < lines_.size(); ++i) {
-    const std::string& line = lines_[i];
-    if (line.size() >= prefix.size() && UpperCase(std::string_view(line).substr(0, prefix.size())) == prefix) {
-      value = line.substr(prefix.size());
+  for (++i; i < upper_.size(); ++i) {
+    if (upper_[i].compare(0, prefix.size(), prefix) == 0) {
+      value = lines_[i].substr(prefix.size());
       break;
     }
   }

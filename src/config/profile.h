@@ -39,6 +39,7 @@ class ProfileText {
 
  private:
   std::vector<std::string> lines_;
+  std::vector<std::string> upper_;  // the lines upper-cased, for matching headers and keys
 };
 
 // One lookup in the named file (read each call).
