@@ -95,8 +95,15 @@ ProcessResult SystemProcessRunner::Run(const std::string& program, const std::ve
   std::vector<char*> argv;
   for (auto& a : argv_s) argv.push_back(a.data());
   argv.push_back(nullptr);
+  // The added variables replace inherited ones of the same name (a duplicate would leave
+  // the child reading the inherited value).
+  auto name_of = [](std::string_view entry) { return entry.substr(0, entry.find('=')); };
   std::vector<std::string> env_s;
-  for (char** e = environ; e && *e; ++e) env_s.emplace_back(*e);
+  for (char** e = environ; e && *e; ++e) {
+    bool replaced = false;
+    for (const auto& extra : options.extra_env) replaced = replaced || name_of(extra) == name_of(*e);
+    if (!replaced) env_s.emplace_back(*e);
+  }
   for (const auto& e : options.extra_env) env_s.push_back(e);
   std::vector<char*> envp;
   for (auto& e : env_s) envp.push_back(e.data());

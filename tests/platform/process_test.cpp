@@ -61,6 +61,17 @@ TEST(ProcessRunnerTest, ExitCodesArgumentsAndDirectory) {
   EXPECT_TRUE(r.ok());
 }
 
+TEST(ProcessRunnerTest, AddedVariablesReplaceInheritedOnes) {
+  test::TempDir dir;
+  ::setenv("PLIM_TEST_VAR", "inherited", 1);
+  SystemProcessRunner runner;
+  RunOptions options;
+  options.extra_env = {"PLIM_TEST_VAR=given", "PLIM_OUT=" + dir.Sub("env.txt")};
+  EXPECT_TRUE(runner.Run("/bin/sh", {"-c", "echo $PLIM_TEST_VAR > $PLIM_OUT"}, options).ok());
+  ::unsetenv("PLIM_TEST_VAR");
+  EXPECT_EQ(dir.Read("env.txt"), "given\n");
+}
+
 TEST(ProcessRunnerTest, CouldNotStartIsItsOwnResult) {
   test::TempDir dir;
   dir.Write("bin/garbage", "\x7f\x01\x02 not a program");
