@@ -14,6 +14,17 @@
 
 namespace plim {
 
+namespace {
+
+// The process's file-creation mask (read by setting and restoring it; the door has one thread).
+mode_t CurrentUmask() {
+  mode_t m = ::umask(022);
+  ::umask(m);
+  return m;
+}
+
+}  // namespace
+
 File::~File() { Close(); }
 
 File::File(File&& o) noexcept : fd_(o.fd_), path_(std::move(o.path_)) { o.fd_ = -1; }
@@ -162,6 +173,8 @@ Status WriteWholeFileAtomic(std::string_view path, const Bytes& bytes, bool lowe
   std::string target = ResolveForCreate(path, lower_new);
   auto tmp = MakeTempFile(DirName(target), ".plim");
   if (!tmp.ok()) return tmp.status();
+  struct stat old {};
+  if (::stat(target.c_str(), &old) == 0) ::chmod(tmp->c_str(), old.st_mode & 07777);  // keep its mode
   Status s = WriteWholeFile(*tmp, bytes);
   if (s.ok()) s = RenameFile(*tmp, target);
   if (!s.ok()) (void)RemoveFile(*tmp);
@@ -340,6 +353,9 @@ Result<std::string> MakeTempFile(std::string_view dir, std::string_view prefix) 
   buf.push_back('\0');
   int fd = ::mkstemp(buf.data());
   if (fd < 0) return Status::FromErrno(errno, templ);
+  // mkstemp makes the file private (0600); it becomes a message or a record file that the
+  // BBS and tossers must read, so it gets the mode any other new file gets.
+  ::fchmod(fd, 0666 & ~CurrentUmask());
   ::close(fd);
   return std::string(buf.data());
 }

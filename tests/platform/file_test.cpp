@@ -1,5 +1,6 @@
 #include "platform/file.h"
 
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -116,6 +117,22 @@ TEST(FileTest, FindFilesByPattern) {
   EXPECT_FALSE(MatchPattern("*.txt", "a.txt.bak"));
   EXPECT_TRUE(MatchPattern("", ""));
   EXPECT_FALSE(MatchPattern("", "a"));
+}
+
+TEST(FileTest, NewFilesGetTheUsualModeAndReplacedFilesKeepTheirs) {
+  test::TempDir dir;
+  mode_t mask = ::umask(022);
+  auto tmp = MakeTempFile(dir.path(), "plim");
+  ASSERT_TRUE(tmp.ok());
+  struct stat st {};
+  ASSERT_EQ(::stat(tmp->c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 0777, 0644u);  // readable by the BBS and tossers, like any new file
+  dir.Write("shared.dat", "old");
+  ::chmod(dir.Sub("shared.dat").c_str(), 0664);
+  ASSERT_TRUE(WriteWholeFileAtomic(dir.Sub("shared.dat"), Bytes{'n'}).ok());
+  ASSERT_EQ(::stat(dir.Sub("shared.dat").c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 0777, 0664u);
+  ::umask(mask);
 }
 
 TEST(FileTest, TempFilesAreUnique) {
