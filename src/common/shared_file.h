@@ -5,7 +5,8 @@
 // open a named file, move one block at an offset and close it again.
 //
 // Names may be door paths (C:\MAX\MSG\MUFFIN, drive letters through the PathMap) or host
-// paths; both are resolved case-insensitively. Results are DOS error codes: 0 success,
+// paths; both are resolved case-insensitively, and a file that does not exist in any case
+// is created with a lower-case name (as the Linux mail software sharing the bases does). Results are DOS error codes: 0 success,
 // 2 file not found, 3 path not found, 5 access denied, 33 lock violation, 100 short read,
 // 101 short write / disk full, 10 no memory for a work buffer. The code of the last
 // operation that gave one is kept in the object (LastFileError), never in a global.

@@ -4,10 +4,20 @@
 
 #include <string>
 
+#include "platform/file.h"
 #include "support/temp_dir.h"
 
 namespace plim {
 namespace {
+
+// The current directory as the system names it after changing into `dir`.
+std::string CurrentDirectoryOf(const std::string& dir) {
+  std::string old = CurrentDirectory();
+  if (!ChangeDirectory(dir).ok()) return {};
+  std::string here = CurrentDirectory();
+  (void)ChangeDirectory(old);
+  return here;
+}
 
 DoorConfig Load(const std::string& body, const std::string& start = "C:\\DOOR") {
   return LoadDoorConfig(ProfileText::FromBytes("[general]\n" + body), start);
@@ -149,6 +159,18 @@ TEST(DoorConfigTest, ReadsTheFileOnDiskWithCrLf) {
   EXPECT_EQ(c.drives.ToHost("C:\\X"), dir.path() + "/X");
   DoorConfig missing = LoadDoorConfig(dir.Sub("none.ini"), dir.path());
   EXPECT_EQ(missing.log_file, "Plim.log");
+}
+
+TEST(DoorConfigTest, PlimIniOfTheStartDirectory) {
+  test::TempDir dir;
+  dir.Write("plim.ini", "[general]\nBBSCity=Here\n");
+  std::string old = CurrentDirectory();
+  ASSERT_TRUE(ChangeDirectory(dir.path()).ok());
+  DoorConfig c = LoadDoorConfig();
+  ASSERT_TRUE(ChangeDirectory(old).ok());
+  EXPECT_EQ(c.bbs_city, "Here");
+  EXPECT_EQ(c.dst_path, CurrentDirectoryOf(dir.path()));
+  EXPECT_EQ(c.work_directory, c.dst_path + "\\work");
 }
 
 TEST(DoorConfigTest, PerKeyReadsGiveTheSameValues) {
