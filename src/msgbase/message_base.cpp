@@ -1,7 +1,18 @@
 #include "msgbase/message_base.h"
 
+#include <algorithm>
+#include <array>
+#include <cstring>
+
 namespace plim {
 namespace {
+
+// Bytes that end a line or are dropped from it: NUL, LF, CR and the soft CR.
+constexpr std::array<bool, 256> kLineStop = [] {
+  std::array<bool, 256> t{};
+  t[0] = t[10] = t[13] = t[141] = true;
+  return t;
+}();
 
 // GetString's view of a base through its own text operations.
 class VirtualTextSource {
@@ -17,6 +28,75 @@ class VirtualTextSource {
 };
 
 }  // namespace
+
+std::string ReadWrappedLineFromBuffer(const std::uint8_t* data, std::size_t size, std::uint32_t& pos,
+                                      bool& end, std::uint16_t max_len, bool& was_wrap) {
+  if (end) return {};
+  const bool previous_wrapped = was_wrap;
+  was_wrap = true;
+  std::size_t p = pos;
+  // A line never holds more bytes than remain in the text.
+  std::string line(p < size ? std::min<std::size_t>(max_len, size - p) : 0, '\0');
+  std::size_t len = 0;
+  std::size_t last_space_len = 0;
+  std::size_t last_space_pos = p;
+  std::size_t read_pos = p;
+  bool dropped_leading_space = false;
+  bool finished = false;
+  for (;;) {
+    read_pos = p;
+    if (p >= size || data[p] == 0) {
+      end = true;
+      break;
+    }
+    const std::uint8_t c = data[p++];
+    if (len >= max_len) break;
+    if (c == 13) {
+      finished = true;
+      was_wrap = false;
+      break;
+    }
+    if (c == 0 || c == 10 || c == 141) continue;
+    if (c == ' ') {
+      if (len == 0 && previous_wrapped && !dropped_leading_space) {
+        dropped_leading_space = true;
+        continue;
+      }
+      line[len++] = ' ';
+      last_space_len = len;
+      last_space_pos = p;
+      continue;
+    }
+    line[len++] = static_cast<char>(c);
+    // The bytes that follow need none of the checks above until the next byte that ends,
+    // or is dropped from, a line; spaces inside a line that has text are plain bytes whose
+    // only effect is the last-space mark. Copy that run in one piece.
+    const std::size_t limit = std::min(size, p + (max_len - len));
+    std::size_t q = p;
+    while (q < limit && !kLineStop[data[q]]) ++q;
+    if (q > p) {
+      std::memcpy(&line[len], data + p, q - p);
+      for (std::size_t i = q; i > p; --i) {
+        if (data[i - 1] == ' ') {
+          last_space_len = len + (i - p);
+          last_space_pos = i;
+          break;
+        }
+      }
+      len += q - p;
+      p = q;
+    }
+  }
+  pos = static_cast<std::uint32_t>(p);
+  if (!finished && !end && last_space_len > 0) {
+    line.resize(last_space_len);
+    pos = static_cast<std::uint32_t>(last_space_pos);
+  } else {
+    line.resize(len);
+    if (!finished && !end) pos = static_cast<std::uint32_t>(read_pos);
+  }
+  return line;
+}
 
 std::string MessageBase::GetString(std::uint16_t max_len) {
   VirtualTextSource src(*this);

@@ -89,6 +89,13 @@ std::string ReadWrappedLine(Source& src, std::uint16_t max_len, bool& was_wrap) 
   return line;
 }
 
+// ReadWrappedLine over a text held in memory (bytes [0, size), ended early by a NUL), for
+// bases that keep the whole text in one buffer; the same lines, positions and flags as the
+// generic reader, without a call per byte. `pos` and `end` are the text position and the
+// end-of-text flag.
+std::string ReadWrappedLineFromBuffer(const std::uint8_t* data, std::size_t size, std::uint32_t& pos,
+                                      bool& end, std::uint16_t max_len, bool& was_wrap);
+
 class MessageBase {
  public:
   virtual ~MessageBase() = default;

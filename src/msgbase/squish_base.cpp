@@ -10,25 +10,6 @@
 
 namespace plim {
 
-// GetString's view of the text buffer (the shared algorithm without a virtual call per byte).
-class SquishBase::BufferSource {
- public:
-  explicit BufferSource(SquishBase& b) : b_(b) {}
-  std::uint32_t Pos() { return b_.text_pos_; }
-  void SetPos(std::uint32_t pos) { b_.text_pos_ = pos; }
-  unsigned char Next() {
-    if (b_.text_pos_ >= b_.text_.size() || b_.text_[b_.text_pos_] == 0) {
-      b_.end_of_text_ = true;
-      return 0;
-    }
-    return b_.text_[b_.text_pos_++];
-  }
-  bool AtEnd() { return b_.end_of_text_; }
-
- private:
-  SquishBase& b_;
-};
-
 SquishBase::SquishBase(SharedFiles& files) : files_(files) {}
 
 SquishBase::~SquishBase() { CloseMsgBase(); }
@@ -344,14 +325,16 @@ void SquishBase::RewindText() {
 
 char SquishBase::GetChar() {
   if (!text_loaded_) RewindText();
-  BufferSource src(*this);
-  return static_cast<char>(src.Next());
+  if (text_pos_ >= text_.size() || text_[text_pos_] == 0) {
+    end_of_text_ = true;
+    return 0;
+  }
+  return static_cast<char>(text_[text_pos_++]);
 }
 
 std::string SquishBase::GetString(std::uint16_t max_len) {
   if (!text_loaded_) RewindText();
-  BufferSource src(*this);
-  return ReadWrappedLine(src, max_len, was_wrap_);
+  return ReadWrappedLineFromBuffer(text_.data(), text_.size(), text_pos_, end_of_text_, max_len, was_wrap_);
 }
 
 bool SquishBase::EndOfText() {

@@ -142,7 +142,6 @@ class SquishBase : public MessageBase {
     std::uint32_t ofs;
     std::uint32_t length;
   };
-  class BufferSource;
 
   bool IsOpen() const { return data_.is_open() && index_file_.is_open(); }
   bool HasAttr(std::uint32_t mask) const { return (msg_.attr & mask) != 0; }

@@ -5,11 +5,11 @@
 namespace plim {
 namespace {
 
+// The caller guarantees the 238 bytes, so fields are copied straight from the block.
 template <std::size_t N>
-void ReadField(ByteReader& r, std::array<std::uint8_t, N>& out) {
-  std::string raw = r.RawText(N);
-  std::fill(out.begin(), out.end(), 0);
-  std::copy(raw.begin(), raw.end(), out.begin());
+void ReadField(const std::uint8_t* block, ByteReader& r, std::array<std::uint8_t, N>& out) {
+  std::copy(block + r.pos(), block + r.pos() + N, out.begin());
+  r.Skip(N);
 }
 
 template <std::size_t N>
@@ -39,9 +39,9 @@ SquishMsgHeader DecodeSquishMsgHeader(const std::uint8_t* p) {
   ByteReader r(p, 238);
   SquishMsgHeader m;
   m.attr = r.U32();
-  ReadField(r, m.from);
-  ReadField(r, m.to);
-  ReadField(r, m.subj);
+  ReadField(p, r, m.from);
+  ReadField(p, r, m.to);
+  ReadField(p, r, m.subj);
   m.orig = ReadAddress(r);
   m.dest = ReadAddress(r);
   m.date_written = r.U32();
@@ -49,7 +49,7 @@ SquishMsgHeader DecodeSquishMsgHeader(const std::uint8_t* p) {
   m.utc_ofs = r.U16();
   m.replyto = r.U32();
   for (auto& v : m.replies) v = r.U32();
-  ReadField(r, m.ftsc_date);
+  ReadField(p, r, m.ftsc_date);
   return m;
 }
 

@@ -181,8 +181,11 @@ std::uint16_t SquishBase::StoreNewMessage() {
   if (std::uint16_t rc = FindFreeFrame(need, &ofs, &length)) return rc;
   const bool append = length == 0;
   if (append) {
+    // end_frame is trusted only inside the real file: a damaged one must neither overwrite
+    // the base header nor make the file grow a hole of gigabytes.
     std::uint64_t end = header_.end_frame;
-    if (end < header_length_) end = std::max<std::uint64_t>(header_length_, DataSize());
+    const std::uint64_t size = DataSize();
+    if (end < header_length_ || end > size) end = std::max<std::uint64_t>(header_length_, size);
     if (end + FrameHeaderLength() + need > 0xFFFFFFFFu) return Fail(squish_error::kDamaged);
     ofs = static_cast<std::uint32_t>(end);
     length = need;

@@ -118,6 +118,22 @@ TEST_F(SquishDamagedBaseTest, LoopingFreeChainDoesNotHangStores) {
   EXPECT_EQ(SubjectsOf(*b), (std::vector<std::string>{"one", "three", "four", "five"}));
 }
 
+TEST_F(SquishDamagedBaseTest, EndFrameOutsideTheFileAppendsAtTheFileEnd) {
+  for (std::uint32_t end_frame : {0x7FFFFF00u, 10u}) {
+    SCOPED_TRACE(end_frame);
+    std::uint64_t size = Data().size();
+    PatchU32(".sqd", 120, end_frame);
+    auto b = Open();
+    ASSERT_EQ(Store(*b, "All", "four", "x"), 0);
+    EXPECT_EQ(LoadU32(&Index()[Index().size() - 12]), size);
+    EXPECT_EQ(Data().size(), size + 28 + 240);
+    ExpectConsistent();
+    b->SeekFirst(0);
+    b->ReadHeader();
+    EXPECT_EQ(b->GetSubj(), "one");
+  }
+}
+
 TEST_F(SquishDamageTest, BadHeaderLengthsAreRefused) {
   struct Case {
     std::uint16_t len;
