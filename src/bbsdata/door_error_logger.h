@@ -1,0 +1,21 @@
+// The loaders' ErrorLogger over the door's I/O object: ERROR.LOG entries go through
+// DoorIo::ErrorLog (a fatal one ends the door there).
+#pragma once
+
+#include "bbsdata/bbs_failure.h"
+#include "terminal/door_io.h"
+
+namespace plim {
+
+class DoorIoErrorLogger : public ErrorLogger {
+ public:
+  explicit DoorIoErrorLogger(DoorIo& io) : io_(io) {}
+  void ErrorLog(const std::string& message, int errorlevel, bool fatal) override {
+    io_.ErrorLog(message, errorlevel, fatal);
+  }
+
+ private:
+  DoorIo& io_;
+};
+
+}  // namespace plim
