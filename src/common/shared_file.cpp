@@ -66,10 +66,7 @@ bool SharedFiles::WriteWithRetry(File& file, std::uint64_t offset, const void* b
   return Record(FileErrorCode(s)) == 0;
 }
 
-namespace {
-
-// A lock refused because another holder has the range, as DOS's lock violation.
-std::uint16_t LockCode(const Status& s) {
+std::uint16_t LockAttemptCode(const Status& s) {
   if (s.ok()) return 0;
   switch (s.sys_errno()) {
     case EAGAIN: case EACCES: return file_error::kLockViolation;
@@ -78,20 +75,18 @@ std::uint16_t LockCode(const Status& s) {
   }
 }
 
-}  // namespace
-
 std::uint16_t SharedFiles::LockRange(File& file, std::uint64_t offset, std::uint64_t length) {
-  std::uint16_t code = LockCode(file.TryLock(offset, length));
+  std::uint16_t code = LockAttemptCode(file.TryLock(offset, length));
   for (int attempt = 1; code == file_error::kLockViolation && attempt < kFileRetries; ++attempt) {
     clock_.SleepMs(kLockRetryDelayMs);
-    code = LockCode(file.TryLock(offset, length));
+    code = LockAttemptCode(file.TryLock(offset, length));
   }
   if (code == file_error::kNoLocking) code = 0;
   return Record(code);
 }
 
 std::uint16_t SharedFiles::UnlockRange(File& file, std::uint64_t offset, std::uint64_t length) {
-  std::uint16_t code = LockCode(file.Unlock(offset, length));
+  std::uint16_t code = LockAttemptCode(file.Unlock(offset, length));
   if (code == file_error::kNoLocking) code = 0;
   return Record(code);
 }

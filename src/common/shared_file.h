@@ -43,6 +43,9 @@ inline constexpr std::uint16_t kShortWrite = 101;
 
 // The DOS code of a platform status (0 when ok).
 std::uint16_t FileErrorCode(const Status& s);
+// The DOS code of one lock or unlock attempt: 33 when another holder has the range, 1 when
+// the file system offers no locking, else FileErrorCode.
+std::uint16_t LockAttemptCode(const Status& s);
 
 class SharedFiles {
  public:

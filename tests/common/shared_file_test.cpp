@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
+
 #include <string>
 #include <vector>
 
@@ -160,6 +162,15 @@ TEST_F(SharedFilesTest, LockOfOneDescriptorBlocksAnotherUntilTheRetriesEnd) {
   EXPECT_EQ(files_.LockRange(other, 1, 1), 0);  // other bytes are free
   ASSERT_EQ(files_.UnlockRange(holder, 0, 1), 0);
   EXPECT_EQ(files_.LockRange(other, 0, 1), 0);
+}
+
+TEST(LockAttemptCodeTest, CodesOfLockResults) {
+  EXPECT_EQ(LockAttemptCode(Status::Ok()), 0);
+  EXPECT_EQ(LockAttemptCode(Status::FromErrno(EAGAIN, "x")), 33);
+  EXPECT_EQ(LockAttemptCode(Status::FromErrno(EACCES, "x")), 33);
+  EXPECT_EQ(LockAttemptCode(Status::FromErrno(ENOLCK, "x")), 1);  // LockRange takes it as locked
+  EXPECT_EQ(LockAttemptCode(Status::FromErrno(EOPNOTSUPP, "x")), 1);
+  EXPECT_EQ(LockAttemptCode(Status::FromErrno(EBADF, "x")), 100);
 }
 
 TEST_F(SharedFilesTest, FailedWriteIsNoticed) {
