@@ -59,4 +59,17 @@ inline FidoHeader SampleHeader(std::string subject = "Hello") {
   return h;
 }
 
+// Stores one message through the interface, as the reply importers do.
+inline std::uint16_t Post(FidoMsgBase& base, const std::string& subject, const std::string& text = "Body") {
+  base.StartNewMsg();
+  base.SetLocal(true);
+  base.SetFrom("Ann Sender");
+  base.SetTo("Bob Reader");
+  base.SetSubj(subject);
+  base.SetDate("07-05-97");
+  base.SetTime("14:30");
+  base.WriteLine(text);
+  return base.WriteMsg();
+}
+
 }  // namespace plim::test

@@ -1,0 +1,243 @@
+// FidoMsgBase over real directories: scanning, positioning, reading headers and texts,
+// damaged files.
+#include <gtest/gtest.h>
+
+#include "msgbase/fido_date_text.h"
+#include "platform/file.h"
+#include "fido_fixture.h"
+
+namespace plim {
+namespace {
+
+using test::FidoArea;
+using test::Post;
+using test::SampleHeader;
+
+TEST(FidoScanTest, CountsOnlyMessageFilesAndPositions) {
+  FidoArea area;
+  for (const char* name : {"1.MSG", "2.MSG", "7.MSG", "README.TXT", "0.MSG", "32000.MSG", "ABC.MSG", "5.tmp.msg"})
+    area.WriteMessage(name, SampleHeader(), "x");
+  auto base = area.Open();
+  EXPECT_EQ(base->GetMsgCount(), 3u);
+  EXPECT_EQ(base->GetHighMsgNum(), 7u);
+  base->SeekFirst(3);
+  EXPECT_TRUE(base->SeekFound());
+  EXPECT_EQ(base->GetMsgNum(), 7u);
+  base->SeekNext();
+  EXPECT_FALSE(base->SeekFound());
+  EXPECT_EQ(base->GetMsgNum(), 0u);
+  EXPECT_EQ(base->GetLastExistingNum(), 7u);
+  base->SeekFirst(7);
+  base->SeekPrior();
+  EXPECT_EQ(base->GetMsgNum(), 2u);
+  base->SeekPrior();
+  base->SeekPrior();
+  EXPECT_FALSE(base->SeekFound());
+  base->SetPosition(40000);  // taken unchanged, found nowhere after it
+  base->SeekNext();
+  EXPECT_FALSE(base->SeekFound());
+}
+
+TEST(FidoScanTest, DoorPathsAndCaseVariants) {
+  FidoArea area;
+  area.tmp().Write("Muffin/5.MSG", std::string(190, '\0') + "upper");
+  area.tmp().Write("Muffin/5.msg", std::string(190, '\0') + "lower");
+  area.tmp().Write("Muffin/6.Msg", std::string(190, '\0') + "mixed");
+  area.paths().SetDrive('X', area.dir());
+  FidoMsgBase base(area.files());
+  base.SetMsgPath("X:\\MUFFIN\\");
+  ASSERT_TRUE(base.MsgBaseExists());
+  ASSERT_EQ(base.OpenMsgBase(), 0);
+  EXPECT_EQ(base.GetMsgCount(), 2u);
+  base.SeekFirst(1);
+  base.ReadHeader();
+  EXPECT_EQ(base.GetString(79), "lower");  // the name other Linux programs see
+  base.SeekNext();
+  base.ReadHeader();
+  EXPECT_EQ(base.GetString(79), "mixed");
+  ASSERT_EQ(Post(base, "new"), 0);
+  EXPECT_EQ(base.GetMsgNum(), 7u);
+  EXPECT_EQ(area.Read("Muffin/7.msg").substr(190, 4), "Body");
+}
+
+TEST(FidoScanTest, NoPathTouchesNothing) {
+  FidoArea area;
+  FidoMsgBase base(area.files());
+  base.SetLastRead(0, 5);
+  EXPECT_EQ(base.GetLastRead(0), 0u);
+  base.SetPosition(1);
+  base.ReadHeader();
+  EXPECT_EQ(base.error_code(), 200);
+  base.DeleteMsg();
+  EXPECT_FALSE(IsRegularFile("lastread"));
+}
+
+TEST(FidoScanTest, MissingDirectoryAndEmptyBase) {
+  FidoArea area;
+  FidoMsgBase base(area.files());
+  base.SetMsgPath(area.dir() + "/nothere");
+  EXPECT_FALSE(base.MsgBaseExists());
+  EXPECT_EQ(base.OpenMsgBase(), 500);
+  EXPECT_EQ(base.CreateMsgBase(0, 0), 0);
+  EXPECT_TRUE(base.MsgBaseExists());
+  EXPECT_EQ(base.OpenMsgBase(), 0);
+  EXPECT_EQ(base.GetLastExistingNum(), 0u);
+  EXPECT_EQ(base.GetMsgCount(), 0u);
+  ASSERT_EQ(Post(base, "one"), 0);
+  base.SetPosition(1);
+  base.ReadHeader();
+  EXPECT_EQ(base.GetDate(), "07-05-97");
+  base.SetPosition(3);
+  base.ReadHeader();
+  EXPECT_EQ(base.error_code(), 200);
+  EXPECT_EQ(base.GetFrom(), "");
+  EXPECT_EQ(base.GetDate(), "");  // nothing left over from the message before
+  NetAddress orig{1, 2, 3, 4};
+  base.GetOrig(orig);
+  EXPECT_EQ(orig, NetAddress{});
+  EXPECT_EQ(base.GetChar(), 0);
+  EXPECT_TRUE(base.EndOfText());
+  EXPECT_TRUE(base.IsDeleted());
+}
+
+TEST(FidoReadTest, HeaderFieldsZonesAndKludges) {
+  FidoArea area;
+  FidoHeader h = SampleHeader("Subject line");
+  h.cost = 12;
+  h.reply_to = 3;
+  h.next_reply = 9;
+  h.attribute = msgattr::kPrivate | msgattr::kLocal | msgattr::kAuditRequest;
+  area.WriteMessage("4.msg", h, "\x01INTL 2:123/4 1:250/100\r\x01" "FMPT 3\r\x01TOPT 8\rHi\r");
+  area.WriteMessage("5.msg", SampleHeader(), "No kludges\r");
+  auto base = area.Open({.default_zone = 2});
+  base->SeekFirst(1);
+  base->ReadHeader();
+  EXPECT_EQ(base->error_code(), 0);
+  EXPECT_EQ(base->GetFrom(), "Ann Sender");
+  EXPECT_EQ(base->GetTo(), "Bob Reader");
+  EXPECT_EQ(base->GetSubj(), "Subject line");
+  EXPECT_EQ(base->GetDate(), "07-05-97");
+  EXPECT_EQ(base->GetTime(), "14:30");
+  EXPECT_EQ(base->GetCost(), 12);
+  EXPECT_EQ(base->GetReplyTo(), 3u);
+  EXPECT_EQ(base->GetNextReply(), 9u);
+  EXPECT_TRUE(base->IsPrivate());
+  EXPECT_TRUE(base->IsLocal());
+  EXPECT_TRUE(base->IsAuditRequest());
+  EXPECT_FALSE(base->IsReceived());
+  EXPECT_TRUE(base->IsExportPending());
+  NetAddress orig, dest;
+  base->GetOrig(orig);
+  base->GetDest(dest);
+  EXPECT_EQ(orig, (NetAddress{1, 250, 100, 3}));
+  EXPECT_EQ(dest, (NetAddress{2, 123, 4, 8}));
+  // Kludge lines stay part of the text.
+  EXPECT_EQ(base->GetString(79), "\x01INTL 2:123/4 1:250/100");
+
+  // Without INTL both ends are in the area's own zone.
+  base->SeekNext();
+  base->ReadHeader();
+  base->GetOrig(orig);
+  base->GetDest(dest);
+  EXPECT_EQ(orig, (NetAddress{2, 250, 100, 0}));
+  EXPECT_EQ(dest, (NetAddress{2, 123, 4, 0}));
+}
+
+TEST(FidoReadTest, UnparsableDateText) {
+  FidoArea area;
+  FidoHeader h = SampleHeader();
+  h.date_text = "garbage";
+  area.WriteMessage("1.msg", h, "");
+  auto base = area.Open();
+  base->SeekFirst(1);
+  base->ReadHeader();
+  EXPECT_EQ(base->GetDate(), "09-06-89");
+  EXPECT_EQ(base->GetTime(), "19:76");
+}
+
+// Reads the text of message 1 with GetString(max_len) until the end.
+std::vector<std::pair<std::string, bool>> Lines(FidoArea& area, const std::string& text, std::uint16_t max_len) {
+  area.WriteMessage("1.msg", SampleHeader(), text);
+  auto base = area.Open();
+  base->SeekFirst(1);
+  base->ReadHeader();
+  std::vector<std::pair<std::string, bool>> out;
+  for (int guard = 0; guard < 1000 && !base->EndOfText(); ++guard) {
+    std::string line = base->GetString(max_len);
+    out.emplace_back(line, base->WasWrap());
+  }
+  return out;
+}
+
+TEST(FidoTextTest, GetStringWrapsAtSpaces) {
+  FidoArea area;
+  using L = std::vector<std::pair<std::string, bool>>;
+  EXPECT_EQ(Lines(area, "abc def ghij\r", 10), (L{{"abc def ", true}, {"ghij", false}, {"", true}}));
+  // After a wrapped line one leading blank is the wrap's; a second one is text.
+  EXPECT_EQ(Lines(area, "abcdefgh   ij\r", 9), (L{{"abcdefgh ", true}, {" ij", false}, {"", true}}));
+  EXPECT_EQ(Lines(area, "abcdefgh  ij\r", 9), (L{{"abcdefgh ", true}, {"ij", false}, {"", true}}));
+  // A line ended by CR does not eat the next line's blank.
+  EXPECT_EQ(Lines(area, "ab\r cd\r", 9), (L{{"ab", false}, {" cd", false}, {"", true}}));
+  // No blank: exactly max_len bytes, the next call goes on with the following byte.
+  EXPECT_EQ(Lines(area, "abcdefghijkl\r", 5), (L{{"abcde", true}, {"fghij", true}, {"kl", false}, {"", true}}));
+  // LF, soft CR and NUL never reach a line; the text ends at its NUL.
+  EXPECT_EQ(Lines(area, "a\nb\x8d" "c\r\nd\0hidden\r", 79), (L{{"abc", false}, {"d", true}}));
+  EXPECT_EQ(Lines(area, "", 79), (L{{"", true}}));
+}
+
+TEST(FidoTextTest, LinesAreCappedAt254Bytes) {
+  FidoArea area;
+  auto lines = Lines(area, std::string(300, 'x') + "\r", 255);
+  ASSERT_EQ(lines.size(), 3u);
+  EXPECT_EQ(lines[0].first.size(), 254u);
+  EXPECT_EQ(lines[1].first, std::string(46, 'x'));
+  lines = Lines(area, std::string(300, 'y') + "\r", 0);  // 0 means no wrap asked, not a stall
+  ASSERT_EQ(lines.size(), 3u);
+  EXPECT_EQ(lines[0].first.size(), 254u);
+}
+
+TEST(FidoTextTest, BigTextsAreReadWhole) {
+  FidoArea area;
+  std::string text;
+  for (int i = 0; text.size() < 100000; ++i) text += "Line " + std::to_string(i) + " of a long message\r";
+  area.WriteMessage("1.msg", SampleHeader(), text);
+  auto base = area.Open();
+  base->SeekFirst(1);
+  base->ReadHeader();
+  std::string back;
+  for (char c = base->GetChar(); !base->EndOfText(); c = base->GetChar()) back.push_back(c);
+  EXPECT_EQ(back, text);
+  base->RewindText();
+  EXPECT_EQ(base->GetTextPos(), 190u);
+  EXPECT_EQ(base->GetString(79), "Line 0 of a long message");
+}
+
+TEST(FidoDamageTest, ShortAndBinaryFilesAreReadSafelyAndLeftAlone) {
+  FidoArea area;
+  area.tmp().Write("1.msg", "short");
+  area.tmp().Write("2.msg", "");
+  std::string binary(190, '\xff');
+  for (int i = 0; i < 5000; ++i) binary.push_back(static_cast<char>((i * 37) % 255 + 1));
+  area.tmp().Write("3.msg", binary);
+  auto base = area.Open();
+  for (std::uint32_t n : {1u, 2u}) {
+    base->SetPosition(n);
+    base->ReadHeader();
+    EXPECT_EQ(base->error_code(), 0);
+    EXPECT_EQ(base->GetString(79), "");
+    EXPECT_TRUE(base->EndOfText());
+    base->SetReceived(true);
+  }
+  EXPECT_EQ(area.Read("1.msg"), "short");
+  EXPECT_EQ(area.Read("2.msg"), "");
+  base->SetPosition(3);
+  base->ReadHeader();
+  EXPECT_EQ(base->GetFrom().size(), 35u);
+  std::size_t total = 0;
+  for (int guard = 0; guard < 10000 && !base->EndOfText(); ++guard) total += base->GetString(79).size();
+  EXPECT_TRUE(base->EndOfText());
+  EXPECT_GT(total, 0u);
+}
+
+}  // namespace
+}  // namespace plim
