@@ -209,7 +209,12 @@ TEST(FidoTextTest, BigTextsAreReadWhole) {
   EXPECT_EQ(back, text);
   base->RewindText();
   EXPECT_EQ(base->GetTextPos(), 190u);
-  EXPECT_EQ(base->GetString(79), "Line 0 of a long message");
+  std::string lines;
+  while (!base->EndOfText()) {
+    std::string line = base->GetString(79);
+    if (!base->EndOfText()) lines += line + "\r";
+  }
+  EXPECT_EQ(lines, text);  // lines across every 4000-byte window boundary
 }
 
 TEST(FidoDamageTest, ShortAndBinaryFilesAreReadSafelyAndLeftAlone) {

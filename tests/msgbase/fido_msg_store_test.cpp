@@ -109,6 +109,18 @@ TEST(FidoStoreTest, KludgesOnlyInNetmailAndAfterEarlyText) {
   EXPECT_EQ(area.Read("2.msg").substr(190), std::string("early\r\x01INTL 2:250/200 2:250/100\r") + '\0');
 }
 
+TEST(FidoStoreTest, BigTextsAreStoredWhole) {
+  FidoArea area;
+  std::string text;
+  for (int i = 0; text.size() < 120000; ++i) text += "Stored line " + std::to_string(i) + "\r";
+  auto base = area.Open();
+  base->StartNewMsg();
+  base->WriteString(text.substr(0, 50000));
+  for (char c : text.substr(50000)) base->WriteChar(c);
+  ASSERT_EQ(base->WriteMsg(), 0);
+  EXPECT_EQ(area.Read("1.msg").substr(190), text + '\0');
+}
+
 TEST(FidoStoreTest, SetDateAndSetTimeBytes) {
   FidoArea area;
   auto base = area.Open();
