@@ -156,7 +156,11 @@ int Run(int argc, char** argv) {
   std::printf("Areas             : %u\n", bbs.areas.AreaCount());
   for (std::uint16_t n = 1; n <= bbs.areas.AreaCount(); ++n) {
     AreaInfo a;
-    bbs.areas.ReadArea(n, &a);
+    if (!bbs.areas.ReadArea(n, &a) && !a.IsDivision()) {
+      std::printf("!! area %u: its record lies outside the area data file\n", n);
+      ++failures;
+      continue;
+    }
     std::printf("  %4u  %-20s tag %-16s %-6s path %s -> %s\n        attributes %s  access \"%s\"%s%s\n", n,
                 a.name.c_str(), a.tag.c_str(), a.IsDivision() ? "div" : (a.IsMsgBase() ? "*.MSG" : "Squish"),
                 a.path.c_str(), bbs.paths.ToHost(a.path).c_str(), AttributeText(a.attributes).c_str(),
@@ -186,7 +190,7 @@ int Run(int argc, char** argv) {
       std::string why;
       for (const std::string& l : access_log.lines) why += "  [" + l + "]";
       std::printf("  %4u  %-20s %-8s %s%s\n", n, a.name.c_str(), granted ? "granted" : "refused",
-                  area ? base.c_str() : "(division)", why.c_str());
+                  area ? base.c_str() : (a.IsDivision() ? "(division)" : "(unreadable record)"), why.c_str());
     }
   }
   return failures ? 1 : 0;
