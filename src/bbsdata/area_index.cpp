@@ -18,6 +18,25 @@ std::vector<std::uint32_t> DecodeIndex(const Bytes& b) {
 
 }  // namespace
 
+void AreaIndex::DetectOverrideLayout() {
+  // Records lie back to back in the data file, so a record with overrides ends where the
+  // next one (or the file) begins; only one of the two override strides fits that.
+  std::vector<std::uint32_t> sorted = offsets_;
+  std::sort(sorted.begin(), sorted.end());
+  sorted.erase(std::unique(sorted.begin(), sorted.end()), sorted.end());
+  int dos = 0, linux_votes = 0;
+  for (std::size_t i = 0; i < sorted.size() && i < 4096; ++i) {
+    Bytes head = ReadData(sorted[i], 6);
+    if (head.size() < 6 || LoadU16(head.data() + 2) == 0) continue;
+    const std::uint64_t end = i + 1 < sorted.size() ? sorted[i + 1] : data_size_;
+    const std::uint64_t len = end - sorted[i];
+    if (len == AreaRecordLength(head.data(), head.size(), BbsLayout::kDos)) ++dos;
+    else if (len == AreaRecordLength(head.data(), head.size(), BbsLayout::kLinux)) ++linux_votes;
+  }
+  if (linux_votes > dos) layout_ = BbsLayout::kLinux;
+  else if (dos > linux_votes) layout_ = BbsLayout::kDos;
+}
+
 Result<AreaIndex> AreaIndex::Open(const std::string& index_path, const std::string& data_path,
                                   BbsLayout layout, Failure* failure) {
   *failure = Failure::kNone;
@@ -45,6 +64,7 @@ Result<AreaIndex> AreaIndex::Open(const std::string& index_path, const std::stri
   idx.data_size_ = size.ok() ? *size : 0;
   Bytes id = idx.ReadData(0, 4);
   idx.data_identifier_ok_ = id.size() == 4 && LoadU32(id.data()) == kAreaDataIdentifier;
+  idx.DetectOverrideLayout();
   return idx;
 }
 
@@ -57,6 +77,7 @@ AreaIndex AreaIndex::FromBytes(const Bytes& index, Bytes data, BbsLayout layout)
   idx.data_size_ = idx.memory_data_.size();
   idx.data_identifier_ok_ =
       idx.data_size_ >= 4 && LoadU32(idx.memory_data_.data()) == kAreaDataIdentifier;
+  idx.DetectOverrideLayout();
   return idx;
 }
 

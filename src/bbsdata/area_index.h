@@ -5,6 +5,10 @@
 // starts with the identifier 0x1A49023F; records are reached only through the index.
 // The whole index is read at open (it grows with the file; no fixed limit) and the data
 // file stays open for the session. LoadArea makes one area the current AreaInfo.
+//
+// The override stride (8 bytes DOS, 12 Linux) is taken from the records themselves when
+// they tell: records lie back to back, so a record with overrides must end where the next
+// one begins. When no record tells, the layout given at open holds.
 #pragma once
 
 #include <cstdint>
@@ -37,6 +41,7 @@ class AreaIndex {
   static AreaIndex FromBytes(const Bytes& index, Bytes data, BbsLayout layout);
 
   std::uint16_t AreaCount() const { return static_cast<std::uint16_t>(offsets_.size()); }
+  // The layout of the area records (as detected, else as given).
   BbsLayout layout() const { return layout_; }
   // Whether the data file began with its identifier (the check tool warns when not).
   bool data_identifier_ok() const { return data_identifier_ok_; }
@@ -54,6 +59,7 @@ class AreaIndex {
 
  private:
   Bytes ReadData(std::uint64_t offset, std::size_t n) const;
+  void DetectOverrideLayout();
 
   std::vector<std::uint32_t> offsets_;
   File data_;

@@ -121,6 +121,29 @@ TEST(AreaIndexTest, EntriesOutsideTheDataFileAndAreaZero) {
   EXPECT_EQ(AreaIndex::FromBytes(Bytes(47, 0), data, BbsLayout::kDos).AreaCount(), 1);
 }
 
+TEST(AreaIndexTest, OverrideStrideComesFromTheRecords) {
+  for (BbsLayout written : {BbsLayout::kDos, BbsLayout::kLinux}) {
+    AreaInfo a;
+    a.name = "One";
+    a.access = "Normal";
+    a.overrides = {{0x194, "Privil"}};
+    Bytes data(4, 0);
+    StoreU32(data.data(), kAreaDataIdentifier);
+    std::vector<std::uint32_t> offsets;
+    for (int i = 0; i < 2; ++i) {
+      offsets.push_back(static_cast<std::uint32_t>(data.size()));
+      Bytes rec = EncodeAreaRecord(a, written);
+      data.insert(data.end(), rec.begin(), rec.end());
+    }
+    // Declared the other way round: the records win.
+    BbsLayout declared = written == BbsLayout::kDos ? BbsLayout::kLinux : BbsLayout::kDos;
+    AreaIndex idx = AreaIndex::FromBytes(EncodeAreaIndex(offsets, {"One", "Two"}), data, declared);
+    EXPECT_EQ(idx.layout(), written);
+    ASSERT_TRUE(idx.LoadArea(2));
+    EXPECT_EQ(idx.current().access, "Privil");
+  }
+}
+
 TEST(AreaInfoTest, PrivilegedCallerSeesPermissionBitsSet) {
   AreaInfo a;
   a.attributes = 0;
