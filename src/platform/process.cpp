@@ -72,8 +72,8 @@ std::optional<std::string> FindProgramOnPath(std::string_view name_in, std::stri
   while (i <= pe.size()) {
     std::size_t j = pe.find(':', i);
     if (j == std::string::npos) j = pe.size();
-    std::string dir = pe.substr(i, j - i);
-    if (dir.empty()) dir = ".";
+    // (built in one expression: g++ 12 warns falsely on assigning a literal here)
+    std::string dir = j > i ? pe.substr(i, j - i) : std::string(".");
     if (auto found = FindInDir(dir, names)) return found;
     i = j + 1;
   }
