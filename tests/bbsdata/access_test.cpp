@@ -2,6 +2,7 @@
 
 #include "bbsdata/access_control.h"
 #include "bbs_fixture.h"
+#include "platform/file.h"
 
 namespace plim {
 namespace {
@@ -49,7 +50,16 @@ area Stop
   barricade Misc\Stop.Bar
 area Empty
   access
+area Long
+  access Privil
+  barricade Misc\Long.Bar
+area Binary
+  access Privil
+  barricade Misc\Binary.Bar
 division end
+barricadefile Misc\Long.Bar
+  line !JOHN_DOE_WITH_A_VERY_LONG_NAME_THAT_RUNS_PAST Privil
+  line !JOHN_DOE Privil
 barricadefile Misc\Barred.Bar
   line !JOHN_DOE Privil
 barricadefile Misc\Order.Bar
@@ -136,6 +146,16 @@ TEST_F(AccessTest, BarricadeGivesAClassForThatCaller) {
   log.lines.clear();
   EXPECT_FALSE(Access("Stop", 10));
   EXPECT_EQ(log.lines.front(), "Sorry can't handle this type of barricade.");
+}
+
+TEST_F(AccessTest, LongAndBinaryBarricadeLines) {
+  // A line is read as its first 35 characters: the long one has no class and gives nothing.
+  EXPECT_TRUE(Access("Long", 10));
+  Bytes binary = {0x00, 0xFF, '!', 'J', 0x1A, '\r', '\n', '!', 'J', 'O', 'H', 'N', '_', 'D', 'O', 'E', ' ', 'P', 'r', 'i', 'v', 'i', 'l'};
+  ASSERT_TRUE(WriteWholeFile(fx.bbs.paths.ToHost("Misc\\Binary.Bar"), binary).ok());
+  log.lines.clear();
+  EXPECT_FALSE(Access("Binary", 10));
+  EXPECT_EQ(log.lines, std::vector<std::string>{"Sorry can't handle this type of barricade."});
 }
 
 TEST_F(AccessTest, MissingBarricadeFileRefuses) {
