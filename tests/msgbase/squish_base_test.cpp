@@ -311,5 +311,22 @@ TEST_F(SquishBaseTest, StoreFailsWithFiveWhileLockHeldElsewhere) {
   ExpectConsistent();
 }
 
+TEST_F(SquishBaseTest, GetStringWrapsAndSkipsKludgesInTheText) {
+  auto b = Create();
+  ASSERT_EQ(Store(*b, "All", "s", std::string("\x01PID: x\rabc def ghij\rabcdefghij  klm\r")), 0);
+  auto r = Open();
+  r->SeekFirst(1);
+  r->ReadHeader();
+  r->RewindText();
+  EXPECT_EQ(r->GetNoKludgeString(10), "abc def ");
+  EXPECT_TRUE(r->WasWrap());
+  EXPECT_EQ(r->GetString(10), "ghij");
+  EXPECT_FALSE(r->WasWrap());
+  EXPECT_EQ(r->GetString(10), "abcdefghij");
+  EXPECT_EQ(r->GetString(10), " klm");
+  EXPECT_EQ(r->GetString(10), "");
+  EXPECT_TRUE(r->EndOfText());
+}
+
 }  // namespace
 }  // namespace plim
