@@ -94,6 +94,9 @@ std::string Label(const char* label, const std::string& value) {
 
 std::string OnOff(std::uint8_t flag) { return flag ? "on" : "off"; }
 
+// A parity byte from a damaged file prints as '?' rather than as a control character.
+char Printable(char c) { return (c >= 0x21 && c <= 0x7E) ? c : '?'; }
+
 }  // namespace
 
 Status ApplyNodeControlOption(std::string_view name, std::string_view value, NodeControl& record) {
@@ -130,7 +133,7 @@ std::vector<std::string> DescribeNodeControl(const NodeControl& n) {
       Label("FOSSIL driver", OnOff(n.use_fossil)),
       Label("Locked rate", std::to_string(n.locked_rate)),
       Label("Third driver", OnOff(n.third_driver)),
-      Label("Line settings", std::to_string(n.data_bits) + std::string(1, n.parity) + std::to_string(n.stop_bits)),
+      Label("Line settings", std::to_string(n.data_bits) + std::string(1, Printable(n.parity)) + std::to_string(n.stop_bits)),
       Label("Input buffer", std::to_string(n.in_buffer_size)),
       Label("Output buffer", std::to_string(n.out_buffer_size)),
       Label("Transfer option", std::to_string(n.transfer_option)),

@@ -3,13 +3,14 @@
 #include <algorithm>
 #include <limits>
 
+#include "common/strings.h"
+
 namespace plim::doorenv {
 
 namespace {
 
 bool IsBlank(char c) { return c == ' ' || c == '\t'; }
 char Upper(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c; }
-char Lower(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
 
 std::optional<std::int64_t> DigitsWithSign(std::string_view t, std::int64_t min, std::int64_t max,
                                            bool allow_plus) {
@@ -35,11 +36,7 @@ std::string Cut(std::string_view s, std::size_t length) {
   return std::string(s.substr(0, std::min(length, s.size())));
 }
 
-std::string UpperAscii(std::string_view s) {
-  std::string out(s);
-  for (char& c : out) c = Upper(c);
-  return out;
-}
+std::string UpperAscii(std::string_view s) { return UpperCase(s); }
 
 std::string TrimBlanks(std::string_view s) {
   while (!s.empty() && IsBlank(s.front())) s.remove_prefix(1);
@@ -54,29 +51,12 @@ bool EqualsIgnoreCase(std::string_view a, std::string_view b) {
   return true;
 }
 
-std::string ProperCaseName(std::string_view s) {
-  std::string out(s);
-  for (char& c : out) c = Lower(c);
-  for (std::size_t i = 0; i < out.size(); ++i) {
-    if (i == 0) {
-      out[i] = Upper(out[i]);
-      continue;
-    }
-    unsigned char prev = static_cast<unsigned char>(out[i - 1]);
-    if (prev >= 0x20 && prev <= 0x40 && prev != '\'') out[i] = Upper(out[i]);
-  }
-  return out;
-}
+std::string ProperCaseName(std::string_view s) { return ProperCase(s); }
 
 void SplitUserName(DoorUser& user) {
-  std::size_t blank = user.user_name.find(' ');
-  if (blank == std::string::npos) {
-    user.first_name = Cut(user.user_name, 20);
-    user.last_name.clear();
-  } else {
-    user.first_name = Cut(std::string_view(user.user_name).substr(0, blank), 20);
-    user.last_name = Cut(std::string_view(user.user_name).substr(blank + 1), 20);
-  }
+  SplitName parts = plim::SplitUserName(user.user_name);
+  user.first_name = std::move(parts.first);
+  user.last_name = std::move(parts.last);
 }
 
 std::optional<std::int64_t> ReadFieldNumber(std::string_view text, std::int64_t min, std::int64_t max) {

@@ -15,13 +15,13 @@ namespace plim::doorenv {
 
 // The first `length` characters of s.
 std::string Cut(std::string_view s, std::size_t length);
-// a-z to A-Z; every other byte unchanged.
+// a-z to A-Z; every other byte unchanged (common/strings.h UpperCase).
 std::string UpperAscii(std::string_view s);
 // Blanks (space, tab) removed at both ends.
 std::string TrimBlanks(std::string_view s);
 bool EqualsIgnoreCase(std::string_view a, std::string_view b);
 
-// Lower-cases the text, then raises the first character, every character after a space and
+// common/strings.h ProperCase: lower-cases the text, then raises the first character, every character after a space and
 // every character after one in 0x20..0x40 other than the apostrophe:
 // "JOHN MC-DONALD" -> "John Mc-Donald", "o'neil" -> "O'neil", "j.r. ewing" -> "J.R. Ewing".
 std::string ProperCaseName(std::string_view s);
