@@ -131,6 +131,14 @@ bool SettingsMatch(const UserSettings& stored, const UserSettings& given) {
   return same(stored.name, given.name) || same(stored.alias, given.alias);
 }
 
+UserSettings SessionCallerSettings(std::string_view name, std::string_view alias, std::int16_t level) {
+  UserSettings s;
+  s.name = doorenv::Cut(name, 40);
+  s.alias = doorenv::Cut(alias, 40);
+  s.level = level;
+  return s;
+}
+
 std::string CallerSettingsPath(std::string_view start_directory) {
   return JoinPath(start_directory, kCallerSettingsFileName);
 }

@@ -67,6 +67,11 @@ UserSettings DecodeUserSettings(const std::uint8_t* data);
 // equal, both sides upper-cased; an empty name or alias matches nothing.
 bool SettingsMatch(const UserSettings& stored, const UserSettings& given);
 
+// The entry record of the session load: the caller's name and alias (cut to 40) and the
+// level the BBS gave this session (remote: the last-user record; local: the drop file or
+// command line), with a new caller's defaults (no tags, ZIP, Zmodem, no bulletins, date 0).
+UserSettings SessionCallerSettings(std::string_view name, std::string_view alias, std::int16_t level);
+
 // The settings file of the start directory (a host path).
 std::string CallerSettingsPath(std::string_view start_directory);
 

@@ -14,11 +14,19 @@ namespace plim {
 namespace {
 
 UserSettings Caller(const std::string& name, const std::string& alias, std::int16_t level = 10) {
-  UserSettings s;
-  s.name = name;
-  s.alias = alias;
-  s.level = level;
-  return s;
+  return SessionCallerSettings(name, alias, level);
+}
+
+TEST(SessionCallerSettingsTest, NewCallerDefaultsAndCutNames) {
+  UserSettings s = SessionCallerSettings(std::string(50, 'n'), "alias", 77);
+  EXPECT_EQ(s.name, std::string(40, 'n'));
+  EXPECT_EQ(s.alias, "alias");
+  EXPECT_EQ(s.level, 77);
+  EXPECT_EQ(s.archiver, 0);
+  EXPECT_EQ(s.protocol, 0);
+  EXPECT_EQ(s.last_user_date, 0u);
+  EXPECT_EQ(s.include_welcome + s.include_latest + s.include_logoff + s.include_new_files, 0);
+  for (int area = 1; area <= kTaggedAreaCount; ++area) ASSERT_FALSE(s.IsTagged(area));
 }
 
 TEST(UserSettingsCodecTest, FieldsAtTheirOffsets) {
