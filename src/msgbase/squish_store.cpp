@@ -77,20 +77,29 @@ bool SquishBase::FrameFits(std::uint32_t ofs, const SquishFrameHeader& f) const 
 }
 
 std::uint16_t SquishBase::UnlinkFrame(const SquishFrameHeader& f, std::uint32_t* head, std::uint32_t* tail) {
-  SquishFrameHeader neighbour;
+  // Both neighbours are read and checked before either is rewritten, so a damaged chain
+  // is refused without a half-done unlink.
+  SquishFrameHeader prev;
+  SquishFrameHeader next;
   if (f.prev != 0) {
-    if (std::uint16_t rc = ReadFrameHeader(f.prev, &neighbour)) return rc;
-    if (neighbour.id != kSquishFrameId) return Fail(squish_error::kDamaged);
-    neighbour.next = f.next;
-    if (std::uint16_t rc = WriteFrameHeader(f.prev, neighbour)) return rc;
+    if (std::uint16_t rc = ReadFrameHeader(f.prev, &prev)) return rc;
+    if (prev.id != kSquishFrameId) return Fail(squish_error::kDamaged);
+  }
+  if (f.next != 0) {
+    if (std::uint16_t rc = ReadFrameHeader(f.next, &next)) return rc;
+    if (next.id != kSquishFrameId) return Fail(squish_error::kDamaged);
+  }
+  if (f.prev != 0) {
+    prev.next = f.next;
+    if (std::uint16_t rc = WriteFrameHeader(f.prev, prev)) return rc;
   } else {
     *head = f.next;
   }
   if (f.next != 0) {
-    if (std::uint16_t rc = ReadFrameHeader(f.next, &neighbour)) return rc;
-    if (neighbour.id != kSquishFrameId) return Fail(squish_error::kDamaged);
-    neighbour.prev = f.prev;
-    if (std::uint16_t rc = WriteFrameHeader(f.next, neighbour)) return rc;
+    // The neighbours may be one frame (a chain that loops); read it again after the write.
+    if (f.next == f.prev) next = prev;
+    next.prev = f.prev;
+    if (std::uint16_t rc = WriteFrameHeader(f.next, next)) return rc;
   } else {
     *tail = f.prev;
   }
@@ -132,7 +141,9 @@ std::uint16_t SquishBase::FindFreeFrame(std::uint32_t need, std::uint32_t* ofs, 
         f.frame_length != chosen.length || !FrameFits(chosen.ofs, f)) {
       continue;  // the table was stale about this one; it is not used
     }
-    if (std::uint16_t rc = UnlinkFrame(f, &header_.free_frame, &header_.last_free_frame)) return rc;
+    std::uint16_t rc = UnlinkFrame(f, &header_.free_frame, &header_.last_free_frame);
+    if (rc == squish_error::kDamaged) continue;  // a broken free chain: append instead
+    if (rc != 0) return rc;
     *ofs = chosen.ofs;
     *length = f.frame_length;
     return 0;
