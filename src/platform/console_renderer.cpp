@@ -136,4 +136,9 @@ std::unique_ptr<TerminalConsoleView> MakeConsoleViewForPath(const std::string& p
   return std::make_unique<TerminalConsoleView>(fd, true);
 }
 
+std::unique_ptr<TerminalConsoleView> MakeConsoleViewOnStdout() {
+  if (!isatty(1)) return nullptr;
+  return std::make_unique<TerminalConsoleView>(1, false);
+}
+
 }  // namespace plim

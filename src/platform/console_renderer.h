@@ -38,5 +38,8 @@ class TerminalConsoleView : public ConsoleView {
 // A view for the named device or file ("none" or empty: no view, nullptr). Fails quietly
 // to nullptr when it cannot be opened.
 std::unique_ptr<TerminalConsoleView> MakeConsoleViewForPath(const std::string& path);
+// A view on the door's own standard output when that is a terminal (a local session);
+// nullptr otherwise.
+std::unique_ptr<TerminalConsoleView> MakeConsoleViewOnStdout();
 
 }  // namespace plim

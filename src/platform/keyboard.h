@@ -66,6 +66,9 @@ class QueuedKeyboard : public Keyboard {
 // The terminal on `fd` in raw mode (restored on destruction), its escape sequences turned
 // into PC key codes. Null when fd is not a terminal.
 std::unique_ptr<Keyboard> MakeTerminalKeyboard(int fd);
+// The same for a terminal device opened by name (the sysop's terminal in a remote session);
+// null when it is not a terminal or cannot be opened.
+std::unique_ptr<Keyboard> MakeTerminalKeyboardForPath(const std::string& path);
 
 // The escape-sequence decoder of the terminal keyboard, usable on its own: feed bytes, take
 // PC key bytes. A lone ESC is given as ESC once `Flush` is called (after a quiet moment).

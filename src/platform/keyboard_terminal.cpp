@@ -1,5 +1,6 @@
 // The sysop's keyboard: the terminal the door runs on, in raw mode, decoded to PC keys. A
 // lone ESC is given once no further byte has come for 50 ms.
+#include <fcntl.h>
 #include <poll.h>
 #include <termios.h>
 #include <unistd.h>
@@ -19,8 +20,11 @@ std::int64_t NowMs() {
 
 class TerminalKeyboard : public Keyboard {
  public:
-  TerminalKeyboard(int fd, const termios& saved) : fd_(fd), saved_(saved) {}
-  ~TerminalKeyboard() override { tcsetattr(fd_, TCSANOW, &saved_); }
+  TerminalKeyboard(int fd, const termios& saved, bool owns_fd) : fd_(fd), saved_(saved), owns_fd_(owns_fd) {}
+  ~TerminalKeyboard() override {
+    tcsetattr(fd_, TCSANOW, &saved_);
+    if (owns_fd_) close(fd_);
+  }
 
   bool KeyPressed() override {
     Poll();
@@ -48,15 +52,14 @@ class TerminalKeyboard : public Keyboard {
 
   int fd_;
   termios saved_;
+  bool owns_fd_;
   KeySequenceDecoder decoder_;
   std::string keys_;
   std::size_t pos_ = 0;
   std::int64_t last_byte_ms_ = 0;
 };
 
-}  // namespace
-
-std::unique_ptr<Keyboard> MakeTerminalKeyboard(int fd) {
+std::unique_ptr<Keyboard> MakeRawKeyboard(int fd, bool owns_fd) {
   termios saved{};
   if (fd < 0 || !isatty(fd) || tcgetattr(fd, &saved) != 0) return nullptr;
   termios raw = saved;
@@ -66,7 +69,20 @@ std::unique_ptr<Keyboard> MakeTerminalKeyboard(int fd) {
   raw.c_cc[VMIN] = 0;
   raw.c_cc[VTIME] = 0;
   if (tcsetattr(fd, TCSANOW, &raw) != 0) return nullptr;
-  return std::make_unique<TerminalKeyboard>(fd, saved);
+  return std::make_unique<TerminalKeyboard>(fd, saved, owns_fd);
+}
+
+}  // namespace
+
+std::unique_ptr<Keyboard> MakeTerminalKeyboard(int fd) { return MakeRawKeyboard(fd, false); }
+
+std::unique_ptr<Keyboard> MakeTerminalKeyboardForPath(const std::string& path) {
+  if (path.empty()) return nullptr;
+  int fd = open(path.c_str(), O_RDONLY | O_NOCTTY | O_CLOEXEC);
+  if (fd < 0) return nullptr;
+  auto k = MakeRawKeyboard(fd, true);
+  if (!k) close(fd);
+  return k;
 }
 
 }  // namespace plim

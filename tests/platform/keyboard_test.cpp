@@ -49,3 +49,35 @@ TEST(QueuedKeyboardTest, ExtendedKeysComeAsZeroThenScanCode) {
 
 }  // namespace
 }  // namespace plim
+
+// The terminal keyboard on a real PTY: raw mode, escape sequences decoded.
+#include <fcntl.h>
+#include <unistd.h>
+
+namespace plim {
+namespace {
+
+TEST(TerminalKeyboardTest, ReadsKeysFromAPty) {
+  int master = posix_openpt(O_RDWR | O_NOCTTY);
+  ASSERT_GE(master, 0);
+  ASSERT_EQ(grantpt(master), 0);
+  ASSERT_EQ(unlockpt(master), 0);
+  const std::string slave = ptsname(master);
+  auto keyboard = MakeTerminalKeyboardForPath(slave);
+  ASSERT_NE(keyboard, nullptr);
+  EXPECT_FALSE(keyboard->KeyPressed());
+  ASSERT_EQ(write(master, "a\x1b[A\x1bOP\r", 9), 9);
+  std::string got;
+  // Bytes reach the slave side asynchronously: read until the CR arrives.
+  while (got.empty() || got.back() != '\r') {
+    if (keyboard->KeyPressed()) got.push_back(static_cast<char>(keyboard->ReadKey()));
+    else usleep(1000);
+  }
+  EXPECT_EQ(got, std::string("a\0\x48\0\x3B\r", 6));
+  keyboard.reset();
+  close(master);
+  EXPECT_EQ(MakeTerminalKeyboardForPath("/dev/null"), nullptr);  // not a terminal
+}
+
+}  // namespace
+}  // namespace plim

@@ -1,0 +1,55 @@
+#include <gtest/gtest.h>
+
+#include "support/temp_dir.h"
+#include "terminal/door_services.h"
+
+namespace plim::test {
+namespace {
+
+TEST(DoorServicesTest, LocalSessionHasNoConnection) {
+  ConnectionRequest request;
+  request.local_mode = true;
+  auto services = MakeDoorServices(ConnectionConfig{}, request);
+  ASSERT_TRUE(services.ok());
+  EXPECT_EQ((*services)->connection->kind(), ConnectionKind::kNone);
+  EXPECT_NE((*services)->keyboard, nullptr);
+}
+
+TEST(DoorServicesTest, RemoteStdioRendersOnlyToTheNamedFile) {
+  TempDir dir;
+  ConnectionConfig config = ParseConnectionConfig("LocalConsole=" + dir.Sub("screen.txt") + "\n");
+  ConnectionRequest request;
+  request.com_port = 1;
+  auto services = MakeDoorServices(config, request);
+  ASSERT_TRUE(services.ok());
+  EXPECT_EQ((*services)->connection->kind(), ConnectionKind::kStdio);
+  ASSERT_NE((*services)->view, nullptr);
+  (*services)->console->PutText("sysop sees this");
+  (*services)->console->Flush();
+  services->reset();
+  EXPECT_NE(dir.Read("screen.txt").find("sysop sees this"), std::string::npos);
+}
+
+TEST(DoorServicesTest, RemoteWithoutLocalConsoleRendersNowhere) {
+  ConnectionRequest request;
+  request.com_port = 1;
+  auto services = MakeDoorServices(ConnectionConfig{}, request);
+  ASSERT_TRUE(services.ok());
+  EXPECT_EQ((*services)->view, nullptr);
+}
+
+TEST(DoorServicesTest, InheritedSocketDefaultsToTelnet) {
+  ConnectionRequest request;
+  request.com_port = 1;
+  request.socket_fd = 0;
+  auto services = MakeDoorServices(ConnectionConfig{}, request);
+  ASSERT_TRUE(services.ok());
+  EXPECT_EQ((*services)->connection->kind(), ConnectionKind::kSocket);
+  EXPECT_TRUE((*services)->connection->ForChild().telnet);
+  auto plain = MakeDoorServices(ParseConnectionConfig("Telnet=no\n"), request);
+  ASSERT_TRUE(plain.ok());
+  EXPECT_FALSE((*plain)->connection->ForChild().telnet);
+}
+
+}  // namespace
+}  // namespace plim::test
