@@ -203,6 +203,14 @@ bool FileTransfer::SendTheList() {
   TransferBanner(local ? std::string_view("Local Download") : ProtocolName(protocol_),
                  local ? std::string_view() : " Start Receiving Your Files Now Or Press Ctrl-X Many Times To Abort...");
 
+  // The batch list goes whatever the outcome, also when the session ends mid-transfer.
+  struct BatchListRemover {
+    bool active;
+    ~BatchListRemover() {
+      if (active) (void)RemoveFile(kBatchListName);
+    }
+  } remover{batch};
+
   bool ok = false;
   if (local) {
     ok = LocalDownload();
@@ -211,7 +219,6 @@ bool FileTransfer::SendTheList() {
     ok = RunDriver(arguments) == DriverOutcome::kSucceeded;
     if (ok) send_list_.Clear();
   }
-  if (batch) (void)RemoveFile(kBatchListName);
   return ok;
 }
 

@@ -51,6 +51,16 @@ bool WriteAll(int fd, const std::string& data) {
 
 }  // namespace
 
+int StartOnDescriptor(const LinkedProgram& program, int fd) { return Spawn(program, fd); }
+
+int WaitForProgram(int pid) {
+  int status = 0;
+  while (::waitpid(pid, &status, 0) < 0) {
+    if (errno != EINTR) return -1;
+  }
+  return StatusCode(status);
+}
+
 LinkResult RunLinked(const LinkedProgram& first, const LinkedProgram& second, const LinkOptions& options) {
   LinkResult result;
   ::signal(SIGPIPE, SIG_IGN);

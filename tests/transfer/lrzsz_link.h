@@ -31,6 +31,11 @@ struct LinkResult {
   long telnet_commands_injected = 0;
 };
 
+// Starts one program with `fd` as its standard input and output; returns its process id.
+int StartOnDescriptor(const LinkedProgram& program, int fd);
+// Waits for it: the exit code, or 128 + signal.
+int WaitForProgram(int pid);
+
 LinkResult RunLinked(const LinkedProgram& first, const LinkedProgram& second, const LinkOptions& options);
 
 }  // namespace plim::test
