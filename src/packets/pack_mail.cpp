@@ -1,0 +1,170 @@
+#include "packets/pack_mail.h"
+
+#include <algorithm>
+#include <string>
+
+#include "bbsdata/progress_bar.h"
+#include "terminal/door_io.h"
+
+namespace plim {
+
+namespace {
+
+constexpr char kLimitReached[] = "Maximum Package Size Reached";
+constexpr int kQwkLimitPauseMs = 1500;
+
+// Packing state of one PackMail run.
+struct Packer {
+  DoorIo& io;
+  MailScope& scope;
+  PacketWriter& writer;
+  PacketFormat format;
+  std::int32_t limit;
+  std::uint32_t progress_limit;
+  PackResult result;
+  std::string last_bar;  // the bar drawn last: redrawn only when it changes
+
+  // The per-area frame: every message above the caller's pointer while the limit allows.
+  Status PackArea(std::uint16_t n) {
+    if (result.visited >= limit) return Status::Ok();
+    scope.area.OpenArea(static_cast<std::int16_t>(n));
+    MessageBase* base = scope.area.base();
+    const PacketArea area = PacketAreaFrom(scope.bbs.areas.current(), scope.caller.privileged);
+    Status s = writer.BeginArea(area);
+    if (!s.ok()) return s;
+
+    bool any_written = false;
+    std::uint32_t last_packed = 0;
+    if (base != nullptr && scope.area.current_msg_count() > 0) {
+      const std::uint32_t last_read = scope.area.GetCallerLastRead();
+      if (last_read < 0xFFFFFFFFu) {
+        base->SeekFirst(last_read + 1);
+        while (base->SeekFound() && limit > result.visited) {
+          ++result.visited;
+          base->ReadHeader();
+          const std::uint32_t num = base->GetMsgNum();
+          Result<bool> taken = writer.AddMessage(*base);
+          if (!taken.ok()) return taken.status();
+          if (*taken) {
+            any_written = true;
+            last_packed = num;
+            ++result.written;
+            DrawProgress();
+          }
+          base->SeekNext();
+        }
+      }
+    }
+    s = writer.EndArea();
+    if (!s.ok()) return s;
+    if (any_written) result.last_read.push_back({n, last_packed});
+
+    if (result.visited == limit) {
+      result.limit_reached = true;
+      io.OutLine();
+      io.OutLine();
+      if (format == PacketFormat::kQwk) {
+        io.OutText(std::string(kLimitReached) + "\n\r");
+        io.clock().SleepMs(kQwkLimitPauseMs);
+      } else {
+        io.OutLine(kLimitReached);
+        io.WaitSeconds(1);
+      }
+    }
+    return Status::Ok();
+  }
+
+  void DrawProgress() {
+    std::string bar = ProgressBar(progress_limit, static_cast<std::uint32_t>(result.visited));
+    if (bar == last_bar) return;  // the same cells again: nothing would change on screen
+    last_bar = bar;
+    io.OutText(bar + "\r");
+  }
+};
+
+}  // namespace
+
+PacketArea PacketAreaFrom(const AreaInfo& info, bool privileged) {
+  PacketArea a;
+  a.number = info.number;
+  a.name = info.name;
+  a.tag = info.tag;
+  a.description = info.description;
+  a.is_message_area = !info.IsDivision();
+  a.allows_private = info.AllowsPrivate(privileged);
+  a.allows_public = info.AllowsPublic(privileged);
+  a.is_netmail = info.IsNetMail();
+  a.is_echomail = info.IsEchoMail();
+  a.allows_anonymous = info.AllowsAnonymous(privileged);
+  a.uses_alias = info.UsesAlias(privileged);
+  a.is_read_only = info.IsReadOnly();
+  a.allows_attach = info.AllowsAttach(privileged);
+  a.is_division_begin = info.IsDivisionBegin();
+  a.is_division_end = info.IsDivisionEnd();
+  return a;
+}
+
+std::vector<PacketArea> AllPacketAreas(MailScope& scope) {
+  std::vector<PacketArea> areas;
+  const std::uint16_t count = scope.bbs.areas.AreaCount();
+  areas.reserve(count);
+  for (std::uint32_t i = 1; i <= count; ++i) {
+    const auto n = static_cast<std::uint16_t>(i);
+    AreaInfo info;
+    const bool message_area = scope.bbs.areas.ReadArea(n, &info);
+    info.number = n;
+    PacketArea a = PacketAreaFrom(info, scope.caller.privileged);
+    a.is_message_area = message_area;
+    a.tagged = scope.settings.IsTagged(n);
+    a.caller_has_access = message_area && CallerMayRead(scope, n);
+    areas.push_back(std::move(a));
+  }
+  return areas;
+}
+
+PacketCaller PacketCallerFrom(const MailScope& scope) {
+  return PacketCaller{scope.settings.name, scope.settings.alias, scope.caller.privileged};
+}
+
+Result<PackResult> PackMail(DoorIo& io, MailScope& scope, PacketWriter& writer, PacketFormat format,
+                            const ScanResult& scan, bool all_bases, std::int32_t base_number,
+                            std::int16_t packet_limit) {
+  const std::int32_t limit = packet_limit;
+  Packer p{io, scope, writer, format, limit,
+           static_cast<std::uint32_t>(std::max<std::int64_t>(0, std::min<std::int64_t>(limit, scan.total))),
+           PackResult{}, std::string()};
+
+  Status s = writer.Begin();
+  if (s.ok()) {
+    const std::uint16_t area_count = scope.bbs.areas.AreaCount();
+    if (all_bases) {
+      // QWK counts conferences from 0, BlueWave from 1; entry 0 is never marked, so both
+      // visit the same areas.
+      for (std::uint32_t i = 1; i <= area_count && s.ok(); ++i) {
+        if (i < scan.valid_bases.size() && scan.valid_bases[i] && limit > p.result.visited)
+          s = p.PackArea(static_cast<std::uint16_t>(i));
+      }
+    } else if (base_number >= 1 && base_number <= area_count &&
+               CallerMayRead(scope, static_cast<std::uint16_t>(base_number))) {
+      s = p.PackArea(static_cast<std::uint16_t>(base_number));
+    }
+  }
+  if (s.ok()) s = writer.Finish();
+  scope.area.OpenArea(1);
+  if (!s.ok()) {
+    writer.Abort();
+    return s;
+  }
+  return p.result;
+}
+
+void CommitLastRead(MailScope& scope, const std::vector<PendingLastRead>& pointers) {
+  if (pointers.empty()) return;
+  for (const PendingLastRead& p : pointers) {
+    scope.area.OpenArea(static_cast<std::int16_t>(p.area));
+    scope.area.SetCallerLastRead(p.msg_num, scope.set_last_read);
+  }
+  scope.area.OpenArea(1);
+}
+
+}  // namespace plim

@@ -1,0 +1,67 @@
+// The mail packer: walks the areas the scan found (or the one area asked for) in ascending
+// order, offers every message above the caller's last-read pointer to the packet writer
+// and stops at the packet limit.
+//
+// The limit counts every message visited, also those the format's selection leaves out.
+// While an area is packed a progress bar is redrawn in place; when the limit is reached
+// "Maximum Package Size Reached" is shown after the area.
+//
+// No lost mail: the packer never writes a last-read pointer. It returns, for every area of
+// which at least one message was written, the number of the last message written; the
+// download command writes them with CommitLastRead only after the packet arrived (or was
+// copied, in a local session). A failed archive or transfer thus leaves the mail unread.
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "bbsdata/area_info.h"
+#include "packets/mail_scan.h"
+#include "packets/packet_writer.h"
+#include "platform/status.h"
+
+namespace plim {
+
+class DoorIo;
+
+
+enum class PacketFormat { kQwk, kBlueWave };
+
+// One area's new last-read pointer, to be written after the packet arrived.
+struct PendingLastRead {
+  std::uint16_t area = 0;
+  std::uint32_t msg_num = 0;
+  friend bool operator==(const PendingLastRead&, const PendingLastRead&) = default;
+};
+
+struct PackResult {
+  std::int32_t visited = 0;          // PackedCount: messages visited, left-out ones included
+  std::uint32_t written = 0;         // messages written into the packet
+  bool limit_reached = false;
+  std::vector<PendingLastRead> last_read;  // in area order
+};
+
+// The area as the writers see it; `privileged` makes the private, public, anonymous, alias
+// and attach permissions hold whatever the bits say.
+PacketArea PacketAreaFrom(const AreaInfo& info, bool privileged);
+
+// Every area of the BBS (1..AreaCount) for the control files: tags from the caller's
+// settings, access by HasAccess. Division headings are included, marked as such.
+std::vector<PacketArea> AllPacketAreas(MailScope& scope);
+
+// The caller as the writers compare recipients against.
+PacketCaller PacketCallerFrom(const MailScope& scope);
+
+// Builds the whole packet: writer.Begin, the areas, writer.Finish. All-areas mode packs the
+// areas `scan.valid_bases` marks; one-area mode packs `base_number` when the caller may
+// read it. Area 1 is the open area afterwards. A writer failure aborts the packet (its
+// files are removed) and is returned.
+Result<PackResult> PackMail(DoorIo& io, MailScope& scope, PacketWriter& writer, PacketFormat format,
+                            const ScanResult& scan, bool all_bases, std::int32_t base_number,
+                            std::int16_t packet_limit);
+
+// Writes the pointers PackMail returned (through SetCallerLastRead, so only when
+// setlastread is on), then reopens area 1.
+void CommitLastRead(MailScope& scope, const std::vector<PendingLastRead>& pointers);
+
+}  // namespace plim
