@@ -60,13 +60,27 @@ class StreamConnection : public Connection {
 
   ConnectionKind kind() const override { return kind_; }
 
+  ~StreamConnection() override { RestoreTerminal(); }
+
   Status Initialize() override {
     if (in_fd_ < 0 || out_fd_ < 0 || fcntl(in_fd_, F_GETFD) < 0 || fcntl(out_fd_, F_GETFD) < 0)
       return Status::Io("caller connection has no open descriptors");
+    // A caller on a PTY: raw mode, so keys arrive one by one, unechoed, and the door's own
+    // CR LF go out as they are. Restored when the line is released to a child program.
+    if (!lost_ && isatty(in_fd_) && tcgetattr(in_fd_, &saved_termios_) == 0) {
+      termios raw = saved_termios_;
+      cfmakeraw(&raw);
+      raw.c_cc[VMIN] = 1;
+      raw.c_cc[VTIME] = 0;
+      if (tcsetattr(in_fd_, TCSANOW, &raw) == 0) raw_set_ = true;
+    }
     open_ = true;
     return Status::Ok();
   }
-  void Deinitialize() override { open_ = false; }
+  void Deinitialize() override {
+    open_ = false;
+    RestoreTerminal();
+  }
 
   bool Carrier() override {
     if (lost_) return false;
@@ -167,6 +181,11 @@ class StreamConnection : public Connection {
   }
 
  private:
+  void RestoreTerminal() {
+    if (raw_set_) tcsetattr(in_fd_, TCSANOW, &saved_termios_);
+    raw_set_ = false;
+  }
+
   // Reads what is available without blocking; false when nothing was read.
   bool Fill() {
     pollfd p{in_fd_, POLLIN, 0};
@@ -196,6 +215,8 @@ class StreamConnection : public Connection {
   bool telnet_;
   bool open_ = false;
   bool lost_ = false;
+  bool raw_set_ = false;
+  termios saved_termios_{};
   std::string pending_;
   std::size_t pos_ = 0;
   TelnetInputFilter telnet_filter_;

@@ -121,18 +121,15 @@ TEST(RealConnectionTest, PtyCallerHangsUpGivesExitThree) {
     setsid();
     int slave = open(slave_name.c_str(), O_RDWR);  // becomes the controlling terminal
     if (slave < 0) _exit(97);
-    termios t{};
-    tcgetattr(slave, &t);
-    cfmakeraw(&t);
-    tcsetattr(slave, TCSANOW, &t);
+    // Left in cooked mode: the door's connection puts the line in raw mode itself.
     dup2(slave, 0);
     dup2(slave, 1);
     if (slave > 1) close(slave);
     RunEchoDoor();
   }
   ASSERT_EQ(ReadSome(master, 1), "+");
-  ASSERT_EQ(write(master, "q", 1), 1);
-  EXPECT_EQ(ReadSome(master, 3), "<q>");
+  ASSERT_EQ(write(master, "q", 1), 1);  // no line end: raw mode delivers it at once
+  EXPECT_EQ(ReadSome(master, 3), "<q>");  // and it is not echoed by the line discipline
   close(master);
   EXPECT_EQ(WaitForExit(pid), 3);
 }
