@@ -51,7 +51,8 @@ class SerialConnection : public Connection {
   void Deinitialize() override { CloseDevice(); }
 
   bool Carrier() override {
-    if (fd_ < 0) return false;
+    // Released to a child program, the line is the child's: it is not looked at.
+    if (fd_ < 0) return true;
     int bits = 0;
     if (ioctl(fd_, TIOCMGET, &bits) != 0) return true;  // a device without modem lines
     return (bits & TIOCM_CD) != 0;
