@@ -19,8 +19,7 @@ std::optional<BbsFailure> TryLoadBbsParameters(BbsSource& source, BbsData& bbs) 
 
 std::optional<BbsFailure> TryLoadAreaIndex(const BbsSource& source, BbsData& bbs, LogSink& log) {
   AreaIndex::Failure which = AreaIndex::Failure::kNone;
-  auto idx = AreaIndex::Open(source.AreaIndexPath(bbs.params), source.AreaDataPath(bbs.params),
-                             source.AreaLayout(bbs.params), &which);
+  auto idx = source.OpenAreaIndex(bbs.params, log, &which);
   if (!idx.ok()) {
     switch (which) {
       case AreaIndex::Failure::kDataOpen:

@@ -13,6 +13,11 @@ std::string AreaIndexFileName(const BbsParameters& p) { return (p.area_file_base
 std::string AreaDataFileName(const BbsParameters& p) { return (p.area_file_base + ".dat").substr(0, kNameMax); }
 std::string ClassFileName(const BbsParameters& p) { return (p.class_file_base + ".dat").substr(0, kNameMax); }
 
+Result<AreaIndex> BbsSource::OpenAreaIndex(const BbsParameters& p, LogSink& /*log*/,
+                                           AreaIndex::Failure* failure) const {
+  return AreaIndex::Open(AreaIndexPath(p), AreaDataPath(p), AreaLayout(p), failure);
+}
+
 PrmSource::PrmSource(std::string prm_path, std::string last_user_path, PathMap drives)
     : prm_path_(std::move(prm_path)), last_user_path_(std::move(last_user_path)), drives_(std::move(drives)) {}
 

@@ -11,9 +11,11 @@
 #include <string>
 #include <vector>
 
+#include "bbsdata/area_index.h"
 #include "bbsdata/bbs_layout.h"
 #include "bbsdata/bbs_parameters.h"
 #include "bbsdata/bbs_paths.h"
+#include "common/log_sink.h"
 #include "platform/status.h"
 
 namespace plim {
@@ -38,6 +40,11 @@ class BbsSource {
   virtual std::string AreaDataName(const BbsParameters& p) const = 0;
   // The layout of the area records (override stride).
   virtual BbsLayout AreaLayout(const BbsParameters& p) const = 0;
+  // Opens the area index and data files. The default opens AreaIndexPath/AreaDataPath
+  // with AreaIndex::Open; a source whose files the BBS rewrites while doors run reads them
+  // whole, once. On failure `*failure` says which step failed.
+  virtual Result<AreaIndex> OpenAreaIndex(const BbsParameters& p, LogSink& log,
+                                          AreaIndex::Failure* failure) const;
   // Host paths to try for the class file, in order.
   virtual std::vector<std::string> ClassFileCandidates(const BbsParameters& p) const = 0;
   // Host paths to try for the node's last-user file, in order.

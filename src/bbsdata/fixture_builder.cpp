@@ -8,6 +8,7 @@
 #include "bbsdata/bbs_parameters.h"
 #include "bbsdata/bbs_paths.h"
 #include "bbsdata/bbs_source.h"
+#include "bbsdata/fixture_host_toml.h"
 #include "bbsdata/message_base_factory.h"
 #include "common/crc32.h"
 #include "common/log_sink.h"
@@ -137,6 +138,7 @@ void WriteMessage(MessageBase& base, const FixtureMessage& m, const FixtureArea&
 
 Result<BuiltFixture> BuildFixtureBbs(const FixtureDescription& d, const std::string& output_dir,
                                      Clock& clock) {
+  if (d.form == FixtureForm::kHostToml) return BuildHostTomlFixtureBbs(d, output_dir, clock);
   BuiltFixture out;
   out.output_dir = Absolute(output_dir);
   out.layout = d.layout;

@@ -6,7 +6,8 @@
 // In the DOS layout the output directory plays drive C: (the system directory C:\MAX\ is
 // <output>/MAX); in the Linux layout the output directory is the system directory and
 // paths use '/'. <output>/fixture.ini holds the door settings (PrmPath, LastUserPath,
-// DriveX) that find the BBS.
+// DriveX) that find the BBS. The TOML form (fixture_host_toml.h) writes the current Linux
+// release's files instead, and its fixture.ini names MaxConfig.
 #pragma once
 
 #include <string>
@@ -25,6 +26,11 @@ struct BuiltFixture {
   std::string prm_door_path;       // PrmPath
   std::string last_user_door_path; // LastUserPath
   std::string system_dir_host;     // the system directory on this host
+  // The TOML form (form toml): prm_door_path and last_user_door_path are empty.
+  FixtureForm form = FixtureForm::kPrm;
+  std::string config_dir_host;     // <system directory>/config
+  std::string temp_dir_host;       // temp_path: ng_marea.* and the nodeNN drop-file dirs
+  std::string node_dir_host;       // node_path: NN/lastus.bbs
 };
 
 // Writes the BBS under `output_dir` (made when missing). Messages are dated by `clock`.

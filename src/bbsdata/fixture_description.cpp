@@ -116,6 +116,10 @@ Result<FixtureDescription> ParseFixtureDescription(std::string_view text) {
       if (arg == "dos") d.layout = BbsLayout::kDos;
       else if (arg == "linux") d.layout = BbsLayout::kLinux;
       else return bad("layout is dos or linux");
+    } else if (word == "form") {
+      if (arg == "prm") d.form = FixtureForm::kPrm;
+      else if (arg == "toml") d.form = FixtureForm::kHostToml;
+      else return bad("form is prm or toml");
     } else if (word == "sysop") { d.sysop = arg;
     } else if (word == "system") { d.system = arg;
     } else if (word == "packet") { d.packet = arg;
@@ -248,6 +252,10 @@ OUTPUT_DIR/MAX); OUTPUT_DIR/fixture.ini holds the door settings that find it.
 
 Description: one statement per line; '#' starts a comment line.
   layout dos|linux          file layout (default dos)
+  form prm|toml             max.prm (default) or the TOML configuration of the current
+                            Linux release (config/*.toml, run/tmp/ng_marea.*, node
+                            directories run/node/NN/lastus.bbs, drop files in
+                            run/tmp/nodeNN/); always the Linux layout
   sysop NAME  system NAME  packet NAME
   sysdir DOORPATH           the BBS's system directory (dos default C:\MAX\;
                             linux default: OUTPUT_DIR itself)

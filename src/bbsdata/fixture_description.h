@@ -6,6 +6,9 @@
 // the lines after them, up to the next block, describe that block.
 //
 //   layout dos|linux          file layout (default dos)
+//   form prm|toml             how the BBS keeps its configuration (default prm): toml is
+//                             the current Linux release's form (fixture_host_toml.h),
+//                             always in the Linux layout
 //   sysop NAME                system NAME          packet NAME
 //   sysdir DOORPATH           the BBS's system directory (dos default C:\MAX\; linux
 //                             default: the output directory itself, absolute)
@@ -54,6 +57,8 @@
 
 namespace plim {
 
+enum class FixtureForm { kPrm, kHostToml };
+
 enum class FixtureMessageKind { kPublic, kPrivate, kEcho, kNet, kAttach };
 
 struct FixtureMessage {
@@ -81,6 +86,7 @@ struct FixtureBarricade {
 
 struct FixtureDescription {
   BbsLayout layout = BbsLayout::kDos;
+  FixtureForm form = FixtureForm::kPrm;
   std::string sysop = "The Sysop", system = "Fixture BBS", packet = "FIXTURE";
   std::optional<std::string> sysdir, attach;
   std::string class_file = "Access", area_file = "Marea", echotoss = "EchoToss.Log";

@@ -1,0 +1,87 @@
+#include "bbsdata/bbs_source_select.h"
+
+#include <cstdlib>
+
+#include "bbsdata/host_toml_settings.h"
+#include "bbsdata/host_toml_source.h"
+#include "platform/file.h"
+
+namespace plim {
+
+namespace {
+
+std::string Absolute(const std::string& path, const std::string& cwd) {
+  if (path.empty() || path[0] == '/') return path;
+  if (path == ".") return cwd.empty() ? CurrentDirectory() : cwd;
+  return JoinPath(cwd.empty() ? CurrentDirectory() : cwd, path);
+}
+
+std::string EnvText(const char* name) {
+  const char* v = std::getenv(name);
+  return v ? v : "";
+}
+
+// A config/maximus.toml beside the max.prm at `prm_host`.
+std::string TomlBesidePrm(const std::string& prm_host) {
+  const std::string dir = DirName(prm_host);
+  std::string found = FindHostConfigDir(dir.empty() ? "." : dir);
+  return found;
+}
+
+}  // namespace
+
+HostEnvironment HostEnvironment::FromProcess() {
+  return HostEnvironment{EnvText("MAX_INSTALL_PATH"), EnvText("MAXIMUS"), CurrentDirectory()};
+}
+
+BbsSourceChoice ChooseBbsSource(const DoorConfig& door, const HostConfig& host, const HostEnvironment& env,
+                                Clock& clock, LogSink& log, AreaFilesRetry retry) {
+  auto toml = [&](const std::string& dir, std::string reason) {
+    BbsSourceChoice c;
+    c.source = std::make_unique<HostTomlSource>(Absolute(dir, env.current_directory), door.drives, clock, log, retry);
+    c.reason = std::move(reason);
+    return c;
+  };
+  auto prm = [&](std::string reason) {
+    BbsSourceChoice c;
+    c.source = std::make_unique<PrmSource>(door.prm_path, door.last_user_path, door.drives);
+    c.reason = std::move(reason);
+    return c;
+  };
+
+  if (!host.max_config.empty()) {
+    const std::string named = Absolute(door.drives.ToHost(host.max_config), env.current_directory);
+    std::string dir = FindHostConfigDir(named);
+    // Named but not found: read it anyway, so the failure names what plim.ini gave.
+    if (dir.empty()) dir = IsDirectory(named) || named.size() < 5 || named.substr(named.size() - 5) != ".toml"
+                               ? named : DirName(named);
+    return toml(dir, std::string(kHostConfigKey) + " in plim.ini");
+  }
+
+  const std::string prm_host = Absolute(door.drives.ToHost(door.prm_path), env.current_directory);
+  if (IsRegularFile(prm_host)) {
+    const std::string beside = TomlBesidePrm(prm_host);
+    if (beside.empty()) return prm("max.prm at PrmPath");
+    BbsSourceChoice c = toml(beside, "maximus.toml beside the max.prm at PrmPath");
+    static_cast<HostTomlSource&>(*c.source).set_stale_prm(prm_host);
+    return c;
+  }
+
+  const std::pair<const char*, std::string> searched[] = {
+      {"$MAX_INSTALL_PATH", env.max_install_path}, {"$MAXIMUS", env.maximus}, {"the current directory", "."}};
+  for (const auto& [what, base] : searched) {
+    if (base.empty()) continue;
+    const std::string config = JoinPath(Absolute(base, env.current_directory), "config");
+    if (IsRegularFile(JoinPath(config, "maximus.toml")))
+      return toml(config, std::string("no max.prm at PrmPath; config/maximus.toml under ") + what);
+  }
+  return prm("no max.prm at PrmPath and no config/maximus.toml found");
+}
+
+std::unique_ptr<BbsSource> SelectBbsSource(const DoorConfig& door, Clock& clock, LogSink& log) {
+  BbsSourceChoice c = ChooseBbsSource(door, LoadHostConfig(kDoorConfigFile), HostEnvironment::FromProcess(), clock, log);
+  log.DebugLine("BBS configuration: " + c.source->Describe() + " (" + c.reason + ")");
+  return std::move(c.source);
+}
+
+}  // namespace plim
