@@ -17,6 +17,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -38,6 +39,7 @@
 #include "platform/process.h"
 #include "session/connection_slot.h"
 #include "session/debug_trace.h"
+#include "session/external_programs.h"
 #include "session/session_runner.h"
 #include "terminal/door_io.h"
 #include "terminal/door_user.h"
@@ -47,6 +49,11 @@
 namespace plim {
 
 enum class PacketKind { kQwk, kBlueWave };
+
+// The door's identity texts (banner, log tag "PLIM", chat banner).
+inline constexpr const char kProgramName[] = "Plim";
+inline constexpr const char kProgramDescription[] = "BlueWave/QWK Door - DPMI";
+inline constexpr const char kProgramNotice[] = "Offline mail for Maximus BBS systems";
 
 // The outside services a session uses; none is owned.
 struct SessionServices {
@@ -67,6 +74,7 @@ class Session {
 
   // ---- outside services ----
   Clock& clock() { return clock_; }
+  const Clock& clock() const { return clock_; }
   Console& console() { return console_; }
   Keyboard& keyboard() { return keyboard_; }
   // Runs a program as it is (no line hand-over): archivers packing in the work directory.
@@ -106,6 +114,12 @@ class Session {
   bool logoff_after_download = false;
   bool quit_requested = false;
   DebugTrace debug_trace;         // debug.txt, open only in debug mode
+
+  // Set by main: called once the command line has said whether the session is local or
+  // remote (before anything is shown), so the sysop's screen and keyboard can be attached;
+  // and what the sysop's shell needs of the sysop's terminal.
+  std::function<void(Session&)> line_chosen;
+  LocalTerminalHooks local_terminal;
 
   // The transfer entry points (SendFile, ReceiveFiles); exist from the session load on.
   FileTransfer& transfer() { return *transfer_; }

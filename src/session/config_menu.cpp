@@ -1,0 +1,199 @@
+#include "session/config_menu.h"
+
+#include "common/strings.h"
+#include "session/base_choice.h"
+#include "session/external_programs.h"
+
+namespace plim {
+namespace {
+
+constexpr const char kOptionsTitle[] = "       Setting Options";
+
+char UpperKey(DoorIo& io) { return UpperCase(std::string(1, io.GetKey()))[0]; }
+
+// Reads keys, upper-cased, until one of `keys` arrives.
+char WaitForKey(DoorIo& io, std::string_view keys) {
+  for (;;) {
+    const char k = UpperKey(io);
+    if (k != '\0' && keys.find(k) != std::string_view::npos) return k;
+  }
+}
+
+void DrawConfigurationMenu(Session& s) {
+  DoorIo& io = s.io;
+  io.SetBackground(0);
+  io.ClearScreen();
+  const bool plain = s.config.plain_menu;
+  io.DrawBox(2, 3, 78, 20,
+             plain ? "   Configuration  Menu " : "   C o n f i g u r i n g    P L I M    F o r    M a x  [DPMI]  ");
+  struct Item {
+    char key;
+    const char* button;
+    const char* plain;
+  };
+  static constexpr Item kItems[] = {
+      {'O', "ption Set.       ", "O = Option Set"},        {'R', "eset Messages.   ", "R = Reset Messages"},
+      {'L', "imit packet size.", "L = Limit Packet Size"}, {'D', "efault Bases.    ", "D = Default Bases"},
+      {'P', "ick Archiver.    ", "P = Pick Archiver"},     {'S', "elect Protocol.  ", "S = Select Protocol"},
+      {'Q', "uit.             ", "Q = Quit"},
+  };
+  for (int i = 0; i < 7; ++i) {
+    const int row = 5 + 2 * i;
+    if (plain) io.ColorTextAt(5, row, 15, 1, kItems[i].plain);
+    else io.DrawButton(5, row, kItems[i].key, kItems[i].button);
+  }
+  io.ColorTextAt(5, 19, 15, 1, "Configure Command: ");
+}
+
+}  // namespace
+
+void ConfigurationMenu(Session& s) {
+  DoorIo& io = s.io;
+  for (;;) {
+    DrawConfigurationMenu(s);
+    const char key = UpperKey(io);
+    io.ClearScreen();
+    switch (key) {
+      case 'O': io.LogLine("Picked files"); PickBulletins(s); break;
+      case 'R': io.LogLine("Reset messages"); ResetMessages(s); break;
+      case 'L': io.LogLine("Set package size"); AskPacketLimit(s); break;
+      case 'D': io.LogLine("Set default areas"); ChooseBases(s); break;
+      case 'P': io.LogLine("Picked Archiver"); PickArchiver(s); break;
+      case 'S': io.LogLine("Picked Protocol"); PickProtocol(s); break;
+      case 'Q': return;
+      default: break;
+    }
+  }
+}
+
+void PickProtocol(Session& s) {
+  DoorIo& io = s.io;
+  io.SetBackground(0);
+  io.ClearScreen();
+  io.DrawBox(4, 4, 78, 15, "      Protocol   Options");
+  io.SetBackground(1);
+  io.SetForeground(15);
+  io.MenuItemAt(6, 10, 'Z', "Modem ");
+  io.MenuItemAt(15, 10, 'Y', "Modem ");
+  io.MenuItemAt(24, 10, 'X', "Modem ");
+  switch (WaitForKey(io, "XYZ")) {
+    case 'X': s.caller_settings.protocol = 1; break;
+    case 'Y': s.caller_settings.protocol = 2; break;
+    default: s.caller_settings.protocol = 0; break;
+  }
+}
+
+void FindArchiverPrograms(Session& s) {
+  const DoorConfig& c = s.config;
+  std::string program;
+  switch (s.caller_settings.archiver) {
+    case 2: program = c.lha_compress; break;
+    case 3: program = c.rar_compress; break;
+    case 4: program = c.arj_compress; break;
+    default: program = c.zip_compress; break;
+  }
+  s.archiver_path = FindProgram(s.io, program.substr(0, 20)).substr(0, 80);
+  if (s.caller_settings.archiver == 0) {
+    s.unarchiver_path = FindProgram(s.io, c.zip_uncompress.substr(0, 20)).substr(0, 80);
+  } else {
+    s.unarchiver_path = s.archiver_path;
+  }
+}
+
+void PickArchiver(Session& s) {
+  DoorIo& io = s.io;
+  io.SetBackground(0);
+  io.ClearScreen();
+  io.DrawBox(4, 4, 78, 15, kOptionsTitle);
+  io.SetBackground(1);
+  io.SetForeground(15);
+  io.GotoXY(6, 8);
+  io.OutLine("Pick Your Default Archiver.");
+  io.MenuItemAt(6, 11, 'Z', "ip ");
+  io.MenuItem('L', "ha ");
+  io.MenuItem('A', "rj ");
+  io.MenuItem('R', "ar ");
+  switch (WaitForKey(io, "ALRZ")) {
+    case 'L': s.caller_settings.archiver = 2; break;
+    case 'R': s.caller_settings.archiver = 3; break;
+    case 'A': s.caller_settings.archiver = 4; break;
+    default: s.caller_settings.archiver = 0; break;
+  }
+  FindArchiverPrograms(s);
+}
+
+std::optional<std::int16_t> PacketLimitAnswer(std::string_view answer) {
+  std::size_t i = 0;
+  bool negative = false;
+  if (i < answer.size() && (answer[i] == '+' || answer[i] == '-')) negative = answer[i++] == '-';
+  if (i == answer.size()) return std::nullopt;
+  int value = 0;
+  for (; i < answer.size(); ++i) {
+    if (answer[i] < '0' || answer[i] > '9') return std::nullopt;
+    value = value * 10 + (answer[i] - '0');
+    if (value > 32767) return std::nullopt;
+  }
+  return static_cast<std::int16_t>(negative ? -value : value);
+}
+
+void AskPacketLimit(Session& s) {
+  DoorIo& io = s.io;
+  io.ClearScreen();
+  io.DrawBox(4, 4, 78, 15, kOptionsTitle);
+  io.SetBackground(1);
+  io.SetForeground(14);
+  io.GotoXY(6, 7);
+  io.OutText(s.packet_kind == PacketKind::kBlueWave ? "Enter Maximum Number of Messages For Your BlueWave pack ?"
+                                                    : "Enter Maximum Number of Messages For Your QWK pack ?");
+  const std::string answer = io.PromptNumber(4, "");
+  s.packet_limit = PacketLimitAnswer(answer).value_or(500);
+  io.GotoXY(6, 9);
+  io.OutLine("Maximum Messages set to " + IntToStr(s.packet_limit));
+  io.GotoXY(6, 10);
+  io.OutText("This is valid for ");
+  io.SetForeground(140);
+  io.OutText("THIS");
+  io.SetForeground(7);
+  io.OutLine(" session ONLY.");
+  io.GotoXY(6, 12);
+  io.PressAnyKey();
+  io.SetBackground(0);
+}
+
+bool AskYesNo(DoorIo& io) {
+  for (;;) {
+    const char k = UpperKey(io);
+    if (k == 'Y' || k == 'N' || k == '\r') {
+      io.OutText(std::string(1, k));
+      return k == 'Y';
+    }
+  }
+}
+
+void PickBulletins(Session& s) {
+  DoorIo& io = s.io;
+  io.SetBackground(0);
+  io.ClearScreen();
+  io.DrawBox(4, 4, 78, 15, kOptionsTitle);
+  io.GotoXY(7, 6);
+  io.SetBackground(1);
+  struct Question {
+    int row;
+    const char* text;
+    std::uint8_t UserSettings::*option;
+  };
+  static constexpr Question kQuestions[] = {
+      {6, "DO you want the LATEST INFO file included ? ", &UserSettings::include_latest},
+      {8, "DO you want the WELCOME file included ? ", &UserSettings::include_welcome},
+      {10, "DO you want the LOGOFF file included ? ", &UserSettings::include_logoff},
+      {12, "DO you want the list of NEW files included ? ", &UserSettings::include_new_files},
+  };
+  for (const Question& q : kQuestions) {
+    io.GotoXY(7, q.row);
+    io.OutText(q.text);
+    s.caller_settings.*q.option = AskYesNo(io) ? 1 : 0;
+  }
+  io.SetBackground(0);
+}
+
+}  // namespace plim

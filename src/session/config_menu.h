@@ -1,0 +1,36 @@
+// The configuration menu (main menu C) and its option prompts: bulletins to include (O),
+// resetting last-read pointers (R), the packet limit of this session (L), the tagged areas
+// (D), the archiver (P) and the transfer protocol (S); Q returns to the main menu. Nothing
+// is written to disk here: the caller's choices are saved with the settings at the main
+// menu's Q; the packet limit lasts for this session only.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string_view>
+
+#include "session/session.h"
+
+namespace plim {
+
+void ConfigurationMenu(Session& session);
+
+// Z, Y or X: protocol 0, 2 or 1.
+void PickProtocol(Session& session);
+// Z, L, R or A: archiver 0, 2, 3 or 4; then the programs are found (FindArchiverPrograms).
+void PickArchiver(Session& session);
+// ArchiverPath from the archiver's compress program along PATH; UnarchiverPath from
+// zipuncompress for ZIP, the same program for the others. A missing program ends the door.
+void FindArchiverPrograms(Session& session);
+// Up to 4 characters; a valid decimal number (optional sign, digits) is the limit, anything
+// else (the empty answer included) gives 500.
+void AskPacketLimit(Session& session);
+void PickBulletins(Session& session);
+
+// Reads keys until Y, N or Enter, echoes it (CR for Enter); true only for Y.
+bool AskYesNo(DoorIo& io);
+
+// The packet-limit answer's value: an optional sign and at least one digit, nothing else.
+std::optional<std::int16_t> PacketLimitAnswer(std::string_view answer);
+
+}  // namespace plim

@@ -1,0 +1,173 @@
+#include "session/main_menu.h"
+
+#include "common/strings.h"
+#include "doorenv/exit_codes.h"
+#include "platform/dos_path.h"
+#include "platform/file.h"
+#include "platform/free_memory.h"
+#include "platform/process_end.h"
+#include "session/chat.h"
+#include "session/command_stubs.h"
+#include "session/config_menu.h"
+#include "session/external_programs.h"
+#include "session/macros.h"
+#include "session/session_load.h"
+#include "session/text_display.h"
+
+namespace plim {
+namespace {
+
+std::string Cut(const std::string& s, std::size_t n) { return s.substr(0, n); }
+
+constexpr const char* kWeekdays[] = {".su", ".mo", ".tu", ".we", ".th", ".fr", ".sa"};
+
+struct MenuItemText {
+  char key;
+  const char* button;
+  const char* plain;
+};
+
+}  // namespace
+
+std::string PacketExtension(const Session& s) {
+  const std::uint16_t word = s.bbs.last_user && !s.user.local_mode ? s.bbs.last_user->session_word : 0;
+  const char first_digit = IntToStr(word)[0];
+  if (s.packet_kind == PacketKind::kQwk) {
+    return word == 1 ? ".QWK" : std::string(".QW") + first_digit;
+  }
+  const int weekday = s.clock().Now().weekday;
+  return std::string(kWeekdays[(weekday % 7 + 7) % 7]) + first_digit;
+}
+
+void NamePacket(Session& s) {
+  s.rootname = Cut(s.bbs.params.packet_name, 20);
+  s.packet_file_name = Cut(s.rootname + PacketExtension(s), 20);
+}
+
+void CleanWorkDirectory(const std::string& directory) {
+  for (const DirEntry& e : FindFiles(directory, "*", EntryKind::kRegularFile)) {
+    if (!e.name.empty() && e.name[0] == '.') continue;
+    (void)RemoveFile(JoinPath(directory, e.name));
+  }
+}
+
+void CheckArchivers(Session& s) {
+  const int code = s.caller_settings.archiver;
+  if (code != 0 && code != 2 && code != 3 && code != 4) {
+    PickArchiver(s);
+    return;  // the choice found the programs
+  }
+  FindArchiverPrograms(s);
+}
+
+std::string PacketSizeLine(const Session& s) { return Cut("Packet Size     : " + IntToStr(s.packet_limit), 30); }
+
+std::string ArchiverLine(int archiver) {
+  std::string line = "Archiver        :";
+  switch (archiver) {
+    case 0: line += " ZIP"; break;
+    case 2: line += " LHA"; break;
+    case 3: line += " RAR"; break;
+    case 4: line += " ARJ"; break;
+    default: break;
+  }
+  return Cut(line, 30);
+}
+
+std::string ProtocolLine(int protocol) {
+  std::string line = "Xfer Protocol   :";
+  switch (protocol) {
+    case 0: line += " ZModem"; break;
+    case 1: line += " XModem"; break;
+    case 2: line += " YModem"; break;
+    default: break;
+  }
+  return Cut(line, 30);
+}
+
+void DrawMainMenu(Session& s) {
+  DoorIo& io = s.io;
+  io.SetBackground(0);
+  io.ClearScreen();
+  const bool plain = s.config.plain_menu;
+  io.DrawBox(2, 3, 78, 20,
+             plain ? "     PLIM     FOR      MAX  " : "     P  L  I  M      F o r     M  a  x    [DPMI]");
+  static constexpr MenuItemText kButtons[] = {
+      {'D', "ownload packet    ", ""}, {'S', "can/DL one area   ", ""}, {'C', "onfigure Defaults ", ""},
+      {'U', "pload packet      ", ""}, {'T', "oggle QWK/BlueWave", ""}, {'I', "nformation on Mail", ""},
+      {'Q', "uit               ", ""},
+  };
+  static constexpr const char* kPlain[] = {
+      "D = Download Packet", "S = Scan/DL one area", "C = Configure Defaults", "U = Upload Packet",
+      "Q = Quit",            "T = Toggle QWK/BlueWave", "I = Information on Mail",
+  };
+  for (int i = 0; i < 7; ++i) {
+    const int row = 5 + 2 * i;
+    if (plain) io.ColorTextAt(5, row, 15, 1, kPlain[i]);
+    else io.DrawButton(5, row, kButtons[i].key, kButtons[i].button);
+  }
+  io.ColorTextAt(40, 5, 14, 1, PacketSizeLine(s));
+  io.ColorTextAt(40, 6, 14, 1, ArchiverLine(s.caller_settings.archiver));
+  io.ColorTextAt(40, 7, 14, 1, ProtocolLine(s.caller_settings.protocol));
+  if (s.config.debug) {
+    io.ColorTextAt(5, 18, 15, 1, "Mem Avail " + IntToStr(static_cast<std::int64_t>(FreeHeapBytes())));
+  }
+  io.ColorTextAt(5, 19, 14, 1, s.packet_kind == PacketKind::kBlueWave ? "BlueWave Command: " : "QWK Command: ");
+}
+
+void DispatchMainMenuKey(Session& s, char key) {
+  DoorIo& io = s.io;
+  switch (UpperCase(std::string(1, key))[0]) {
+    case 'D': DownloadCommand(s, true); break;
+    case 'S': DownloadCommand(s, false); break;
+    case 'C': ConfigurationMenu(s); break;
+    case 'U': UploadCommand(s); break;
+    case 'T':
+      io.LogLine("Toggling package type");
+      s.packet_kind = s.packet_kind == PacketKind::kQwk ? PacketKind::kBlueWave : PacketKind::kQwk;
+      break;
+    case 'I':
+      io.SetBackground(0);
+      io.ClearScreen();
+      DisplayTextFile(io, s.node_control, s.StartPath("qwk.inf"));
+      io.LogLine("Read information file.");
+      break;
+    case 'Q': s.quit_requested = true; break;
+    default: break;  // Enter or an undefined key: the next pass redraws the menu
+  }
+}
+
+void MenuLoop(Session& s) {
+  while (!s.quit_requested) {
+    NamePacket(s);
+    DrawMainMenu(s);
+    DispatchMainMenuKey(s, s.io.GetKey());
+  }
+  (void)SaveCallerSettings(s.files, CallerSettingsPath(s.start_directory), s.caller_settings);
+  s.debug_trace.Close();
+}
+
+void SetUpDoorIo(Session& s) {
+  DoorIo& io = s.io;
+  io.SetProgramIdentity(kProgramName, kProgramDescription, kProgramNotice);
+  io.hooks().expand_macros = [&s](const std::string& text) { return ExpandMacros(text, s.io, s.node_control); };
+  io.hooks().chat = [&s] { Chat(s.io, s.node_control, kProgramDescription); };
+  io.hooks().shell = [&s] { ShellToDos(s.io, s.plain_runner(), s.local_terminal); };
+}
+
+void MainMenu(Session& s) {
+  SetUpDoorIo(s);
+  LoadSession(s);
+  CheckArchivers(s);
+  const std::string work = s.WorkDirectoryHost();
+  if (!IsDirectory(work)) {
+    // The sysop's problem: shown on the local screen only.
+    s.console().PutText("No work directory - create one\r\n");
+    s.console().Flush();
+    EndProcess(exit_code::kFileMissing, "no work directory");
+  }
+  CleanWorkDirectory(work);
+  MenuLoop(s);
+}
+
+}  // namespace plim

@@ -1,0 +1,53 @@
+// The main menu, the spine of the door: the identity texts and the sysop-key seams, the
+// session load, the archiver check, the work-directory check, then the menu passes until
+// the caller quits with Q, which saves the caller's settings.
+//
+//   D download all tagged areas   S download one area   C configuration menu
+//   U upload a reply packet       T toggle QWK/BlueWave I show qwk.inf   Q quit
+// Enter or any other key redraws the menu; lower-case letters work like upper-case ones.
+#pragma once
+
+#include <string>
+
+#include "session/session.h"
+
+namespace plim {
+
+// Packet extension of the session's kind: QWK ".QWK" for node word 1, else ".QW" + the
+// first digit of the word; BlueWave the weekday (".su" .. ".sa") + the first digit. The
+// node word is the session word of the caller's last-user record (0 in a local session).
+std::string PacketExtension(const Session& session);
+// Rootname from the BBS's packet name (cut to 20) and PacketFileName = Rootname +
+// PacketExtension, cut to 20.
+void NamePacket(Session& session);
+
+// Deletes every regular, non-hidden file of `directory` (subdirectories and dot files are
+// left alone).
+void CleanWorkDirectory(const std::string& directory);
+
+// Makes sure the caller has a valid archiver (else the archiver choice runs) and finds the
+// packing and unpacking programs along PATH (a missing one ends the door, exit code 255).
+void CheckArchivers(Session& session);
+
+// The three information lines of the menu (each cut to 30).
+std::string PacketSizeLine(const Session& session);
+std::string ArchiverLine(int archiver);
+std::string ProtocolLine(int protocol);
+
+void DrawMainMenu(Session& session);
+
+// One menu key; returns after the command it names ran.
+void DispatchMainMenuKey(Session& session, char key);
+
+// The menu loop after the session load; the settings are saved at Q.
+void MenuLoop(Session& session);
+
+// Wires the identity texts and the sysop's shell/chat and the macro hook into the door
+// I/O object.
+void SetUpDoorIo(Session& session);
+
+// The whole session: SetUpDoorIo, LoadSession, CheckArchivers, the work-directory check
+// ("No work directory - create one" on the local screen, exit code 6) and clean, MenuLoop.
+void MainMenu(Session& session);
+
+}  // namespace plim

@@ -1,0 +1,94 @@
+#include "session/session_load.h"
+
+#include "bbsdata/bbs_source.h"
+#include "bbsdata/door_error_logger.h"
+#include "bbsdata/time_stamp.h"
+#include "common/strings.h"
+#include "doorenv/door_defaults.h"
+#include "platform/file.h"
+#include "platform/free_memory.h"
+#include "session/start_door.h"
+
+namespace plim {
+namespace {
+
+std::string Cut(const std::string& s, std::size_t n) { return s.substr(0, n); }
+
+}  // namespace
+
+void LoadDoorSettings(Session& s) {
+  const std::string ini = s.StartPath(kDoorConfigFile);
+  s.config = LoadDoorConfig(ini, s.start_directory);
+  auto text = ReadWholeFile(ini);
+  s.connection_config =
+      text.ok() ? ParseConnectionConfig(std::string(text->begin(), text->end())) : ConnectionConfig{};
+  s.work_directory = s.config.work_directory;
+  s.packet_kind = s.config.qwk_type ? PacketKind::kQwk : PacketKind::kBlueWave;
+  s.io.SetLogLocation(s.config.drives, s.config.log_path, s.config.log_file);
+  s.io.set_debug(s.config.debug);
+}
+
+void LoadSession(Session& s) {
+  DoorIo& io = s.io;
+  LoadDoorSettings(s);
+  // The program-start defaults; the built-in password is a setting of plim.ini.
+  InitDoorDefaults(s.config.default_password, s.clock().Now(), s.user, s.node_control, s.line);
+
+  if (s.config.debug) s.debug_trace.Open(s.StartPath(kDebugTraceFileName));
+  StartDoor(s);
+
+  PrmSource source(s.config.prm_path, s.config.last_user_path, s.config.drives);
+  DoorIoErrorLogger errors(io);
+  LoadBbsParameters(source, s.bbs, errors);
+  s.debug_trace.Line("{debug}Memory available: " + IntToStr(static_cast<std::int64_t>(FreeHeapBytes())));
+  s.debug_trace.Line("{debug}User  :" + s.user.user_name);
+  LoadAreaIndex(source, s.bbs, io, errors);
+  s.debug_trace.Line("{debug}Loading class records");
+  LoadAccessClasses(source, s.bbs, errors);
+
+  std::string name, alias;
+  std::int16_t level = 0;
+  if (!s.user.local_mode) {
+    s.debug_trace.Line("{debug}Checking LastUS" + IntToStr(s.user.node) + ".bbs");
+    LoadLastUser(source, s.bbs, s.user.node, s.user, errors);
+    name = s.bbs.last_user->name;
+    alias = s.bbs.last_user->alias;
+    level = static_cast<std::int16_t>(s.bbs.last_user->access_level);
+  } else {
+    name = s.user.user_name;
+    alias = s.user.user_name;
+    level = static_cast<std::int16_t>(s.user.security_level);
+  }
+  s.caller_settings = SessionCallerSettings(name, alias, level);
+  if (s.config.debug) {
+    io.LogLine("{debug}User Stats " + s.caller_settings.name + " level " + IntToStr(s.caller_settings.level));
+    io.LogLine("{debug}---------- " + s.user.home_phone + " " + s.user.city);
+    io.LogLine("{debug}Reading User Record for " + s.caller_settings.name);
+  }
+  (void)LoadCallerSettings(s.files, CallerSettingsPath(s.start_directory), NowStamp(s.clock()), s.caller_settings);
+  if (s.config.debug) {
+    const DateTimeRec d = StampToDateTime(s.caller_settings.last_user_date);
+    io.LogLine("{debug}Converted LastUserDate " + IntToStr(d.year) + " " + IntToStr(d.month) + " " +
+               IntToStr(d.day) + " " + IntToStr(d.hour));
+    io.LogLine("{debug}DOORSYS Access is now " + IntToStr(s.user.security_level) + " ThisUserAccess " +
+               IntToStr(s.caller_settings.level));
+  }
+
+  s.all_bases = false;
+  s.logoff_after_download = false;
+  s.quit_requested = false;
+  s.packet_limit = 500;
+  const std::string system_name = Cut(s.bbs.params.system_name, 40);
+  s.user.sysop_name = Cut(s.bbs.params.sysop_name, 30);
+  s.sysop_level = s.node_control.sysop_level;
+  s.rootname = Cut(s.bbs.params.packet_name, 20);
+  if (s.config.debug) {
+    io.LogLine("{debug}BBS Name    : " + system_name);
+    io.LogLine("{debug}Rootname    : " + s.rootname);
+    io.LogLine("{debug}Sysop Name  : " + s.user.sysop_name);
+    io.LogLine("{debug}Sysop Sec   : " + IntToStr(s.sysop_level));
+  }
+  s.MakeAreaAndTransfer();
+}
+
+}  // namespace plim

@@ -1,0 +1,37 @@
+// StartDoor: the door's start-up around the caller, once plim.ini is read. The command line
+// and drop file (with the node control file), the caller's line (the connection the drop
+// file and plim.ini choose, opened for a remote session), the node's identity applied to
+// the caller, terminal detection, the session-start log lines, the end of a session that
+// has no carrier, the question about ANSI graphics while the terminal is ASCII, the free
+// memory on the local screen, the status line and the banner.
+//
+// A usage request or a start-up failure ends the process here (ProcessEnd).
+#pragma once
+
+#include <memory>
+
+#include "config/connection_config.h"
+#include "doorenv/line_choice.h"
+#include "platform/connection.h"
+#include "platform/status.h"
+#include "session/session.h"
+#include "terminal/door_user.h"
+
+namespace plim {
+
+// The request for the caller's connection: an explicit Connection key of plim.ini wins;
+// with "auto" the drop file's choice (DOOR32.SYS) decides, then the port's serial device,
+// else standard input/output.
+ConnectionRequest LineRequest(const DoorUser& user, const LineChoice& line, const ConnectionConfig& config);
+
+// Opens the caller's line for a remote session; a line that cannot be made is the fatal
+// ERROR.LOG entry "Cannot Initialize Comport!" (exit code 1).
+void OpenCallerLine(Session& session);
+
+// Asks about ANSI while the emulation is ASCII: Y turns ANSI on, N keeps ASCII, any other
+// key runs the detection again after 5 seconds.
+void AnsiQuestionLoop(Session& session);
+
+void StartDoor(Session& session);
+
+}  // namespace plim
