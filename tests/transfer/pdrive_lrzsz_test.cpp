@@ -171,6 +171,40 @@ TEST_F(PdriveLrzszTest, ReceiveNeverOverwritesAnExistingFile) {
   EXPECT_EQ(dir_.Read("door/BBS.REP"), "the old reply");
 }
 
+TEST_F(PdriveLrzszTest, XmodemUploadOntoAnExistingNameIsRefusedAndTheSenderStopped) {
+  dir_.Write("door/BBS.REP", "the old reply");
+  dir_.Write("caller/up.rep", TestBytes(5000, 12));
+  auto r = test::RunLinked(Adapter("/B19200 /C1 /D2 /X /R=" + DoorDirArg() + " /N=BBS.REP"),
+                           Caller("sz --xmodem -b up.rep"), {});
+  EXPECT_FALSE(r.safety_kill);
+  EXPECT_NE(r.first_status, 0);
+  EXPECT_NE(r.second_status, 0);
+  EXPECT_EQ(dir_.Read("door/BBS.REP"), "the old reply");
+}
+
+TEST_F(PdriveLrzszTest, UploadCutMidwayLeavesNoPartialFile) {
+  dir_.Write("door/keep.txt", "kept");
+  dir_.Write("caller/BBS.REP", TestBytes(4 << 20, 13));
+  test::LinkOptions cut;
+  cut.relay = true;
+  cut.cut_after_bytes = 300000;
+  struct Case {
+    const char* protocol;
+    const char* sender;
+  } cases[] = {{"/Z", "sz -b BBS.REP"}, {"/X", "sz --xmodem -b BBS.REP"}, {"/Y", "sz --ymodem -b BBS.REP"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.protocol);
+    auto r = test::RunLinked(Adapter(std::string("/B19200 /C1 /D2 ") + c.protocol + " /R=" + DoorDirArg() +
+                                     " /N=BBS.REP /Q=20"),
+                             Caller(c.sender), cut);
+    EXPECT_FALSE(r.safety_kill);
+    EXPECT_NE(r.first_status, 0);
+    auto left = FindFiles(dir_.Sub("door"), "*");
+    ASSERT_EQ(left.size(), 1u);
+    EXPECT_EQ(left[0].name, "keep.txt");
+  }
+}
+
 TEST_F(PdriveLrzszTest, TelnetRelayCarriesFilesFullOfIac) {
   const std::string down = std::string(40000, '\xFF') + TestBytes(20000, 8);
   const std::string up = TestBytes(10000, 9) + std::string(30000, '\xFF');

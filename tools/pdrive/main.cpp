@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "line.h"
+#include "platform/dos_path.h"
 #include "platform/file.h"
 #include "relay.h"
 #include "transfer/driver_adapter_args.h"
@@ -35,6 +36,12 @@ bool SomethingArrived(const Snapshot& before, const Snapshot& after) {
   return false;
 }
 
+void RemoveNewFiles(const std::string& dir, const Snapshot& before) {
+  for (const auto& e : plim::FindFiles(dir, "*")) {
+    if (before.find(e.name) == before.end()) (void)plim::RemoveFile(plim::JoinPath(dir, e.name));
+  }
+}
+
 void OnStopSignal(int) { plim::pdrive::RequestStop(); }
 
 int Fail(const std::string& message, int code) {
@@ -54,9 +61,6 @@ int main(int argc, char** argv) {
   std::signal(SIGHUP, OnStopSignal);
   std::signal(SIGINT, OnStopSignal);
 
-  auto run = plim::PlanLrzszRun(*request, plim::CurrentDirectory());
-  if (!run.ok()) return Fail(run.status().message(), 1);
-
   std::unique_ptr<plim::pdrive::Line> line;
   if (!request->serial_device.empty()) {
     std::string error;
@@ -64,6 +68,13 @@ int main(int argc, char** argv) {
     if (!line) return Fail(error, 1);
   } else {
     line = plim::pdrive::OpenInheritedLine();
+  }
+
+  auto run = plim::PlanLrzszRun(*request, plim::CurrentDirectory());
+  if (!run.ok()) {
+    // The caller's program is already waiting to send or receive: tell it to stop.
+    plim::pdrive::SendCancel(line->out_fd());
+    return Fail(run.status().message(), 1);
   }
 
   Snapshot before;
@@ -79,10 +90,12 @@ int main(int argc, char** argv) {
   plim::pdrive::RelayResult result = plim::pdrive::RunRelayed(*run, config);
   line.reset();
 
-  if (!result.started) return Fail(result.message, 1);
-  if (result.watchdog_fired) return Fail(result.message, 1);
-  if (!result.exited_ok) return Fail(result.message, 1);
-  if (run->receive && !SomethingArrived(before, TakeSnapshot(run->working_dir)))
-    return Fail("no file was received", 1);
-  return 0;
+  std::string failure;
+  if (!result.started || result.watchdog_fired || !result.exited_ok) failure = result.message;
+  if (failure.empty() && run->receive && !SomethingArrived(before, TakeSnapshot(run->working_dir)))
+    failure = "no file was received";
+  if (failure.empty()) return 0;
+  // A failed upload leaves nothing half-received behind for the door to unpack.
+  if (run->receive) RemoveNewFiles(run->working_dir, before);
+  return Fail(failure, 1);
 }

@@ -117,6 +117,11 @@ pid_t StartChild(const LrzszRun& run, int child_fd, int parent_fd, std::string& 
 
 void RequestStop() { g_stop_requested = 1; }
 
+void SendCancel(int fd) {
+  static const char kCancel[] = "\x18\x18\x18\x18\x18\x18\x18\x18\b\b\b\b\b\b\b\b";
+  (void)!::write(fd, kCancel, sizeof kCancel - 1);
+}
+
 RelayResult RunRelayed(const LrzszRun& run, const RelayConfig& config) {
   RelayResult result;
   int sv[2];

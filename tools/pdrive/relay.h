@@ -37,6 +37,9 @@ struct RelayResult {
 // Runs `run` (program found on PATH) and relays until it ends.
 RelayResult RunRelayed(const LrzszRun& run, const RelayConfig& config);
 
+// Writes the protocols' abort sequence (CAN x 8, BS x 8) to the caller, best effort.
+void SendCancel(int fd);
+
 // Asks the relay to stop the transfer (from a signal handler of the adapter).
 void RequestStop();
 
