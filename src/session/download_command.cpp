@@ -108,10 +108,16 @@ void EmptyWorkDirectory(const std::string& work_directory, LogSink& log) {
   }
 }
 
-void DownloadCommand(Session& session, bool all_bases) {
-  DownloadCommand(session, all_bases, [&session](const std::string& name) {
+SendFileFunction SessionSendFile(Session& session) {
+  return [&session](const std::string& name) {
     return session.has_transfer() && session.transfer().SendFile(name, session.caller_settings.protocol);
-  });
+  };
+}
+
+// Weak only while the main menu's stand-in (session/command_stubs.cpp) still defines this
+// entry; once the stand-in is gone the attribute goes too.
+__attribute__((weak)) void DownloadCommand(Session& session, bool all_bases) {
+  DownloadCommand(session, all_bases, SessionSendFile(session));
 }
 
 void DownloadCommand(Session& session, bool all_bases, const SendFileFunction& send_file) {

@@ -25,6 +25,8 @@ namespace plim {
 void DownloadCommand(Session& session, bool all_bases);
 // The same with the send step given: true when the file (a host path) arrived.
 void DownloadCommand(Session& session, bool all_bases, const SendFileFunction& send_file);
+// The session's send step: SendFile of its transfer with the caller's saved protocol.
+SendFileFunction SessionSendFile(Session& session);
 
 // The base number typed for S: 1..area_count, else 0 (nothing, a non-number, out of range).
 std::int32_t ParseBaseNumber(const std::string& answer, std::uint16_t area_count);
