@@ -1,0 +1,52 @@
+// A DoorIo for the session tests over a given connection, a console buffer, a queued
+// keyboard and a fake clock. Remote rigs have the port open on COM1.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <ctime>
+#include <memory>
+
+#include "doorenv/node_control.h"
+#include "platform/clock.h"
+#include "platform/console.h"
+#include "platform/keyboard.h"
+#include "platform/process_end.h"
+#include "terminal/door_io.h"
+
+namespace plim::test {
+
+struct SessionIoRig {
+  SessionIoRig(Connection& line, bool remote, Emulation emulation = Emulation::kAnsi) {
+    setenv("TZ", "UTC", 1);
+    tzset();
+    user.com_port = remote ? 1 : 0;
+    user.local_mode = !remote;
+    user.emulation = emulation;
+    io = std::make_unique<DoorIo>(user, line, console, keyboard, clock);
+    if (remote) {
+      EXPECT_TRUE(io->OpenComm());
+    }
+    node.sysop_first_name = "Sam";
+    node.sysop_last_name = "Sysop";
+  }
+  // Runs f; the exit code when it ended the process, -1 when it returned.
+  template <typename F>
+  int ExitCodeOf(F f) {
+    try {
+      f();
+    } catch (const ProcessEnd& end) {
+      return end.exit_code;
+    }
+    return -1;
+  }
+  DoorUser user;
+  Console console;
+  QueuedKeyboard keyboard;
+  FakeClock clock{1700000000};
+  NodeControl node;
+  std::unique_ptr<DoorIo> io;
+};
+
+}  // namespace plim::test

@@ -1,0 +1,111 @@
+// ProbeTerminal: a scripted caller's terminal for the detection tests. It records what the
+// door sends and answers the probes as a terminal of the given kind would, as soon as the
+// probe arrives; purging the input drops unread answers, as a line driver does.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+#include "platform/connection.h"
+
+namespace plim::test {
+
+// `s` without its colour sequences (ANSI ESC "[" digits and ";" "m"; AVATAR 16 01 attr), so texts written one
+// coloured character at a time read as text.
+inline std::string WithoutColours(std::string_view s) {
+  std::string out;
+  for (std::size_t i = 0; i < s.size(); ++i) {
+    if (s[i] == '\x16' && i + 2 < s.size() && s[i + 1] == '\x01') {  // AVATAR attribute
+      i += 2;
+      continue;
+    }
+    if (s[i] == '\x1b' && i + 1 < s.size() && s[i + 1] == '[') {
+      std::size_t j = i + 2;
+      while (j < s.size() && ((s[j] >= '0' && s[j] <= '9') || s[j] == ';')) ++j;
+      if (j < s.size() && s[j] == 'm') {
+        i = j;
+        continue;
+      }
+    }
+    out += s[i];
+  }
+  return out;
+}
+
+struct TerminalAnswers {
+  std::string rip;            // answer to ESC "[!"
+  std::string max;            // answer to FF "~" 7F FF
+  std::string avatar_ansi;    // answer to 16 08 02 "F" ESC "[6n"
+  std::string screen_length;  // answer to a lone ESC "[6n"
+};
+
+class ProbeTerminal : public Connection {
+ public:
+  explicit ProbeTerminal(TerminalAnswers answers) : answers_(std::move(answers)) {}
+
+  ConnectionKind kind() const override { return ConnectionKind::kStdio; }
+  Status Initialize() override { return Status::Ok(); }
+  void Deinitialize() override {}
+  bool Carrier() override { return carrier; }
+  bool DataReady() override { return pos_ < input_.size(); }
+  void Send(std::string_view bytes) override {
+    output.append(bytes);
+    Answer();
+  }
+  int Receive() override { return pos_ < input_.size() ? static_cast<unsigned char>(input_[pos_++]) : -1; }
+  void PurgeInput() override { pos_ = input_.size(); }
+  void PurgeOutput() override {}
+  void FlushOutput() override {}
+  void SetDtr(bool raise) override {
+    if (!raise) carrier = false;
+  }
+  std::string DriverInfo() override { return "probe terminal"; }
+  void SetSpeed(std::uint32_t, bool) override {}
+  ChildStreams ForChild() const override { return {}; }
+
+  // Keys the caller types (after the answers queued so far).
+  void Type(std::string_view keys) { input_.append(keys); }
+
+  bool carrier = true;
+  std::string output;
+  int rip_probes = 0, max_probes = 0, avatar_probes = 0, length_probes = 0;
+
+ private:
+  // Looks at the output not yet examined for whole probes.
+  void Answer() {
+    for (;;) {
+      const std::string_view rest = std::string_view(output).substr(scanned_);
+      struct Probe {
+        std::string_view bytes;
+        const std::string* answer;
+        int* count;
+      };
+      const Probe probes[] = {
+          {std::string_view("\x16\x08\x02" "F\x1b[6n"), &answers_.avatar_ansi, &avatar_probes},
+          {"\x1b[6n", &answers_.screen_length, &length_probes},
+          {"\x1b[!", &answers_.rip, &rip_probes},
+          {"\xff~\x7f\xff", &answers_.max, &max_probes},
+      };
+      std::size_t best = std::string_view::npos;
+      const Probe* found = nullptr;
+      for (const Probe& p : probes) {
+        const std::size_t at = rest.find(p.bytes);
+        if (at < best) {
+          best = at;
+          found = &p;
+        }
+      }
+      if (found == nullptr) return;
+      ++*found->count;
+      input_ += *found->answer;
+      scanned_ += best + found->bytes.size();
+    }
+  }
+
+  TerminalAnswers answers_;
+  std::string input_;
+  std::size_t pos_ = 0;
+  std::size_t scanned_ = 0;
+};
+
+}  // namespace plim::test
