@@ -79,15 +79,19 @@ std::string WithSlash(std::string dir) {
 
 }  // namespace
 
-Result<HostTomlSettings> ReadHostTomlSettings(const std::string& config_dir) {
+Result<HostTomlSettings> ReadHostTomlSettings(const std::string& config_dir, std::string* failed_file) {
+  auto failed = [&](const char* name, const Status& s) {
+    if (failed_file) *failed_file = JoinPath(config_dir, name);
+    return s;
+  };
   auto main = ParseFile(config_dir, kMainFile, true);
-  if (!main.ok()) return main.status();
+  if (!main.ok()) return failed(kMainFile, main.status());
   auto matrix = ParseFile(config_dir, "matrix.toml", false);
-  if (!matrix.ok()) return matrix.status();
+  if (!matrix.ok()) return failed("matrix.toml", matrix.status());
   auto reader = ParseFile(config_dir, "general/reader.toml", false);
-  if (!reader.ok()) return reader.status();
+  if (!reader.ok()) return failed("general/reader.toml", reader.status());
   auto session = ParseFile(config_dir, "general/session.toml", false);
-  if (!session.ok()) return session.status();
+  if (!session.ok()) return failed("general/session.toml", session.status());
 
   const HostTomlDefaults& d = kHostTomlDefaults;
   HostTomlSettings s;

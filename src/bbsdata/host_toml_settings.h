@@ -61,8 +61,9 @@ inline constexpr HostTomlDefaults kHostTomlDefaults{};
 
 // Reads the TOML files under `config_dir` (a host path). Fails with kNotFound when
 // config_dir/maximus.toml cannot be read, and with kInvalid naming the file, line and column
-// when any of the files is not valid TOML.
-Result<HostTomlSettings> ReadHostTomlSettings(const std::string& config_dir);
+// when any of the files is not valid TOML; `failed_file` (when given) then gets the path of
+// the file that failed.
+Result<HostTomlSettings> ReadHostTomlSettings(const std::string& config_dir, std::string* failed_file = nullptr);
 
 // The config/ directory named by a MaxConfig value or found on a search: the value itself
 // when it holds maximus.toml, value/config when that does, the value's directory when the

@@ -25,17 +25,20 @@ HostTomlSource::HostTomlSource(std::string config_dir, PathMap drives, Clock& cl
                                AreaFilesRetry retry)
     : config_dir_(std::move(config_dir)), drives_(std::move(drives)), clock_(clock), log_(log), retry_(retry) {}
 
-std::string HostTomlSource::ParametersName() const { return JoinPath(config_dir_, "maximus.toml"); }
+std::string HostTomlSource::ParametersName() const {
+  return failed_file_.empty() ? JoinPath(config_dir_, "maximus.toml") : failed_file_;
+}
 
 std::string HostTomlSource::Describe() const {
-  std::string d = "maximus.toml " + ParametersName();
+  std::string d = "maximus.toml " + JoinPath(config_dir_, "maximus.toml");
   if (!stale_prm_.empty()) d += " (max.prm " + stale_prm_ + " beside it is stale and not read)";
   return d;
 }
 
 Result<BbsParameters> HostTomlSource::LoadParameters() {
   settings_.reset();
-  auto s = ReadHostTomlSettings(config_dir_);
+  failed_file_.clear();
+  auto s = ReadHostTomlSettings(config_dir_, &failed_file_);
   if (!s.ok()) {
     log_.LogLine("Cannot read the BBS configuration: " + s.status().message());
     return s.status();

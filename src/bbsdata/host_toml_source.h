@@ -67,6 +67,7 @@ class HostTomlSource : public BbsSource {
   LogSink& log_;
   AreaFilesRetry retry_;
   std::string stale_prm_;
+  std::string failed_file_;  // the file that could not be read, for the failure message
   std::optional<HostTomlSettings> settings_;
 };
 

@@ -111,8 +111,9 @@ TEST_P(HostTomlSyntaxTest, OneLogLineThenTheConfigurationFailurePath) {
   ASSERT_EQ(fx.log.lines.size(), 1u);
   EXPECT_NE(fx.log.lines[0].find(c.file), std::string::npos) << fx.log.lines[0];
   EXPECT_NE(fx.log.lines[0].find("line 2"), std::string::npos) << fx.log.lines[0];
+  // The entry names the file that failed.
   EXPECT_EQ(errors.entries,
-            std::vector<std::string>{"IO error on  " + fx.built.config_dir_host + "/maximus.toml|255|go on"});
+            std::vector<std::string>{"IO error on  " + fx.built.config_dir_host + "/" + c.file + "|255|go on"});
   // As with a missing max.prm, the area files are then not found and the door ends.
   EXPECT_EQ(ExitCodeOf([&] { LoadAreaIndex(*fx.choice.source, fx.bbs, fx.log, errors); }), 100);
   EXPECT_EQ(errors.entries.back(), "IO error on ng_marea.idx|255|go on");

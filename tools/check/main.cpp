@@ -1,11 +1,15 @@
 // plim-check: shows the BBS as the door reads it, and which areas a given caller gets.
 //
 //   plim-check [--ini FILE] [--prm DOORPATH] [--lastuser-path DOORPATH] [--drive X=DIR]...
-//              [--level N] [--keys LETTERS] [--name NAME] [--alias NAME] [--node N]
-//              [--sysop-level N]
+//              [--max-config PATH] [--level N] [--keys LETTERS] [--name NAME]
+//              [--alias NAME] [--node N] [--sysop-level N]
 //
-// --ini reads PrmPath, LastUserPath and DriveX from the [general] section of a plim.ini
-// (or a fixture.ini). Exits 1 when a file the door needs could not be read.
+// --ini reads PrmPath, LastUserPath, MaxConfig and DriveX from the [general] section of a
+// plim.ini (or a fixture.ini). The configuration is chosen as the door chooses it: max.prm
+// or the TOML files of the current Linux release (MaxConfig, or config/maximus.toml found
+// beside max.prm, under $MAX_INSTALL_PATH, $MAXIMUS or the current directory); the report
+// says which, why, and the layout each file was read in. Exits 1 when a file the door
+// needs could not be read.
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -13,6 +17,8 @@
 
 #include "bbsdata/access_control.h"
 #include "bbsdata/bbs_data.h"
+#include "bbsdata/bbs_source_select.h"
+#include "bbsdata/host_toml_source.h"
 #include "bbsdata/fixture_description.h"
 #include "bbsdata/message_base_factory.h"
 #include "bbsdata/open_area.h"
@@ -27,6 +33,7 @@ namespace {
 struct Options {
   std::string prm = "c:\\max\\max.prm";
   std::string last_user_path;
+  std::string max_config;
   PathMap drives;
   std::int32_t level = -1;
   std::uint32_t keys = 0;
@@ -53,6 +60,7 @@ void ReadIni(const std::string& path, Options& o) {
     std::string key = line.substr(0, eq), value = line.substr(eq + 1);
     if (key == "PrmPath") o.prm = value;
     else if (key == "LastUserPath") o.last_user_path = value;
+    else if (key == "MaxConfig") o.max_config = value;
     else if (key.size() == 6 && key.compare(0, 5, "Drive") == 0) o.drives.SetDrive(key[5], value);
   }
 }
@@ -75,8 +83,8 @@ std::string AttributeText(std::uint16_t a) {
 int Usage() {
   std::fputs(
       "usage: plim-check [--ini FILE] [--prm DOORPATH] [--lastuser-path DOORPATH] [--drive X=DIR]...\n"
-      "                  [--level N] [--keys LETTERS] [--name NAME] [--alias NAME] [--node N]\n"
-      "                  [--sysop-level N]\n",
+      "                  [--max-config PATH] [--level N] [--keys LETTERS] [--name NAME]\n"
+      "                  [--alias NAME] [--node N] [--sysop-level N]\n",
       stderr);
   return 2;
 }
@@ -92,6 +100,7 @@ int Run(int argc, char** argv) {
     if (a == "--ini") ReadIni(next(), o);
     else if (a == "--prm") o.prm = next();
     else if (a == "--lastuser-path") o.last_user_path = next();
+    else if (a == "--max-config") o.max_config = next();
     else if (a == "--drive") {
       std::string v = next();
       if (v.size() < 3 || v[1] != '=') return Usage();
@@ -113,13 +122,34 @@ int Run(int argc, char** argv) {
     std::printf("!! %s: %s%s(the door %s)\n", what, f->error_text.c_str(), f->error_text.empty() ? "" : " ",
                 f->exit_code ? ("ends with exit code " + std::to_string(f->exit_code)).c_str() : "goes on");
   };
-  PrmSource source(o.prm, o.last_user_path, o.drives);
-  BbsData bbs;
+  DoorConfig door;
+  door.prm_path = o.prm;
+  door.last_user_path = o.last_user_path;
+  door.drives = o.drives;
+  auto source_clock = MakeSystemClock();
   RecordingLogSink log;
+  BbsSourceChoice choice =
+      ChooseBbsSource(door, HostConfig{o.max_config}, HostEnvironment::FromProcess(), *source_clock, log);
+  BbsSource& source = *choice.source;
+  const auto* toml = dynamic_cast<const HostTomlSource*>(&source);
+  BbsData bbs;
   std::printf("Source            : %s\n", source.Describe().c_str());
+  std::printf("Chosen because    : %s\n", choice.reason.c_str());
   report(TryLoadBbsParameters(source, bbs), "configuration");
+  for (const std::string& l : log.lines) std::printf("!! %s\n", l.c_str());
+  log.lines.clear();
   const BbsParameters& p = bbs.params;
-  std::printf("Layout            : %s (heap offset %u)\n", LayoutName(p.layout), p.heap_offset);
+  if (toml) {
+    std::printf("Layout            : Linux (TOML configuration; the binary files tell their own layout)\n");
+    if (toml->settings()) {
+      std::string keys;
+      for (const std::string& k : toml->settings()->defaulted) keys += (keys.empty() ? "" : ", ") + k;
+      std::printf("Defaults used for : %s\n", keys.empty() ? "(none)" : keys.c_str());
+      std::printf("Node directories  : %s\n", bbs.paths.ToHost(toml->settings()->node_path).c_str());
+    }
+  } else {
+    std::printf("Layout            : %s (heap offset %u)\n", LayoutName(p.layout), p.heap_offset);
+  }
   std::printf("System name       : %s\n", p.system_name.c_str());
   std::printf("Sysop name        : %s\n", p.sysop_name.c_str());
   std::printf("Packet name       : %s\n", p.packet_name.c_str());
@@ -129,11 +159,16 @@ int Run(int argc, char** argv) {
   std::printf("Area index        : %s -> %s\n", source.AreaIndexName(p).c_str(), source.AreaIndexPath(p).c_str());
   std::printf("Area data         : %s -> %s\n", source.AreaDataName(p).c_str(), source.AreaDataPath(p).c_str());
   report(TryLoadAreaIndex(source, bbs, log), "area files");
+  for (const std::string& l : log.lines) std::printf("!! %s\n", l.c_str());
+  if (bbs.areas.AreaCount() > 0)
+    std::printf("Area records      : %s layout (%zu-byte override entries)\n", LayoutName(bbs.areas.layout()),
+                OverrideStride(bbs.areas.layout()));
   if (!bbs.areas.data_identifier_ok() && bbs.areas.AreaCount() > 0)
     std::printf("!! the area data file does not begin with its identifier 0x1A49023F\n");
   report(TryLoadAccessClasses(source, bbs), "class file");
-  std::printf("Class file        : %s -> %s (%u-byte records)\n", ClassFileName(p).c_str(),
-              bbs.class_file_path.c_str(), bbs.classes.record_size);
+  std::printf("Class file        : %s -> %s (%u-byte records, %s layout)\n", ClassFileName(p).c_str(),
+              bbs.class_file_path.c_str(), bbs.classes.record_size,
+              bbs.classes.record_size == 0 ? "-" : bbs.classes.record_size >= kClassLinuxRecordSize ? "Linux" : "DOS");
   for (std::size_t i = 0; i < bbs.classes.classes.size(); ++i) {
     const ClassRecord& c = bbs.classes.classes[i];
     std::printf("  class %3zu  level %5u  %s%s%s\n", i + 1, c.level, c.name.c_str(), c.alias.empty() ? "" : "  alias ",
