@@ -183,7 +183,8 @@ void DownloadCommand(Session& session, bool all_bases, const SendFileFunction& s
   }
 
   const std::string archive = ResolveCase(JoinPath(work, session.packet_file_name));
-  const bool online = io.user().online && io.CarrierPresent();
+  // On line: the caller's carrier is still there (always, in a local session).
+  const bool online = io.CarrierPresent();
   const bool sent = SendPacket(archive, online, send_file);
   EmptyWorkDirectory(work, io);
   if (!sent) {

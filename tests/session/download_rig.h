@@ -17,6 +17,7 @@
 #include "platform/console.h"
 #include "platform/file.h"
 #include "platform/keyboard.h"
+#include "platform/process.h"
 #include "platform/process_end.h"
 #include "session/download_command.h"
 #include "session/session.h"
@@ -32,6 +33,7 @@ struct DownloadRig {
   Console console;
   QueuedKeyboard keyboard;
   RecordingProcessRunner runner;
+  SystemProcessRunner system_runner;  // used when Build is told to run real programs
   std::unique_ptr<Session> session;
   FakeConnection* conn = nullptr;  // owned by the session's slot (remote rigs)
   BuiltFixture built;
@@ -42,7 +44,7 @@ struct DownloadRig {
   std::string start() const { return Path("start"); }
   std::string downloads() const { return Path("downloads"); }
 
-  void Build(const std::string& description, bool remote_session = true) {
+  void Build(const std::string& description, bool remote_session = true, bool real_programs = false) {
     setenv("TZ", "UTC", 1);
     tzset();
     remote = remote_session;
@@ -50,7 +52,9 @@ struct DownloadRig {
     auto b = BuildFixtureBbsFromText(description, Path("bbs"), clock);
     ASSERT_TRUE(b.ok()) << b.status().ToString();
     built = *b;
-    session = std::make_unique<Session>(SessionServices{clock, console, keyboard, runner},
+    session = std::make_unique<Session>(SessionServices{clock, console, keyboard,
+                                                        real_programs ? static_cast<ProcessRunner&>(system_runner)
+                                                                      : static_cast<ProcessRunner&>(runner)},
                                         std::vector<std::string>{}, start());
     Session& s = *session;
     s.config.drives = built.drives;

@@ -1,0 +1,137 @@
+// End to end in a local session: D on a fixture BBS packs the new mail, archives it with
+// the real 7-Zip and copies the archive to the local download directory; unpacked with
+// Info-ZIP unzip it holds exactly the packet the writer builds for the same mail.
+#include <gtest/gtest.h>
+
+#include <map>
+
+#include "packets/pack_mail.h"
+#include "platform/process.h"
+#include "session/download_command.h"
+#include "session/download_rig.h"
+
+namespace plim::test {
+namespace {
+
+const char kBbs[] = R"(layout dos
+sysop Sam Sysop
+system Muffin Test BBS
+packet MUFFIN
+class Normal 10
+area Local
+  access Normal
+  attr public private
+  messages 3 public
+  message private Sam Sysop|Joe User|Hello Joe|A private word.\nSecond line.
+area Muffin
+  access Normal
+  tag MUFFIN
+  attr public echo
+  messages 12 echo
+area Netmail
+  access Normal
+  type msg
+  attr private net
+  message net Sam Sysop|Joe User|Netmail|For you.|1:234/57
+  message net Sam Sysop|Somebody Else|Not yours|Private.|1:234/58
+)";
+
+std::map<std::string, Bytes> FilesOf(const std::string& dir) {
+  std::map<std::string, Bytes> out;
+  for (const DirEntry& e : FindFiles(dir, "*")) {
+    auto b = ReadWholeFile(JoinPath(dir, e.name));
+    out[e.name] = b.ok() ? *b : Bytes{};
+  }
+  return out;
+}
+
+struct FormatCase {
+  PacketKind kind;
+  const char* archive;
+};
+
+class DownloadLocalTest : public ::testing::TestWithParam<FormatCase> {};
+
+INSTANTIATE_TEST_SUITE_P(Formats, DownloadLocalTest,
+                         ::testing::Values(FormatCase{PacketKind::kQwk, "MUFFIN.QWK"},
+                                           FormatCase{PacketKind::kBlueWave, "MUFFIN.TU1"}),
+                         [](const auto& info) { return std::string(info.param.kind == PacketKind::kQwk ? "Qwk" : "BlueWave"); });
+
+TEST_P(DownloadLocalTest, ArchiveInTheDownloadDirectoryHoldsExactlyThePacket) {
+  auto seven = FindProgramOnPath("7z", "/usr/bin:/bin");
+  auto unzip = FindProgramOnPath("unzip", "/usr/bin:/bin");
+  if (!seven || !unzip) GTEST_SKIP() << "7z or unzip is not installed";
+
+  DownloadRig rig;
+  rig.Build(kBbs, /*remote_session=*/false, /*real_programs=*/true);
+  Session& s = *rig.session;
+  for (int i = 1; i <= 3; ++i) s.caller_settings.SetTagged(i, true);
+  s.packet_kind = GetParam().kind;
+  s.packet_file_name = GetParam().archive;
+  s.archiver_path = *seven;
+  s.config.zip_add = "a -tzip";
+
+  // The packet the writer builds for this mail, made beside the download (packing moves no
+  // pointer, so the download finds the same mail).
+  const std::string reference = rig.Path("reference");
+  ASSERT_TRUE(MakeDirectories(reference).ok());
+  {
+    MailScope scope = MailScopeOf(s);
+    ScanResult scan = ScanMail(s.io, scope, true, 1, s.packet_limit);
+    ASSERT_EQ(scan.total, 18u);
+    auto writer = MakePacketWriter(s, scope, reference);
+    auto packed = PackMail(s.io, scope, *writer,
+                           GetParam().kind == PacketKind::kQwk ? PacketFormat::kQwk : PacketFormat::kBlueWave, scan,
+                           true, 1, s.packet_limit);
+    ASSERT_TRUE(packed.ok()) << packed.status().ToString();
+    ASSERT_TRUE(RemoveFile(JoinPath(reference, writer->ListFileName())).ok());
+  }
+  std::map<std::string, Bytes> expected = FilesOf(reference);
+  ASSERT_GE(expected.size(), 4u);
+
+  rig.Type("yn");
+  EXPECT_EQ(rig.Run(true, nullptr), -1);
+  EXPECT_NE(rig.Log().find("Result of transfer:OK"), std::string::npos) << rig.Log();
+  EXPECT_TRUE(rig.WorkFiles().empty());
+
+  const std::string archive = JoinPath(rig.downloads(), GetParam().archive);
+  ASSERT_TRUE(IsRegularFile(archive));
+  const std::string unpacked = rig.Path("unpacked");
+  ASSERT_TRUE(MakeDirectories(unpacked).ok());
+  RunOptions in_unpacked;
+  in_unpacked.working_dir = unpacked;
+  ProcessResult r = rig.system_runner.Run(*unzip, {"-qq", archive}, in_unpacked);
+  ASSERT_EQ(r.kind, ProcessResult::Kind::kExited);
+  ASSERT_EQ(r.exit_code, 0);
+  std::map<std::string, Bytes> got = FilesOf(unpacked);
+  EXPECT_EQ(got.size(), expected.size());
+  for (const auto& [name, bytes] : expected) {
+    ASSERT_TRUE(got.count(name)) << name << " is missing from the archive";
+    EXPECT_EQ(got[name], bytes) << name;
+  }
+
+  // The packet arrived: the pointers moved to the last message packed in each area.
+  EXPECT_EQ(rig.LastRead(1), 4u);
+  EXPECT_EQ(rig.LastRead(2), 12u);
+  EXPECT_EQ(rig.LastRead(3), 1u);  // the netmail to somebody else stays unread
+}
+
+TEST(DownloadLocalFailureTest, RealArchiverFailingLeavesPointersAndAnEmptyWorkDirectory) {
+  auto seven = FindProgramOnPath("7z", "/usr/bin:/bin");
+  if (!seven) GTEST_SKIP() << "7z is not installed";
+  DownloadRig rig;
+  rig.Build(kBbs, false, true);
+  Session& s = *rig.session;
+  s.caller_settings.SetTagged(2, true);
+  s.archiver_path = *seven;
+  s.config.zip_add = "x-no-such-command";  // 7z refuses an unknown command
+  rig.Type("yn ");
+  EXPECT_EQ(rig.Run(true, nullptr), -1);
+  EXPECT_TRUE(rig.WorkFiles().empty());
+  EXPECT_FALSE(IsRegularFile(JoinPath(rig.downloads(), "MUFFIN.QWK")));
+  EXPECT_EQ(rig.LastRead(2), 0u);
+  EXPECT_EQ(rig.Log().find("Result of transfer"), std::string::npos);
+}
+
+}  // namespace
+}  // namespace plim::test
