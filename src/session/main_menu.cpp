@@ -8,6 +8,7 @@
 #include "platform/process_end.h"
 #include "session/chat.h"
 #include "session/command_stubs.h"
+#include "session/download_command.h"
 #include "session/config_menu.h"
 #include "session/external_programs.h"
 #include "session/macros.h"

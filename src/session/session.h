@@ -25,6 +25,7 @@
 #include "bbsdata/access_control.h"
 #include "bbsdata/bbs_data.h"
 #include "bbsdata/bbs_diagnostics.h"
+#include "bbsdata/bbs_source.h"
 #include "bbsdata/message_base_factory.h"
 #include "bbsdata/open_area.h"
 #include "common/shared_file.h"
@@ -94,6 +95,7 @@ class Session {
   DoorIo io;
 
   BbsData bbs;
+  std::unique_ptr<BbsSource> bbs_source;  // where the BBS files were found (session load)
   SharedFiles files;           // the shared-file layer over config.drives
   StandardBaseFactory base_factory;
   // The one open message area; exists from the session load on.

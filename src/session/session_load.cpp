@@ -1,6 +1,8 @@
 #include "session/session_load.h"
 
 #include "bbsdata/bbs_source.h"
+#include "bbsdata/bbs_source_select.h"
+#include "config/host_config.h"
 #include "bbsdata/door_error_logger.h"
 #include "bbsdata/time_stamp.h"
 #include "common/strings.h"
@@ -37,7 +39,14 @@ void LoadSession(Session& s) {
   if (s.config.debug) s.debug_trace.Open(s.StartPath(kDebugTraceFileName));
   StartDoor(s);
 
-  PrmSource source(s.config.prm_path, s.config.last_user_path, s.config.drives);
+  // max.prm, or the TOML configuration of the BBS's current Linux release.
+  HostEnvironment env = HostEnvironment::FromProcess();
+  env.current_directory = s.start_directory;
+  BbsSourceChoice choice =
+      ChooseBbsSource(s.config, LoadHostConfig(s.StartPath(kDoorConfigFile)), env, s.clock(), io);
+  io.DebugLine("BBS configuration: " + choice.source->Describe() + " (" + choice.reason + ")");
+  s.bbs_source = std::move(choice.source);
+  BbsSource& source = *s.bbs_source;
   DoorIoErrorLogger errors(io);
   LoadBbsParameters(source, s.bbs, errors);
   s.debug_trace.Line("{debug}Memory available: " + IntToStr(static_cast<std::int64_t>(FreeHeapBytes())));

@@ -1,0 +1,251 @@
+// The main menu and the session load: keys, the packet kind toggle, the packet name, the
+// archiver check, the settings saved at Q, the caller's level from the BBS, the work
+// directory check.
+#include "session/main_menu.h"
+
+#include <gtest/gtest.h>
+
+#include "doorenv/caller_settings.h"
+#include "session/session_rig.h"
+
+namespace plim {
+namespace {
+
+using test::AreasDescription;
+using test::SessionRig;
+
+std::string LogText(SessionRig& rig) {
+  auto bytes = ReadWholeFile(ResolveCase(rig.dir.Sub("plim.log")));
+  return bytes.ok() ? std::string(bytes->begin(), bytes->end()) : std::string();
+}
+
+TEST(MainMenu, QuitSavesTheSettingsOfANewCaller) {
+  SessionRig rig;
+  rig.Build(AreasDescription(3));
+  rig.keyboard.Type("Q");
+  EXPECT_EQ(rig.ExitCodeOf([&] { MainMenu(*rig.session); }), -1);
+  const UserSettings stored = rig.StoredSettings();
+  EXPECT_EQ(stored.name, "Jim Caller");
+  EXPECT_EQ(stored.level, 10);
+  EXPECT_EQ(stored.archiver, 0);
+  EXPECT_EQ(stored.protocol, 0);
+  EXPECT_EQ(LogText(rig).find("Picked Archiver"), std::string::npos);
+}
+
+TEST(MainMenu, EnterUndefinedAndLowerCaseKeys) {
+  SessionRig rig;
+  rig.Build(AreasDescription(3));
+  rig.keyboard.Type("\rxZ9 t");
+  // After those keys the menu waits for more: the inactivity time-out ends the test run.
+  EXPECT_EQ(rig.ExitCodeOf([&] { MainMenu(*rig.session); }), 5);
+  EXPECT_EQ(rig.session->packet_kind, PacketKind::kBlueWave);  // only "t" did anything
+  EXPECT_FALSE(rig.session->quit_requested);
+  const std::string log = LogText(rig);
+  EXPECT_NE(log.find("Toggling package type"), std::string::npos);
+  EXPECT_EQ(log.find("Read information"), std::string::npos);
+  // The menu is on screen with the BlueWave prompt.
+  EXPECT_NE(rig.console.RowText(19).find("BlueWave Command: "), std::string::npos) << rig.Screen();
+}
+
+TEST(MainMenu, ToggleTwiceReturnsAndNameFollows) {
+  SessionRig rig;
+  rig.Build(AreasDescription(2));
+  rig.Load();
+  Session& s = *rig.session;
+  ASSERT_EQ(s.packet_kind, PacketKind::kQwk);  // qwktype missing: QWK
+  NamePacket(s);
+  EXPECT_EQ(s.packet_file_name, "TESTBBS.QW0");  // a local session has node word 0
+  DispatchMainMenuKey(s, 'T');
+  NamePacket(s);
+  EXPECT_EQ(s.packet_file_name, "TESTBBS.tu0");  // Tuesday
+  DrawMainMenu(s);
+  EXPECT_NE(rig.console.RowText(19).find("BlueWave Command: "), std::string::npos);
+  DispatchMainMenuKey(s, 't');
+  EXPECT_EQ(s.packet_kind, PacketKind::kQwk);
+  DrawMainMenu(s);
+  EXPECT_NE(rig.console.RowText(19).find("QWK Command: "), std::string::npos);
+}
+
+TEST(MainMenu, PacketExtensionFromTheNodeWord) {
+  SessionRig rig;
+  rig.Build(AreasDescription(1));
+  rig.Load();
+  Session& s = *rig.session;
+  s.user.local_mode = false;
+  s.bbs.last_user = LastUserRecord{};
+  const struct {
+    std::uint16_t word;
+    PacketKind kind;
+    const char* extension;
+  } cases[] = {
+      {1, PacketKind::kQwk, ".QWK"},      {12, PacketKind::kQwk, ".QW1"},    {0, PacketKind::kQwk, ".QW0"},
+      {2, PacketKind::kQwk, ".QW2"},      {1, PacketKind::kBlueWave, ".tu1"}, {35, PacketKind::kBlueWave, ".tu3"},
+  };
+  for (const auto& c : cases) {
+    s.bbs.last_user->session_word = c.word;
+    s.packet_kind = c.kind;
+    EXPECT_EQ(PacketExtension(s), c.extension) << c.word;
+  }
+  const char* days[] = {".su", ".mo", ".tu", ".we", ".th", ".fr", ".sa"};
+  s.bbs.last_user->session_word = 1;
+  s.packet_kind = PacketKind::kBlueWave;
+  for (int d = 0; d < 7; ++d) {
+    rig.clock.SetUnixTime(1699747200 + d * 86400);  // Sunday 2023-11-12 onwards
+    EXPECT_EQ(PacketExtension(s), std::string(days[d]) + "1");
+  }
+}
+
+TEST(MainMenu, RootnameAndPacketNameAreCutTo20) {
+  SessionRig rig;
+  rig.Build("sysop Sam Sysop\npacket ABCDEFGHIJKLMNOPQRSTUV\nclass Normal 10\narea A\n  access Normal\n  nobase\n");
+  rig.Load();
+  Session& s = *rig.session;
+  s.user.local_mode = false;
+  s.bbs.last_user = LastUserRecord{};
+  s.bbs.last_user->session_word = 1;
+  NamePacket(s);
+  EXPECT_EQ(s.rootname, "ABCDEFGHIJKLMNOPQRST");
+  EXPECT_EQ(s.packet_file_name, "ABCDEFGHIJKLMNOPQRST");
+  s.bbs.params.packet_name = "ABCDEFGHIJKLMNOPQR";  // 18 + ".QWK" = 22
+  NamePacket(s);
+  EXPECT_EQ(s.packet_file_name, "ABCDEFGHIJKLMNOPQR.Q");
+}
+
+TEST(MainMenu, SavedArchiverOneForcesTheChoice) {
+  SessionRig rig;
+  rig.Build(AreasDescription(2), "rarcompress=false\n");
+  UserSettings saved = SessionCallerSettings("Jim Caller", "Jim", 10);
+  saved.archiver = 1;
+  ASSERT_TRUE(WriteWholeFile(rig.dir.Sub(kCallerSettingsFileName), EncodeUserSettings(saved)).ok());
+  rig.keyboard.Type("xRQ");  // x is ignored by the archiver screen
+  EXPECT_EQ(rig.ExitCodeOf([&] { MainMenu(*rig.session); }), -1);
+  EXPECT_EQ(rig.StoredSettings().archiver, 3);
+  EXPECT_EQ(rig.session->archiver_path, FindProgramOnPath("false").value());
+  EXPECT_EQ(rig.session->unarchiver_path, rig.session->archiver_path);  // RAR packs and unpacks
+}
+
+TEST(MainMenu, ValidSavedArchiverIsNotAskedAndProgramsAreFound) {
+  SessionRig rig;
+  rig.Build(AreasDescription(2), "zipuncompress=false\n");
+  rig.keyboard.Type("Q");
+  EXPECT_EQ(rig.ExitCodeOf([&] { MainMenu(*rig.session); }), -1);
+  EXPECT_EQ(rig.session->archiver_path, FindProgramOnPath("true").value());
+  EXPECT_EQ(rig.session->unarchiver_path, FindProgramOnPath("false").value());  // ZIP's own unpacker
+}
+
+TEST(MainMenu, MissingArchiverProgramEndsTheDoor) {
+  SessionRig rig;
+  rig.Build(AreasDescription(2), "zipcompress=no-such-archiver.exe\n");
+  rig.keyboard.Type("Q");
+  EXPECT_EQ(rig.ExitCodeOf([&] { MainMenu(*rig.session); }), 255);
+  EXPECT_NE(rig.Screen().find("ERROR : Cannot find no-such-archiver.exe"), std::string::npos) << rig.Screen();
+  auto error_log = ReadWholeFile(ResolveCase(rig.dir.Sub("ERROR.LOG")));
+  ASSERT_TRUE(error_log.ok());
+  EXPECT_NE(std::string(error_log->begin(), error_log->end()).find("ERROR : Cannot find no-such-archiver.exe"),
+            std::string::npos);
+  EXPECT_FALSE(IsRegularFile(rig.dir.Sub(kCallerSettingsFileName)) && rig.StoredSettings().archiver != 0);
+}
+
+TEST(MainMenu, WildcardProgramNameIsNeverFound) {
+  SessionRig rig;
+  rig.Build(AreasDescription(1), "zipcompress=tru*\n");
+  EXPECT_EQ(rig.ExitCodeOf([&] { MainMenu(*rig.session); }), 255);
+}
+
+TEST(MainMenu, MissingWorkDirectoryEndsWithSix) {
+  SessionRig rig;
+  rig.Build(AreasDescription(1));
+  ASSERT_TRUE(RemoveDirectory(rig.dir.Sub("work")).ok());
+  EXPECT_EQ(rig.ExitCodeOf([&] { MainMenu(*rig.session); }), 6);
+  EXPECT_NE(rig.Screen().find("No work directory - create one"), std::string::npos);
+}
+
+TEST(MainMenu, WorkDirectoryIsCleanedOfOrdinaryFilesOnly) {
+  SessionRig rig;
+  rig.Build(AreasDescription(1));
+  rig.dir.Write("work/OLD.QWK", "x");
+  rig.dir.Write("work/.hidden", "x");
+  rig.dir.Write("work/sub/keep.txt", "x");
+  rig.keyboard.Type("Q");
+  EXPECT_EQ(rig.ExitCodeOf([&] { MainMenu(*rig.session); }), -1);
+  EXPECT_FALSE(IsRegularFile(rig.dir.Sub("work/OLD.QWK")));
+  EXPECT_TRUE(IsRegularFile(rig.dir.Sub("work/.hidden")));
+  EXPECT_TRUE(IsRegularFile(rig.dir.Sub("work/sub/keep.txt")));
+}
+
+TEST(MainMenu, InformationFileIsShownAndLogged) {
+  SessionRig rig;
+  rig.Build(AreasDescription(1));
+  rig.dir.Write("qwk.inf", "Hello {USER}\r\n");
+  rig.keyboard.Type("iMQ");
+  EXPECT_EQ(rig.ExitCodeOf([&] { MainMenu(*rig.session); }), -1);
+  EXPECT_NE(LogText(rig).find("Read information file."), std::string::npos);
+}
+
+// The level is the BBS's for this session: a stored level never wins, and it is written
+// back at Q (which also shows the record is written when nothing else changed).
+TEST(SessionLoad, StoredLevelNeverOverridesTheBbs) {
+  const struct {
+    std::int16_t stored;
+    int bbs_level;
+  } cases[] = {{100, 10}, {5, 10}, {10, 100}};
+  for (const auto& c : cases) {
+    SessionRig rig;
+    rig.Build(AreasDescription(2, "area Staff\n  access Sysop\n  desc Staff\n  nobase\n"), "", c.bbs_level);
+    UserSettings saved = SessionCallerSettings("Jim Caller", "Jim", c.stored);
+    saved.SetTagged(1, true);
+    ASSERT_TRUE(WriteWholeFile(rig.dir.Sub(kCallerSettingsFileName), EncodeUserSettings(saved)).ok());
+    rig.Load();
+    Session& s = *rig.session;
+    EXPECT_EQ(s.caller_settings.level, c.bbs_level);
+    EXPECT_TRUE(s.caller_settings.IsTagged(1));
+    EXPECT_EQ(s.Caller().privileged, c.bbs_level == 100);
+    EXPECT_EQ(s.CallerHasAccess(3), c.bbs_level == 100);
+    s.quit_requested = true;
+    MenuLoop(s);
+    EXPECT_EQ(rig.StoredSettings().level, c.bbs_level);
+    EXPECT_TRUE(rig.StoredSettings().IsTagged(1));
+  }
+}
+
+TEST(SessionLoad, SessionDefaultsAndSysopNameFromTheBbs) {
+  SessionRig rig;
+  rig.Build(AreasDescription(1), "qwktype=TRUE\nDefaultPassword=SWORDFISH\n");
+  rig.Load();
+  Session& s = *rig.session;
+  EXPECT_EQ(s.packet_kind, PacketKind::kBlueWave);
+  EXPECT_EQ(s.packet_limit, 500);
+  EXPECT_EQ(s.user.sysop_name, "Sam Sysop");
+  EXPECT_EQ(s.sysop_level, 100);
+  EXPECT_EQ(s.rootname, "TESTBBS");
+  EXPECT_EQ(s.user.user_name, "Jim Caller");
+  EXPECT_TRUE(s.has_area());
+  EXPECT_TRUE(s.has_transfer());
+  // The configured password is the session's default and appears in no log.
+  EXPECT_EQ(LogText(rig).find("SWORDFISH"), std::string::npos);
+}
+
+TEST(SessionLoad, LocalStartWithoutDropFileIsTheSysop) {
+  SessionRig rig;
+  rig.Build(AreasDescription(1));
+  rig.session = std::make_unique<Session>(SessionServices{rig.clock, rig.console, rig.keyboard, rig.runner},
+                                          std::vector<std::string>{"/L"}, rig.dir.path());
+  rig.Load();
+  EXPECT_EQ(rig.session->user.user_name, "Sam Sysop");
+  EXPECT_EQ(rig.session->caller_settings.level, 500);
+}
+
+TEST(SessionLoad, DebugTraceWritesDebugTxt) {
+  SessionRig rig;
+  rig.Build(AreasDescription(1), "Debug=TRUE\n");
+  rig.keyboard.Type("Q");
+  EXPECT_EQ(rig.ExitCodeOf([&] { MainMenu(*rig.session); }), -1);
+  const std::string trace = rig.dir.Read("debug.txt");
+  EXPECT_NE(trace.find("{debug}User  :Jim Caller"), std::string::npos) << trace;
+  EXPECT_NE(trace.find("{debug}Loading class records"), std::string::npos);
+  EXPECT_NE(LogText(rig).find("{debug}Rootname    : TESTBBS"), std::string::npos);
+  EXPECT_FALSE(rig.session->debug_trace.is_open());
+}
+
+}  // namespace
+}  // namespace plim
