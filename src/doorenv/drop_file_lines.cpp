@@ -13,6 +13,20 @@ bool IsLevel(const std::optional<std::string>& line) {
   return line && doorenv::ReadFieldNumber(*line, 0, 65535).has_value();
 }
 
+// How well the fields after the password fit: one point for each of 15 (level), 16
+// (calls), 18 (seconds left) and 19 (minutes left) that reads as a number, and for each of
+// 17 (a date) and 20 (the graphics letters) that does not.
+int FieldsFitAfterDigest(const DropFileLines& f) {
+  auto number = [&](std::size_t line) {
+    auto text = f.Line(line);
+    return text && doorenv::ReadFieldNumber(*text, -0x7FFFFFFF, 0x7FFFFFFF).has_value();
+  };
+  int n = 0;
+  for (std::size_t line : {15, 16, 18, 19}) n += number(line) ? 1 : 0;
+  for (std::size_t line : {17, 20}) n += f.Line(line) && !number(line) ? 1 : 0;
+  return n;
+}
+
 // Offset of the first byte of line n (1-based), or npos when the file has fewer line ends.
 std::size_t LineStart(std::string_view content, std::size_t n) {
   std::size_t pos = 0;
@@ -57,11 +71,14 @@ DropFileLines DropFileLines::SplitDoorSys(std::string_view content) {
     return naive;
   }
   DropFileLines after = Split(content.substr(rest));
-  if (!IsLevel(after.Line(1)) || IsLevel(naive.Line(kDigestLine + 1))) return naive;
+  if (!IsLevel(after.Line(1))) return naive;
   std::vector<std::string> lines(naive.lines_.begin(), naive.lines_.begin() + (kDigestLine - 1));
   lines.emplace_back(digest);
   lines.insert(lines.end(), after.lines_.begin(), after.lines_.end());
-  return DropFileLines(std::move(lines));
+  DropFileLines with_digest(std::move(lines));
+  // The digest's tail after its last LF can itself read as a number ("...\n123"), so the
+  // naive line 15 is no proof; the fields after it decide, and a tie keeps the naive split.
+  return FieldsFitAfterDigest(with_digest) > FieldsFitAfterDigest(naive) ? with_digest : naive;
 }
 
 std::optional<std::string> DropFileLines::Line(std::size_t n) const {

@@ -20,7 +20,8 @@ class DropFileLines {
   // DOOR.SYS: line 14 may hold a raw 16-byte password digest that contains LF bytes (a
   // Linux BBS writes it so). When the naive split would shift the fields after it, line 14
   // is taken as exactly those 16 bytes: the 16 bytes from its start contain an LF, a line
-  // end follows them, and the line after them is a number while the naive line 15 is not.
+  // end follows them, the line after them is a number, and the fields after it fit better
+  // that way than in the naive split (15, 16, 18, 19 numbers; 17, a date, and 20 not).
   static DropFileLines SplitDoorSys(std::string_view content);
 
   std::size_t count() const { return lines_.size(); }
