@@ -170,5 +170,41 @@ TEST(HostTomlFormsTest, EveryFormReadsBackTheSameBbs) {
   }
 }
 
+// Posting: a message stored into the echo area lands in the base the BBS reads, the tag goes
+// to the echo-toss log the BBS's tosser reads, and the caller's last-read pointer moves in
+// his slot, the same in every form.
+TEST(HostTomlFormsTest, PostingLandsWhereTheBbsLooks) {
+  for (const Form& f : kForms) {
+    SCOPED_TRACE(f.name);
+    test::HostBbs fx;
+    fx.Build(std::string(f.head) + kBody);
+    fx.Load(1);
+    if (HasFatalFailure()) return;
+    SharedFiles files(fx.bbs.paths.map(), fx.clock);
+    StandardBaseFactory factory(files);
+    CurrentArea area(fx.bbs, factory, BbsDiagnostics{fx.log, false, {}});
+    area.OpenArea(1);
+    ASSERT_NE(area.base(), nullptr);
+    ASSERT_EQ(area.current_msg_count(), 3u);
+    MessageBase& base = *area.base();
+    base.StartNewMsg();
+    base.SetFrom("John Doe");
+    base.SetTo("All");
+    base.SetSubj("Reply");
+    base.SetMailType(MailType::kEchomail);
+    base.WriteLine("Posted by the door.");
+    ASSERT_EQ(base.WriteMsg(), 0);
+    area.LogEchoTag();
+    area.SetCallerLastRead(4, true);
+
+    area.OpenArea(1);
+    EXPECT_EQ(area.current_msg_count(), 4u);
+    EXPECT_EQ(area.GetCallerLastRead(), 4u);
+    auto log = ReadWholeFile(JoinPath(fx.built.system_dir_host, "EchoToss.Log"));
+    ASSERT_TRUE(log.ok());
+    EXPECT_EQ(std::string(log->begin(), log->end()), "MUFFIN\r\n");
+  }
+}
+
 }  // namespace
 }  // namespace plim
