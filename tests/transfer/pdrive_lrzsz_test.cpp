@@ -1,6 +1,10 @@
 // The transfer driver adapter (plim-pdrive) against real lrzsz programs on the other end of
 // the line, as a caller's terminal program would run them.
 #include <gtest/gtest.h>
+#include <fcntl.h>
+#include <stdlib.h>
+#include <termios.h>
+#include <unistd.h>
 
 #include <cstdint>
 #include <string>
@@ -233,6 +237,40 @@ TEST_F(PdriveLrzszTest, TelnetRelayCarriesFilesFullOfIac) {
                                 telnet);
   EXPECT_EQ(xmodem.first_status, 0);
   ExpectXmodemCopy(dir_.Read("caller/BBS.QWK"), down);
+}
+
+// A door run on a terminal line (a pseudo-terminal, as a telnet or ssh daemon gives it):
+// the adapter puts the line into raw mode for the transfer and restores it afterwards.
+TEST_F(PdriveLrzszTest, TerminalLineIsRawDuringTheTransferAndRestoredAfter) {
+  int master = ::posix_openpt(O_RDWR | O_NOCTTY);
+  ASSERT_GE(master, 0);
+  ASSERT_EQ(::grantpt(master), 0);
+  ASSERT_EQ(::unlockpt(master), 0);
+  // Close-on-exec, so that only the program given each end holds it.
+  ASSERT_EQ(::fcntl(master, F_SETFD, FD_CLOEXEC), 0);
+  int slave = ::open(::ptsname(master), O_RDWR | O_NOCTTY | O_CLOEXEC);
+  ASSERT_GE(slave, 0);
+  termios before{};
+  ASSERT_EQ(::tcgetattr(slave, &before), 0);
+  ASSERT_NE(before.c_oflag & OPOST, 0u);  // a fresh terminal line cooks its output
+
+  std::string packet;
+  for (int i = 0; i < 60000; ++i) packet += static_cast<char>(i % 3 == 0 ? '\n' : i % 5 == 0 ? '\r' : (i * 31) & 0xFF);
+  dir_.Write("door/BBS.QWK", packet);
+  int door = test::StartOnDescriptor(Adapter("/B19200 /C1 /D2 /Z /F=BBS.QWK /S /Q=20"), slave);
+  // The caller's rz runs on pipes: both ends of a pseudo-terminal share one set of line
+  // settings, and rz would change them too.
+  int caller = test::StartOnDescriptor({{"sh", "-c", "cat | rz -b | cat"}, dir_.Sub("caller")}, master);
+  EXPECT_EQ(test::WaitForProgram(door), 0);
+  termios after{};
+  ASSERT_EQ(::tcgetattr(slave, &after), 0);
+  EXPECT_EQ(after.c_oflag, before.c_oflag);
+  EXPECT_EQ(after.c_lflag, before.c_lflag);
+  EXPECT_EQ(after.c_iflag, before.c_iflag);
+  ::close(slave);  // the line is gone: the caller's cat sees the end of it
+  (void)test::WaitForProgram(caller);
+  ::close(master);
+  EXPECT_EQ(dir_.Read("caller/BBS.QWK"), packet);
 }
 
 TEST_F(PdriveLrzszTest, CallerHangingUpMidTransferFails) {
