@@ -79,6 +79,9 @@ struct SessionRig {
     return -1;
   }
 
+  // Clears the local screen between screens of one test.
+  static void Reset(SessionRig& rig) { rig.console.Clear(); }
+
   // The session load with the identity texts set (what MainMenu does before its menu).
   void Load();
 

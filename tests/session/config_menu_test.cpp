@@ -1,0 +1,143 @@
+// The configuration menu and its prompts: packet limit answers, bulletin questions,
+// archiver and protocol choices, Enter and lower-case keys.
+#include "session/config_menu.h"
+
+#include <gtest/gtest.h>
+
+#include "session/main_menu.h"
+#include "session/session_rig.h"
+
+namespace plim {
+namespace {
+
+using test::AreasDescription;
+using test::SessionRig;
+
+TEST(ConfigMenu, PacketLimitAnswers) {
+  const struct {
+    const char* answer;
+    std::optional<std::int16_t> value;
+  } cases[] = {{"250", 250}, {"+250", 250}, {"-5", -5}, {"12*", std::nullopt}, {"", std::nullopt},
+               {"-", std::nullopt}, {"+", std::nullopt}, {"9999", 9999}, {"1 2", std::nullopt}};
+  for (const auto& c : cases) EXPECT_EQ(PacketLimitAnswer(c.answer), c.value) << c.answer;
+}
+
+TEST(ConfigMenu, PacketLimitScreenSetsTheSessionLimit) {
+  const struct {
+    const char* keys;
+    int limit;
+  } cases[] = {{"250\r ", 250}, {"+250\r ", 250}, {"-5\r ", -5}, {"12*\r ", 500}, {"\r ", 500}, {"-\r ", 500}};
+  for (const auto& c : cases) {
+    SessionRig rig;
+    rig.Build(AreasDescription(1));
+    rig.Load();
+    rig.session->packet_limit = 77;
+    rig.keyboard.Type(c.keys);
+    EXPECT_EQ(rig.ExitCodeOf([&] { AskPacketLimit(*rig.session); }), -1);
+    EXPECT_EQ(rig.session->packet_limit, c.limit) << c.keys;
+    EXPECT_NE(rig.Screen().find("Maximum Messages set to " + std::to_string(c.limit)), std::string::npos);
+    EXPECT_NE(rig.Screen().find("This is valid for THIS session ONLY."), std::string::npos);
+  }
+}
+
+TEST(ConfigMenu, BulletinQuestionsOnlyYSets) {
+  SessionRig rig;
+  rig.Build(AreasDescription(1));
+  rig.Load();
+  UserSettings& c = rig.session->caller_settings;
+  c.include_welcome = 1;
+  c.include_logoff = 1;
+  rig.keyboard.Type("y\rqNY");  // latest Y, welcome Enter, (q ignored) logoff N, new files Y
+  PickBulletins(*rig.session);
+  EXPECT_EQ(c.include_latest, 1);
+  EXPECT_EQ(c.include_welcome, 0);
+  EXPECT_EQ(c.include_logoff, 0);
+  EXPECT_EQ(c.include_new_files, 1);
+  EXPECT_NE(rig.Screen().find("DO you want the LATEST INFO file included ? Y"), std::string::npos) << rig.Screen();
+}
+
+TEST(ConfigMenu, ArchiverChoiceFindsItsPrograms) {
+  const struct {
+    char key;
+    int code;
+    const char* packer;
+    const char* unpacker;
+  } cases[] = {{'Z', 0, "true", "false"}, {'r', 3, "rarprog", "rarprog"}, {'A', 4, "arjprog", "arjprog"},
+               {'L', 2, "lhaprog", "lhaprog"}};
+  for (const auto& c : cases) {
+    SessionRig rig;
+    rig.Build(AreasDescription(1), "zipuncompress=false\n");
+    rig.Load();
+    Session& s = *rig.session;
+    s.config.rar_compress = "sh";
+    s.config.arj_compress = "cat";
+    s.config.lha_compress = "ls";
+    rig.keyboard.Type(std::string("x1") + c.key);
+    PickArchiver(s);
+    EXPECT_EQ(s.caller_settings.archiver, c.code);
+    const std::string packer = c.code == 0 ? "true" : c.code == 3 ? "sh" : c.code == 4 ? "cat" : "ls";
+    EXPECT_EQ(s.archiver_path, FindProgramOnPath(packer).value());
+    EXPECT_EQ(s.unarchiver_path, c.code == 0 ? FindProgramOnPath("false").value() : s.archiver_path);
+  }
+}
+
+TEST(ConfigMenu, ProtocolChoice) {
+  const struct {
+    const char* keys;
+    int protocol;
+  } cases[] = {{"X", 1}, {"y", 2}, {"aZ", 0}};
+  for (const auto& c : cases) {
+    SessionRig rig;
+    rig.Build(AreasDescription(1));
+    rig.Load();
+    rig.session->caller_settings.protocol = 9;
+    rig.keyboard.Type(c.keys);
+    PickProtocol(*rig.session);
+    EXPECT_EQ(rig.session->caller_settings.protocol, c.protocol) << c.keys;
+  }
+}
+
+TEST(ConfigMenu, EnterRedrawsAndLowerCaseWorks) {
+  SessionRig rig;
+  rig.Build(AreasDescription(1));
+  rig.Load();
+  rig.keyboard.Type("\rw" "l12\r " "sx" "q");
+  EXPECT_EQ(rig.ExitCodeOf([&] { ConfigurationMenu(*rig.session); }), -1);
+  EXPECT_EQ(rig.session->packet_limit, 12);
+  EXPECT_EQ(rig.session->caller_settings.protocol, 1);
+  auto log = ReadWholeFile(ResolveCase(rig.dir.Sub("plim.log")));
+  ASSERT_TRUE(log.ok());
+  const std::string text(log->begin(), log->end());
+  EXPECT_NE(text.find("Set package size"), std::string::npos);
+  EXPECT_NE(text.find("Picked Protocol"), std::string::npos);
+}
+
+TEST(ConfigMenu, PlainLayoutsOfBothMenus) {
+  SessionRig rig;
+  rig.Build(AreasDescription(1), "plainmenu=YES\n");
+  rig.Load();
+  Session& s = *rig.session;
+  DrawMainMenu(s);
+  // The plain list puts Q before T and I.
+  EXPECT_NE(rig.console.RowText(3).find("PLIM     FOR      MAX"), std::string::npos) << rig.Screen();
+  EXPECT_NE(rig.console.RowText(5).find("D = Download Packet"), std::string::npos);
+  EXPECT_NE(rig.console.RowText(13).find("Q = Quit"), std::string::npos);
+  EXPECT_NE(rig.console.RowText(17).find("I = Information on Mail"), std::string::npos);
+  EXPECT_NE(rig.console.RowText(5).find("Packet Size     : 500"), std::string::npos);
+  EXPECT_NE(rig.console.RowText(6).find("Archiver        : ZIP"), std::string::npos);
+  EXPECT_NE(rig.console.RowText(7).find("Xfer Protocol   : ZModem"), std::string::npos);
+  s.config.plain_menu = false;
+  DrawMainMenu(s);
+  EXPECT_NE(rig.console.RowText(3).find("P  L  I  M      F o r     M  a  x    [DPMI]"), std::string::npos);
+  EXPECT_NE(rig.console.RowText(17).find("Quit"), std::string::npos) << rig.Screen();
+}
+
+TEST(ConfigMenu, InformationLines) {
+  EXPECT_EQ(ArchiverLine(1), "Archiver        :");
+  EXPECT_EQ(ArchiverLine(4), "Archiver        : ARJ");
+  EXPECT_EQ(ProtocolLine(2), "Xfer Protocol   : YModem");
+  EXPECT_EQ(ProtocolLine(7), "Xfer Protocol   :");
+}
+
+}  // namespace
+}  // namespace plim
