@@ -1,0 +1,205 @@
+// The whole packing path of a download - the mail scan, PackMail with its per-area frame,
+// selection and progress bar, and the QWK or BlueWave writer - over 10,000 new messages of
+// a Squish area and of a *.MSG area (packet limit raised), against reading the same
+// messages through the message base (headers, then the text line by line and byte by byte).
+// Prints messages per second and the packing/reading ratio (target: at most 1.5).
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "bbsdata/bbs_data.h"
+#include "bbsdata/bbs_source.h"
+#include "bbsdata/fixture_builder.h"
+#include "bbsdata/message_base_factory.h"
+#include "bbsdata/open_area.h"
+#include "common/log_sink.h"
+#include "common/shared_file.h"
+#include "packets/bluewave_writer.h"
+#include "packets/mail_scan.h"
+#include "packets/pack_mail.h"
+#include "packets/qwk_writer.h"
+#include "platform/clock.h"
+#include "platform/console.h"
+#include "platform/connection.h"
+#include "platform/keyboard.h"
+#include "terminal/door_io.h"
+
+namespace {
+
+constexpr int kMessages = 10000;
+constexpr std::int16_t kRaisedLimit = 32000;
+
+// The best of three runs: the machine is shared and noisy.
+double Seconds(const std::function<void()>& f) {
+  double best = 1e30;
+  for (int run = 0; run < 3; ++run) {
+    const auto t0 = std::chrono::steady_clock::now();
+    f();
+    best = std::min(best, std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count());
+  }
+  return best;
+}
+
+// The writer alone over the area, as in the writers' own benchmark: no scan, no frame.
+void WriterAlone(plim::PacketWriter& w, plim::MessageBase& base, const plim::PacketArea& area) {
+  (void)w.Begin();
+  (void)w.BeginArea(area);
+  base.SeekFirst(1);
+  while (base.SeekFound()) {
+    base.ReadHeader();
+    (void)w.AddMessage(base);
+    base.SeekNext();
+  }
+  (void)w.EndArea();
+  (void)w.Finish();
+}
+
+// Reads every message of the open area as a packer would: header, then the whole text.
+std::size_t ReadAll(plim::MessageBase& base, bool by_lines) {
+  std::size_t bytes = 0;
+  base.SeekFirst(1);
+  while (base.SeekFound()) {
+    base.ReadHeader();
+    bytes += base.GetTo().size() + base.GetFrom().size() + base.GetSubj().size();
+    base.RewindText();
+    if (by_lines) {
+      while (!base.EndOfText()) bytes += base.GetString(78).size();
+    } else {
+      for (;;) {
+        base.GetChar();
+        if (base.EndOfText()) break;
+        ++bytes;
+      }
+    }
+    base.SeekNext();
+  }
+  return bytes;
+}
+
+// Adds messages of a dozen 70-character lines (one in ten to the caller) up to kMessages.
+void Fill(plim::MessageBase& base) {
+  for (int i = 1; i < kMessages; ++i) {
+    base.StartNewMsg();
+    base.SetLocal(true);
+    base.SetFrom("Sysop Sam");
+    base.SetTo(i % 10 == 0 ? "John Doe" : "All");
+    base.SetSubj("Benchmark message " + std::to_string(i));
+    base.SetDate("12-24-26");
+    base.SetTime("21:30");
+    for (int l = 0; l < 12; ++l) base.WriteLine("A line of benchmark text that is about seventy characters long, more or less.");
+    base.WriteMsg();
+  }
+}
+
+std::string Description() {
+  std::string d = "layout dos\nsysop Sam Sysop\nsystem Bench BBS\npacket BENCH\nclass Normal 10\n";
+  for (const char* type : {"squish", "msg"}) {
+    d += std::string("area ") + (type[0] == 's' ? "SquishArea" : "MsgArea") + "\n  access Normal\n  attr public private\n";
+    d += std::string("  type ") + type + "\n  messages 1 public\n";
+  }
+  return d;
+}
+
+}  // namespace
+
+int main() {
+  namespace fs = std::filesystem;
+  const fs::path root =
+      fs::temp_directory_path() / ("plim-bench-pack-" + std::to_string(std::chrono::steady_clock::now().time_since_epoch().count()));
+  fs::create_directories(root / "work");
+  auto clock = plim::MakeSystemClock();
+
+  std::printf("building %d messages in a Squish and a *.MSG area...\n", kMessages);
+  auto built = plim::BuildFixtureBbsFromText(Description(), (root / "bbs").string(), *clock);
+  if (!built.ok()) {
+    std::printf("fixture: %s\n", built.status().ToString().c_str());
+    return 1;
+  }
+  plim::RecordingLogSink log;
+  plim::PrmSource source(built->prm_door_path, built->last_user_door_path, built->drives);
+  plim::BbsData bbs;
+  if (plim::TryLoadBbsParameters(source, bbs) || plim::TryLoadAreaIndex(source, bbs, log) ||
+      plim::TryLoadAccessClasses(source, bbs)) {
+    std::printf("could not load the fixture BBS\n");
+    return 1;
+  }
+  plim::SharedFiles files(built->drives, *clock);
+  plim::StandardBaseFactory factory(files);
+  plim::CurrentArea area(bbs, factory, plim::BbsDiagnostics{log, false, nullptr});
+
+  // A local session whose screen goes nowhere.
+  plim::DoorUser user;
+  user.local_mode = true;
+  user.com_port = 0;
+  auto line = plim::MakeNoConnection();
+  plim::Console console;
+  plim::NullKeyboard keyboard;
+  plim::DoorIo io(user, *line, console, keyboard, *clock);
+
+  plim::UserSettings settings;
+  settings.name = "John Doe";
+  settings.alias = "Jd";
+  settings.level = 10;
+
+  for (int n = 1; n <= 2; ++n) {
+    area.OpenArea(static_cast<std::int16_t>(n));
+    Fill(*area.base());
+  }
+
+  const char* labels[] = {"Squish", "*.MSG"};
+  for (int n = 1; n <= 2; ++n) {
+    area.OpenArea(static_cast<std::int16_t>(n));
+    plim::MessageBase* base = area.base();
+    (void)ReadAll(*base, true);  // warm the file cache
+    const double read_lines = Seconds([&] { (void)ReadAll(*base, true); });
+    const double read_chars = Seconds([&] { (void)ReadAll(*base, false); });
+    const double read = std::min(read_lines, read_chars);
+
+    settings.tagged.fill(0);
+    settings.SetTagged(n, true);
+    for (plim::PacketFormat f : {plim::PacketFormat::kQwk, plim::PacketFormat::kBlueWave}) {
+      plim::MailScope scope{bbs, area, settings, settings.level, plim::CallerAccess{settings.name, settings.alias, 0, false},
+                            plim::BbsDiagnostics{log, false, nullptr}, true};
+      auto make_writer = [&]() -> std::unique_ptr<plim::PacketWriter> {
+        if (f == plim::PacketFormat::kQwk) {
+          plim::QwkPacketSettings q;
+          q.work_directory = (root / "work").string();
+          q.packet_name = "BENCH";
+          q.caller = plim::PacketCallerFrom(scope);
+          q.bbs_areas = plim::AllPacketAreas(scope);
+          return std::make_unique<plim::QwkPacketWriter>(q, log);
+        }
+        plim::BlueWavePacketSettings b;
+        b.work_directory = (root / "work").string();
+        b.packet_name = "BENCH";
+        b.caller = plim::PacketCallerFrom(scope);
+        b.bbs_areas = plim::AllPacketAreas(scope);
+        return std::make_unique<plim::BlueWavePacketWriter>(b, log);
+      };
+      std::uint32_t written = 0;
+      const double pack = Seconds([&] {
+        plim::ScanResult scan = plim::ScanMail(io, scope, true, 1, kRaisedLimit);
+        auto writer = make_writer();
+        auto r = plim::PackMail(io, scope, *writer, f, scan, true, 1, kRaisedLimit);
+        if (r.ok()) written = r->written;
+      });
+      area.OpenArea(static_cast<std::int16_t>(n));
+      const plim::PacketArea packet_area = plim::PacketAreaFrom(bbs.areas.current(), false);
+      const double alone = Seconds([&] {
+        auto writer = make_writer();
+        WriterAlone(*writer, *area.base(), packet_area);
+      });
+      std::printf("%-7s %-8s packed %5u: %7.0f msg/s   read %7.0f msg/s (lines %7.0f, bytes %7.0f)   "
+                  "x%.2f of reading   writer alone %7.0f msg/s (frame x%.2f)\n",
+                  labels[n - 1], f == plim::PacketFormat::kQwk ? "QWK" : "BlueWave", written, kMessages / pack,
+                  kMessages / read, kMessages / read_lines, kMessages / read_chars, pack / read, kMessages / alone,
+                  pack / alone);
+    }
+  }
+  fs::remove_all(root);
+  return 0;
+}
