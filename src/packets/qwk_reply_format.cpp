@@ -1,0 +1,111 @@
+#include "packets/qwk_reply_format.h"
+
+#include <algorithm>
+#include <cstring>
+
+namespace plim {
+
+namespace {
+
+std::string Field(const std::uint8_t* block, std::size_t offset, std::size_t width) {
+  return std::string(reinterpret_cast<const char*>(block + offset), width);
+}
+
+void Put(Bytes& b, std::size_t offset, std::size_t width, const std::string& s) {
+  for (std::size_t i = 0; i < width && i < s.size(); ++i) b[offset + i] = static_cast<std::uint8_t>(s[i]);
+}
+
+}  // namespace
+
+bool QwkFieldNumber(std::string_view field, std::int64_t* value) {
+  std::int64_t v = 0;
+  for (char c : field) {
+    if (c == ' ') continue;
+    if (c < '0' || c > '9') return false;
+    v = v * 10 + (c - '0');
+    if (v > 0x7FFFFFFF) return false;
+  }
+  *value = v;
+  return true;
+}
+
+QwkReplyHeader DecodeQwkReplyHeader(const std::uint8_t* block) {
+  QwkReplyHeader h;
+  h.status = static_cast<char>(block[0]);
+  h.conference_field = Field(block, 1, 7);
+  std::int64_t v = 0;
+  if (QwkFieldNumber(h.conference_field, &v)) h.conference = static_cast<std::int32_t>(v);
+  h.date = Field(block, 8, 8);
+  h.time = Field(block, 16, 5);
+  h.to = Field(block, 21, 25);
+  h.from = Field(block, 46, 25);
+  h.subject = Field(block, 71, 25);
+  if (QwkFieldNumber(Field(block, 108, 8), &v)) h.reference = static_cast<std::uint32_t>(v);
+  const std::string count = Field(block, 116, 6);
+  if (QwkFieldNumber(count, &v) && count.find_first_not_of(' ') != std::string::npos)
+    h.blocks = static_cast<std::int32_t>(v);
+  return h;
+}
+
+Bytes EncodeQwkReplyHeader(const QwkReplyHeader& h, std::int32_t conference, std::int32_t blocks) {
+  Bytes b(kQwkBlockSize, ' ');
+  b[0] = static_cast<std::uint8_t>(h.status);
+  Put(b, 1, 7, std::to_string(conference));
+  Put(b, 8, 8, h.date);
+  Put(b, 16, 5, h.time);
+  Put(b, 21, 25, h.to);
+  Put(b, 46, 25, h.from);
+  Put(b, 71, 25, h.subject);
+  Put(b, 108, 8, std::to_string(h.reference));
+  Put(b, 116, 6, std::to_string(blocks));
+  b[122] = 0xE1;  // active flag, as readers write it
+  return b;
+}
+
+void QwkReplyReader::ReadBlock(std::size_t n, std::uint8_t* out) const {
+  std::memset(out, ' ', kQwkBlockSize);
+  const std::size_t start = n * kQwkBlockSize;
+  if (start >= file_.size()) return;
+  std::memcpy(out, file_.data() + start, std::min(kQwkBlockSize, file_.size() - start));
+}
+
+QwkReplyReader::Step QwkReplyReader::Next(Reply* reply) {
+  *reply = Reply{};
+  if (next_block_ >= BlockCount()) return Step::kEnd;
+  // Readers and archivers may pad the file: a rest of blanks, NULs or ^Z holds no reply.
+  const std::size_t start = next_block_ * kQwkBlockSize;
+  if (std::all_of(file_.begin() + static_cast<std::ptrdiff_t>(start), file_.end(),
+                  [](std::uint8_t c) { return c == ' ' || c == 0 || c == 0x1A; }))
+    return Step::kEnd;
+  std::uint8_t block[kQwkBlockSize];
+  ReadBlock(next_block_, block);
+  reply->header = DecodeQwkReplyHeader(block);
+  reply->index = ++replies_;
+  reply->header_block = next_block_;
+  if (reply->header.blocks < 1) {
+    next_block_ = BlockCount();
+    return Step::kBadBlockCount;
+  }
+  const std::size_t text = static_cast<std::size_t>(reply->header.blocks) - 1;
+  if (text > BlockCount() - next_block_ - 1) {
+    reply->text_blocks = BlockCount() - next_block_ - 1;
+    next_block_ = BlockCount();
+    return Step::kPastEnd;
+  }
+  reply->text_blocks = text;
+  next_block_ += 1 + text;
+  return Step::kReply;
+}
+
+std::string QwkReplyReader::Text(const Reply& reply) const {
+  std::string text;
+  text.reserve(reply.text_blocks * kQwkBlockSize);
+  std::uint8_t block[kQwkBlockSize];
+  for (std::size_t i = 0; i < reply.text_blocks; ++i) {
+    ReadBlock(reply.header_block + 1 + i, block);
+    for (std::uint8_t c : block) text.push_back(static_cast<char>(c) == kQwkLineEnd ? '\r' : static_cast<char>(c));
+  }
+  return text;
+}
+
+}  // namespace plim

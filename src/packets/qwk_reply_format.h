@@ -1,0 +1,85 @@
+// The QWK reply message file (<root>.MSG inside <root>.REP): 128-byte blocks. Block 0 is
+// the packet's header block (the BBS id), read and ignored. Then each reply is one header
+// block followed by (block count - 1) text blocks; 0xE3 ends a text line.
+//
+// Reply header block (offsets; every field ASCII, blank-padded):
+//    0  1  status: ' ' or '-' public, '*' or '+' private (to the addressee only)
+//    1  7  conference number, decimal; blanks anywhere are ignored
+//    8  8  date MM-DD-YY          16  5  time HH:MM
+//   21 25  To                     46 25  From (not used: the door sets the sender)
+//   71 25  Subject               108  8  reference number (blanks ignored, empty = 0)
+//  116  6  block count including the header (blanks ignored)
+//
+// The reader never trusts the counts: a block count that is not a positive number ends the
+// file (the replies after it cannot be found); a reply whose blocks run past the end of the
+// file is damaged and ends it too. A short last block is filled with blanks.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+
+#include "platform/byte_codec.h"
+
+namespace plim {
+
+constexpr std::size_t kQwkBlockSize = 128;
+constexpr char kQwkLineEnd = static_cast<char>(0xE3);
+
+struct QwkReplyHeader {
+  char status = ' ';
+  std::string conference_field;   // as stored (7 characters)
+  std::int32_t conference = -1;   // -1 when the field is not a number
+  std::string date;               // 8 characters
+  std::string time;               // 5 characters
+  std::string to, from, subject;  // as stored, 25 characters each
+  std::uint32_t reference = 0;
+  std::int32_t blocks = -1;       // -1 when the field is not a number
+  bool IsPrivate() const { return status == '*' || status == '+'; }
+};
+
+// Decodes the header block at `block` (kQwkBlockSize bytes).
+QwkReplyHeader DecodeQwkReplyHeader(const std::uint8_t* block);
+// Encodes a header block (tests, the fuzz seeds): fields are written left-aligned and
+// blank-padded; conference, reference and blocks as decimal numbers.
+Bytes EncodeQwkReplyHeader(const QwkReplyHeader& h, std::int32_t conference, std::int32_t blocks);
+
+// The value of the non-blank characters of a field as a decimal number; false when they
+// are not all digits (an empty field gives 0 and true) or do not fit.
+bool QwkFieldNumber(std::string_view field, std::int64_t* value);
+
+class QwkReplyReader {
+ public:
+  explicit QwkReplyReader(const Bytes& file) : file_(file) {}
+
+  enum class Step {
+    kReply,            // `reply` and `Text()` describe the next reply
+    kEnd,              // no more replies (the rest of the file is blank padding)
+    kBadBlockCount,    // the block count is not usable; nothing after it can be read
+    kPastEnd,          // the reply's blocks run past the end of the file
+  };
+  struct Reply {
+    QwkReplyHeader header;
+    std::size_t index = 0;        // 1 for the first reply
+    std::size_t header_block = 0; // block number of its header
+    std::size_t text_blocks = 0;
+  };
+
+  // Reads the next reply's header and moves past its text blocks (kReply, kPastEnd and
+  // kBadBlockCount leave `reply` describing what was read).
+  Step Next(Reply* reply);
+  // The text of the reply Next returned: its text blocks, 0xE3 made CR, a short last block
+  // filled with blanks.
+  std::string Text(const Reply& reply) const;
+  bool IsEmptyFile() const { return file_.size() < kQwkBlockSize; }
+
+ private:
+  std::size_t BlockCount() const { return (file_.size() + kQwkBlockSize - 1) / kQwkBlockSize; }
+  void ReadBlock(std::size_t n, std::uint8_t* out) const;
+
+  const Bytes& file_;
+  std::size_t next_block_ = 1;
+  std::size_t replies_ = 0;
+};
+
+}  // namespace plim

@@ -1,0 +1,84 @@
+// What the reply importers post with: the BBS data and the one open area, the caller's
+// settings (names, level, tags) and access, the door's gateway settings, the clock, the
+// reporter, and the serial source of the MSGID kludges. Shared helpers: finding an area
+// by the tag a packet presented it under, the From rule of an area's style, the MSGID
+// serial, and the cleaning of caller text before it is stored.
+#pragma once
+
+#include <cstdint>
+#include <map>
+#include <random>
+#include <set>
+#include <string>
+#include <string_view>
+
+#include "bbsdata/access_control.h"
+#include "bbsdata/bbs_data.h"
+#include "bbsdata/bbs_diagnostics.h"
+#include "bbsdata/open_area.h"
+#include "doorenv/caller_settings.h"
+#include "packets/reply_reporter.h"
+#include "platform/clock.h"
+
+namespace plim {
+
+// The Internet gateway keys of plim.ini (UUCPBASE, UUCPGate, UUCPAddress).
+struct GatewaySettings {
+  std::string uucp_base, uucp_gate, uucp_address;
+};
+
+class ReplyImportContext {
+ public:
+  ReplyImportContext(BbsData& bbs, CurrentArea& area, UserSettings& settings, CallerAccess caller,
+                     BbsDiagnostics diag, const Clock& clock, ReplyReporter& reporter)
+      : bbs(bbs), area(area), settings(settings), caller(std::move(caller)), diag(std::move(diag)),
+        clock(clock), reporter(reporter), rng_(static_cast<std::uint32_t>(clock.UnixTime() ^ clock.MonotonicMs())) {}
+
+  BbsData& bbs;
+  CurrentArea& area;
+  UserSettings& settings;
+  CallerAccess caller;
+  BbsDiagnostics diag;
+  const Clock& clock;
+  ReplyReporter& reporter;
+  GatewaySettings gateway;
+  bool debug = false;
+
+  // HasAccess for the caller's settings level.
+  bool CallerMayUse(std::uint16_t area_number);
+  // The area presented under `tag` (upper-cased, blanks trimmed; an area without an echo
+  // tag is presented under its name); 0 for none and for an empty tag.
+  std::uint16_t AreaByPresentedTag(std::string_view tag);
+  // The area whose presented tag or, failing that, whose name matches `name`; 0 for none.
+  std::uint16_t AreaByTagOrName(std::string_view name);
+  // The area record of `n` (without changing the current area). Empty for 0 or past the end.
+  AreaInfo AreaRecord(std::uint16_t n) const;
+
+  // A MSGID serial: HexLong(Crc32OfUpper(key)) where key is a random number 0..999, the
+  // time HH:MM:SS, the date MM-DD-YY and `address_text`, cut to 25. A serial already given
+  // in this import is drawn again, so two replies never share a MSGID.
+  std::string NextSerial(const std::string& address_text);
+
+ private:
+  void BuildTagMaps();
+  bool maps_built_ = false;
+  std::map<std::string, std::uint16_t> by_tag_, by_name_;
+  std::minstd_rand rng_;
+  std::set<std::string> serials_;
+};
+
+// The presented tag of an area: its echo tag, or its name when it has none.
+std::string PresentedTagOf(const AreaInfo& area);
+
+// The reply's From by the area's style: `echo_or_net` areas use the real name when the area
+// UsesRealName, else the alias; other areas the real name, else the alias when UsesAlias,
+// else nothing (false). The text is trimmed, proper-cased and cut to 35.
+bool ReplyFrom(const AreaInfo& area, const UserSettings& settings, bool privileged, bool echo_or_net,
+               std::string* from);
+
+// Caller text made safe to store: NUL bytes (which end a *.MSG text) are dropped and a
+// control-A that starts a line (a kludge line the caller could forge: MSGID, INTL, ...)
+// is shown as '@'. Lines end at CR.
+std::string CleanReplyText(std::string_view text);
+
+}  // namespace plim

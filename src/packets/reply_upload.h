@@ -1,0 +1,45 @@
+// The steps both reply uploads share: a fresh upload directory for the node, receiving the
+// caller's reply archive into it, unpacking it there without stored paths, running the
+// importer over the unpacked files, and the clean-up: the packet is kept in the work
+// directory's "bad" folder when anything was not posted, then the upload directory goes.
+// Nothing is ever received into, unpacked into or deleted from the door's start directory.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <string>
+
+#include "packets/reply_context.h"
+#include "packets/reply_files.h"
+#include "packets/reply_unpack.h"
+#include "terminal/door_io.h"
+
+namespace plim {
+
+struct ReplyUploadJob {
+  DoorIo& io;
+  // Receives the caller's upload into `directory` (a host path); `description` is the
+  // reply archive's name. True when the transfer reported success.
+  std::function<bool(const std::string& description, const std::string& directory)> receive;
+  ReplyUnpack unpack;
+  std::string work_directory;   // host path
+  std::uint8_t node = 1;
+  std::string packet_name;      // the BBS's packet name; cut to 8 for the reply files
+  bool offline_config = false;  // BlueWave: the caller may change areas offline (noconfig off)
+};
+
+// Receives and unpacks the reply archive of `archive_extension` ("REP" or "NEW"). When
+// the archive is missing, shows `missing_text`, logs `missing_log` (when not empty), and
+// returns false. On true, `dir` holds the upload directory with the unpacked files and
+// `archive` the received archive's path.
+bool ReceiveAndUnpack(ReplyUploadJob& job, ReplyKind kind, const std::string& archive_extension,
+                      const std::string& missing_text, const std::string& missing_log, UploadDirectory* dir,
+                      std::string* archive);
+
+// The end of every upload that found its archive: the archive is kept in the bad folder
+// when the reporter counted anything not posted; the totals are logged; the upload
+// directory is removed.
+void FinishUpload(ReplyUploadJob& job, ReplyReporter& reporter, const UploadDirectory& dir,
+                  const std::string& archive);
+
+}  // namespace plim

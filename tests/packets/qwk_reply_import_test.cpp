@@ -1,0 +1,352 @@
+// The QWK reply import over a fixture BBS: replies built as a QWK reader writes them are
+// posted into Squish and *.MSG areas with every field, control messages change the tags,
+// each refusal is reported, and damaged files are read without crashing or posting garbage.
+#include <gtest/gtest.h>
+
+#include "packets/qwk_reply_format.h"
+#include "packets/qwk_reply_import.h"
+#include "reply_rig.h"
+
+namespace plim {
+namespace {
+
+struct QwkReply {
+  std::int32_t conference = 1;
+  char status = ' ';
+  std::string to = "ALL", subject = "Hello", date = "12-21-25", time = "19:45";
+  std::uint32_t reference = 0;
+  std::string text = "Line one\xE3Line two\xE3";
+};
+
+Bytes Block0() {
+  Bytes b(kQwkBlockSize, ' ');
+  const std::string id = "MUFFIN";
+  std::copy(id.begin(), id.end(), b.begin());
+  return b;
+}
+
+// The reply as a reader writes it: header, then the text padded with blanks to whole blocks.
+Bytes ReplyBytes(const QwkReply& r, std::int32_t blocks_override = 0) {
+  const std::size_t text_blocks = (r.text.size() + kQwkBlockSize - 1) / kQwkBlockSize;
+  QwkReplyHeader h;
+  h.status = r.status;
+  h.date = r.date;
+  h.time = r.time;
+  h.to = r.to;
+  h.from = "JOE USER";
+  h.subject = r.subject;
+  h.reference = r.reference;
+  Bytes out = EncodeQwkReplyHeader(h, r.conference,
+                                   blocks_override != 0 ? blocks_override : static_cast<std::int32_t>(text_blocks + 1));
+  std::string padded = r.text;
+  padded.resize(text_blocks * kQwkBlockSize, ' ');
+  out.insert(out.end(), padded.begin(), padded.end());
+  return out;
+}
+
+Bytes MsgFile(const std::vector<QwkReply>& replies) {
+  Bytes file = Block0();
+  for (const auto& r : replies) {
+    Bytes b = ReplyBytes(r);
+    file.insert(file.end(), b.begin(), b.end());
+  }
+  return file;
+}
+
+class QwkReplyImportTest : public ::testing::Test {
+ protected:
+  void SetUp() override { rig.Build(); }
+  void Import(const Bytes& file) { ImportQwkMessages(file, *rig.ctx); }
+  test::ReplyRig rig;
+};
+
+TEST_F(QwkReplyImportTest, LocalReplyCarriesEveryHeaderField) {
+  QwkReply r;
+  r.to = "sam sysop";
+  r.subject = "  Re: Greetings ";
+  Import(MsgFile({r}));
+  auto msgs = rig.Messages(1);
+  ASSERT_EQ(msgs.size(), 1u);
+  EXPECT_EQ(msgs[0].from, "Joe User");
+  EXPECT_EQ(msgs[0].to, "sam sysop");
+  EXPECT_EQ(msgs[0].subject, "Re: Greetings");
+  EXPECT_EQ(msgs[0].date, "12-21-25");
+  EXPECT_EQ(msgs[0].time.substr(0, 5), "19:45");
+  EXPECT_FALSE(msgs[0].is_private);
+  EXPECT_TRUE(msgs[0].local);
+  // One text block: its 128 characters (padding included), 0xE3 as CR, and a final CR.
+  std::string expected = "Line one\rLine two\r";
+  expected.resize(128, ' ');
+  EXPECT_EQ(msgs[0].text, expected + "\r");
+  EXPECT_TRUE(rig.Shown("Posted on LOCAL"));
+  EXPECT_EQ(rig.reporter->posted(), 1);
+  EXPECT_TRUE(rig.reporter->AllPosted());
+  EXPECT_EQ(rig.EchoToss(), "");
+}
+
+TEST_F(QwkReplyImportTest, ThreeBlocksGiveExactly256CharactersAndACr) {
+  QwkReply r;
+  r.text = std::string(200, 'x');
+  Import(MsgFile({r}));
+  auto msgs = rig.Messages(1);
+  ASSERT_EQ(msgs.size(), 1u);
+  EXPECT_EQ(msgs[0].text.size(), 257u);
+  EXPECT_EQ(msgs[0].text.substr(0, 200), std::string(200, 'x'));
+  EXPECT_EQ(msgs[0].text.substr(200, 56), std::string(56, ' '));
+}
+
+TEST_F(QwkReplyImportTest, EchomailReplyHasKludgesOriginReplyToAndEchoTossLine) {
+  QwkReply r;
+  r.conference = 2;
+  r.reference = 4711;
+  QwkReply second = r;
+  Import(MsgFile({r, second}));
+  auto msgs = rig.Messages(2);
+  ASSERT_EQ(msgs.size(), 2u);
+  auto lines = msgs[0].Lines();
+  ASSERT_GE(lines.size(), 2u);
+  EXPECT_EQ(lines[0].rfind("\x01PID: Plim", 0), 0u);
+  EXPECT_EQ(lines[1].rfind("\x01MSGID: 1:234/5.6 ", 0), 0u);
+  EXPECT_EQ(lines[1].size(), std::string("\x01MSGID: 1:234/5.6 ").size() + 8);
+  EXPECT_NE(lines[1], msgs[1].Lines()[1]) << "two replies never share a MSGID";
+  EXPECT_EQ(msgs[0].orig, (NetAddress{1, 234, 5, 6}));
+  EXPECT_EQ(msgs[0].from, "Joe User");
+  EXPECT_EQ(rig.EchoToss(), "FIDO_CHAT\r\nFIDO_CHAT\r\n");
+  rig.area->OpenArea(2);
+  rig.area->base()->SeekFirst(1);
+  rig.area->base()->ReadHeader();
+  EXPECT_EQ(rig.area->base()->GetReplyTo(), 4711u);
+}
+
+TEST_F(QwkReplyImportTest, EchomailInMsgBaseUsesTheAlias) {
+  QwkReply r;
+  r.conference = 7;
+  Import(MsgFile({r}));
+  auto msgs = rig.Messages(7);
+  ASSERT_EQ(msgs.size(), 1u);
+  EXPECT_EQ(msgs[0].from, "Jolly Joe");
+  EXPECT_EQ(msgs[0].Lines()[1].rfind("\x01MSGID: 1:1/2 ", 0), 0u);
+  EXPECT_EQ(rig.EchoToss(), "MSG_ECHO\r\n");
+}
+
+TEST_F(QwkReplyImportTest, PrivateByAtSignOrStatusByte) {
+  struct Case {
+    std::int32_t conference;
+    char status;
+    std::string to;
+    bool stored_private;
+  } cases[] = {
+      {1, ' ', "@Sam", true},   // "@" always makes it private
+      {1, '*', "Sam", true},    // private status in an area allowing private mail
+      {1, '+', "Sam", true},
+      {1, '-', "Sam", false},
+      {9, '*', "Sam", false},   // the area allows no private mail
+      {9, ' ', "@Sam", true},
+  };
+  for (const Case& c : cases) {
+    rig.NewContext();
+    QwkReply r;
+    r.conference = c.conference;
+    r.status = c.status;
+    r.to = c.to;
+    const std::size_t before = rig.Messages(c.conference).size();
+    Import(MsgFile({r}));
+    auto msgs = rig.Messages(c.conference);
+    ASSERT_EQ(msgs.size(), before + 1);
+    EXPECT_EQ(msgs.back().is_private, c.stored_private) << c.status << " " << c.to;
+  }
+}
+
+TEST_F(QwkReplyImportTest, AreaWithoutNameStyleGetsNoFrom) {
+  QwkReply r;
+  r.conference = 8;
+  Import(MsgFile({r}));
+  auto msgs = rig.Messages(8);
+  ASSERT_EQ(msgs.size(), 1u);
+  EXPECT_EQ(msgs[0].from, "");
+  EXPECT_TRUE(rig.Shown("Posted on Plain"));
+}
+
+TEST_F(QwkReplyImportTest, ConferenceFieldWithBlanksFindsTheArea) {
+  Bytes file = MsgFile({QwkReply{}});
+  const std::string field = "  2    ";
+  std::copy(field.begin(), field.end(), file.begin() + 128 + 1);
+  Import(file);
+  EXPECT_EQ(rig.Messages(2).size(), 1u);
+}
+
+TEST_F(QwkReplyImportTest, ControlMessagesAddWithAccessAndDrop) {
+  rig.settings.SetTagged(7, true);
+  QwkReply add_local;
+  add_local.to = "qwkmail";
+  add_local.subject = "add";
+  QwkReply add_secret = add_local;
+  add_secret.conference = 5;
+  QwkReply drop = add_local;
+  drop.conference = 7;
+  drop.subject = "DROP";
+  QwkReply both = add_local;
+  both.conference = 2;
+  both.subject = "ADD DROP";
+  QwkReply neither = add_local;
+  neither.subject = "Hello QWKMAIL";
+  QwkReply after;
+  after.conference = 2;
+  Import(MsgFile({add_local, add_secret, drop, both, neither, after}));
+  EXPECT_TRUE(rig.settings.IsTagged(1));
+  EXPECT_FALSE(rig.settings.IsTagged(5));
+  EXPECT_FALSE(rig.settings.IsTagged(7));
+  EXPECT_FALSE(rig.settings.IsTagged(2));
+  EXPECT_TRUE(rig.Shown("Area SECRET not added: no access"));
+  // The message to QWKMAIL without a command is posted; the reply after them too.
+  auto local = rig.Messages(1);
+  ASSERT_EQ(local.size(), 1u);
+  EXPECT_EQ(local[0].to, "qwkmail");
+  EXPECT_EQ(rig.Messages(2).size(), 1u);
+}
+
+TEST_F(QwkReplyImportTest, EveryRefusalIsToldAndLoggedAndTheRestIsPosted) {
+  QwkReply no_access;
+  no_access.conference = 5;
+  QwkReply read_only;
+  read_only.conference = 4;
+  QwkReply division;
+  division.conference = 6;
+  QwkReply zero;
+  zero.conference = 0;
+  QwkReply beyond;
+  beyond.conference = 99;
+  QwkReply good;
+  Import(MsgFile({no_access, read_only, division, zero, beyond, good}));
+  EXPECT_EQ(rig.reporter->refused(), 5);
+  EXPECT_EQ(rig.reporter->posted(), 1);
+  EXPECT_EQ(rig.Messages(1).size(), 1u);
+  EXPECT_TRUE(rig.Messages(4).empty());
+  EXPECT_TRUE(rig.Messages(5).empty());
+  EXPECT_TRUE(rig.Shown("Not posted: reply 1 to SECRET (no access to the area)"));
+  EXPECT_TRUE(rig.Shown("Not posted: reply 2 to NEWS (the area is read-only)"));
+  EXPECT_TRUE(rig.Shown("Not posted: reply 3 to Div (not a message area)"));
+  EXPECT_TRUE(rig.Shown("Not posted: reply 4 to conference 0 (no such conference)"));
+  EXPECT_TRUE(rig.Shown("Not posted: reply 5 to conference 99 (no such conference)"));
+  EXPECT_TRUE(rig.Logged("Error  converting  Board  number"));
+  EXPECT_TRUE(rig.Logged("Base Number was 99"));
+  EXPECT_TRUE(rig.Logged("Reply not posted: reply 1 to SECRET: no access to the area"));
+}
+
+TEST_F(QwkReplyImportTest, SysopLevelReachesTheSysopArea) {
+  rig.settings.level = 100;
+  rig.NewContext();
+  QwkReply r;
+  r.conference = 5;
+  Import(MsgFile({r}));
+  EXPECT_EQ(rig.Messages(5).size(), 1u);
+}
+
+TEST_F(QwkReplyImportTest, ConferenceWithLettersIsSkippedByItsBlockCount) {
+  Bytes file = MsgFile({QwkReply{}, QwkReply{}});
+  const std::string field = "1a     ";
+  std::copy(field.begin(), field.end(), file.begin() + 128 + 1);
+  Import(file);
+  EXPECT_EQ(rig.Messages(1).size(), 1u);
+  EXPECT_EQ(rig.reporter->refused(), 1);
+  EXPECT_TRUE(rig.Logged("Base Number was 1a"));
+}
+
+struct DamageCase {
+  const char* name;
+  std::function<Bytes()> file;
+  std::size_t posted;
+};
+
+TEST_F(QwkReplyImportTest, DamagedFilesNeverPostGarbage) {
+  QwkReply r;
+  const std::vector<DamageCase> cases = {
+      {"empty file", [] { return Bytes{}; }, 0},
+      {"block 0 only", [] { return Block0(); }, 0},
+      {"block count 0 stops",
+       [&] {
+         Bytes f = MsgFile({r});
+         Bytes bad = ReplyBytes(r, 0);
+         for (int i = 116; i < 122; ++i) bad[i] = ' ';
+         bad[116] = '0';
+         f.insert(f.end(), bad.begin(), bad.end());
+         return f;
+       },
+       1},
+      {"block count 999999 runs past the end",
+       [&] {
+         Bytes f = MsgFile({r});
+         Bytes bad = ReplyBytes(r, 999999);
+         f.insert(f.end(), bad.begin(), bad.end());
+         return f;
+       },
+       1},
+      {"block count 1 is a reply without text", [&] {
+         Bytes f = Block0();
+         Bytes h = ReplyBytes(r, 1);
+         h.resize(128);
+         f.insert(f.end(), h.begin(), h.end());
+         return f;
+       },
+       1},
+      {"short last block filled with blanks",
+       [&] {
+         Bytes f = MsgFile({r});
+         f.resize(f.size() - 100);
+         return f;
+       },
+       1},
+      {"trailing padding", [&] {
+         Bytes f = MsgFile({r});
+         f.insert(f.end(), 300, 0);
+         return f;
+       },
+       1},
+      {"letters in the block count",
+       [&] {
+         Bytes f = MsgFile({r, r});
+         f[128 + 116] = 'x';
+         return f;
+       },
+       0},
+  };
+  for (const DamageCase& c : cases) {
+    test::ReplyRig local;
+    local.Build();
+    ImportQwkMessages(c.file(), *local.ctx);
+    EXPECT_EQ(local.Messages(1).size(), c.posted) << c.name;
+  }
+}
+
+TEST_F(QwkReplyImportTest, BlockCountOneStoresAnEmptyText) {
+  Bytes f = Block0();
+  Bytes h = ReplyBytes(QwkReply{}, 1);
+  h.resize(128);
+  f.insert(f.end(), h.begin(), h.end());
+  Import(f);
+  auto msgs = rig.Messages(1);
+  ASSERT_EQ(msgs.size(), 1u);
+  EXPECT_EQ(msgs[0].text, "\r");
+}
+
+TEST_F(QwkReplyImportTest, CallerTextCannotForgeKludgesOrEndTheText) {
+  QwkReply r;
+  r.text = std::string("\x01MSGID: 9:9/9 DEADBEEF\xE3") + "before" + std::string(1, '\0') + "after\xE3";
+  Import(MsgFile({r}));
+  auto msgs = rig.Messages(1);
+  ASSERT_EQ(msgs.size(), 1u);
+  auto lines = msgs[0].Lines();
+  EXPECT_EQ(lines[0], "@MSGID: 9:9/9 DEADBEEF");
+  EXPECT_EQ(lines[1], "beforeafter");
+}
+
+TEST_F(QwkReplyImportTest, ThousandsOfRepliesArePosted) {
+  std::vector<QwkReply> many(2000);
+  for (std::size_t i = 0; i < many.size(); ++i) many[i].subject = "n" + std::to_string(i);
+  Import(MsgFile(many));
+  EXPECT_EQ(rig.reporter->posted(), 2000);
+  EXPECT_EQ(rig.Messages(1).size(), 2000u);
+}
+
+}  // namespace
+}  // namespace plim
