@@ -5,6 +5,8 @@
 
 #include <string>
 #include <string_view>
+#include <utility>
+#include <vector>
 
 #include "platform/connection.h"
 
@@ -51,6 +53,12 @@ class ProbeTerminal : public Connection {
   void Send(std::string_view bytes) override {
     output.append(bytes);
     Answer();
+    while (next_rule_ < rules_.size()) {
+      const std::size_t at = output.find(rules_[next_rule_].first, rule_scanned_);
+      if (at == std::string::npos) break;
+      rule_scanned_ = at + rules_[next_rule_].first.size();
+      input_ += rules_[next_rule_++].second;
+    }
   }
   int Receive() override { return pos_ < input_.size() ? static_cast<unsigned char>(input_[pos_++]) : -1; }
   void PurgeInput() override { pos_ = input_.size(); }
@@ -65,6 +73,9 @@ class ProbeTerminal : public Connection {
 
   // Keys the caller types (after the answers queued so far).
   void Type(std::string_view keys) { input_.append(keys); }
+  // Keys the caller types once `text` has arrived (after what the earlier rules matched):
+  // rules fire one after the other, each once, so a purge cannot lose them.
+  void TypeAfter(std::string text, std::string keys) { rules_.push_back({std::move(text), std::move(keys)}); }
 
   bool carrier = true;
   std::string output;
@@ -103,6 +114,9 @@ class ProbeTerminal : public Connection {
   }
 
   TerminalAnswers answers_;
+  std::vector<std::pair<std::string, std::string>> rules_;
+  std::size_t next_rule_ = 0;
+  std::size_t rule_scanned_ = 0;
   std::string input_;
   std::size_t pos_ = 0;
   std::size_t scanned_ = 0;
