@@ -45,45 +45,72 @@ std::map<std::string, Bytes> FilesOf(const std::string& dir) {
   return out;
 }
 
-struct FormatCase {
+// The demo BBS description of the source tree (next to this file's folder), or "".
+std::string DemoBbs() {
+  std::string here = __FILE__;
+  const std::size_t cut = here.rfind("/tests/");
+  if (cut == std::string::npos) return "";
+  auto b = ReadWholeFile(here.substr(0, cut) + "/tools/fixture/demo-bbs.txt");
+  return b.ok() ? std::string(b->begin(), b->end()) : std::string();
+}
+
+struct DownloadCase {
+  const char* name;
+  bool demo;  // the demo BBS, else kBbs
   PacketKind kind;
   const char* archive;
+  int archiver = 0;  // 0 ZIP (7-Zip packs, unzip unpacks), 4 ARJ
 };
 
-class DownloadLocalTest : public ::testing::TestWithParam<FormatCase> {};
+class DownloadLocalTest : public ::testing::TestWithParam<DownloadCase> {};
 
-INSTANTIATE_TEST_SUITE_P(Formats, DownloadLocalTest,
-                         ::testing::Values(FormatCase{PacketKind::kQwk, "MUFFIN.QWK"},
-                                           FormatCase{PacketKind::kBlueWave, "MUFFIN.TU1"}),
-                         [](const auto& info) { return std::string(info.param.kind == PacketKind::kQwk ? "Qwk" : "BlueWave"); });
+INSTANTIATE_TEST_SUITE_P(Packets, DownloadLocalTest,
+                         ::testing::Values(DownloadCase{"Qwk", false, PacketKind::kQwk, "MUFFIN.QWK"},
+                                           DownloadCase{"BlueWave", false, PacketKind::kBlueWave, "MUFFIN.TU1"},
+                                           DownloadCase{"DemoQwk", true, PacketKind::kQwk, "MUFFIN.QWK"},
+                                           DownloadCase{"DemoBlueWave", true, PacketKind::kBlueWave, "MUFFIN.TU1"},
+                                           DownloadCase{"ArjQwk", false, PacketKind::kQwk, "MUFFIN.QWK", 4},
+                                           DownloadCase{"ArjBlueWave", false, PacketKind::kBlueWave, "MUFFIN.TU1", 4}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST_P(DownloadLocalTest, ArchiveInTheDownloadDirectoryHoldsExactlyThePacket) {
-  auto seven = FindProgramOnPath("7z", "/usr/bin:/bin");
-  auto unzip = FindProgramOnPath("unzip", "/usr/bin:/bin");
-  if (!seven || !unzip) GTEST_SKIP() << "7z or unzip is not installed";
+  const DownloadCase& c = GetParam();
+  const bool arj = c.archiver == 4;
+  auto packer = FindProgramOnPath(arj ? "arj" : "7z", "/usr/bin:/bin");
+  auto unpacker = FindProgramOnPath(arj ? "arj" : "unzip", "/usr/bin:/bin");
+  if (!packer || !unpacker) GTEST_SKIP() << (arj ? "arj" : "7z or unzip") << " is not installed";
+  const std::string description = c.demo ? DemoBbs() : std::string(kBbs);
+  if (description.empty()) GTEST_SKIP() << "the demo BBS description is not in the source tree";
 
   DownloadRig rig;
-  rig.Build(kBbs, /*remote_session=*/false, /*real_programs=*/true);
+  rig.Build(description, /*remote_session=*/false, /*real_programs=*/true);
   Session& s = *rig.session;
-  for (int i = 1; i <= 3; ++i) s.caller_settings.SetTagged(i, true);
-  s.packet_kind = GetParam().kind;
-  s.packet_file_name = GetParam().archive;
-  s.archiver_path = *seven;
+  for (int i = 1; i <= s.bbs.areas.AreaCount(); ++i) s.caller_settings.SetTagged(i, true);
+  s.packet_kind = c.kind;
+  s.packet_file_name = c.archive;
+  s.archiver_path = *packer;
+  s.caller_settings.archiver = c.archiver;
   s.config.zip_add = "a -tzip";
+  s.config.arj_add = "a -m1";
 
   // The packet the writer builds for this mail, made beside the download (packing moves no
   // pointer, so the download finds the same mail).
   const std::string reference = rig.Path("reference");
   ASSERT_TRUE(MakeDirectories(reference).ok());
+  std::vector<PendingLastRead> expected_pointers;
   {
     MailScope scope = MailScopeOf(s);
     ScanResult scan = ScanMail(s.io, scope, true, 1, s.packet_limit);
-    ASSERT_EQ(scan.total, 18u);
+    if (!c.demo) {
+      ASSERT_EQ(scan.total, 18u);
+    }
+    ASSERT_TRUE(scan.has_mail);
     auto writer = MakePacketWriter(s, scope, reference);
-    auto packed = PackMail(s.io, scope, *writer,
-                           GetParam().kind == PacketKind::kQwk ? PacketFormat::kQwk : PacketFormat::kBlueWave, scan,
-                           true, 1, s.packet_limit);
+    auto packed = PackMail(s.io, scope, *writer, c.kind == PacketKind::kQwk ? PacketFormat::kQwk : PacketFormat::kBlueWave,
+                           scan, true, 1, s.packet_limit);
     ASSERT_TRUE(packed.ok()) << packed.status().ToString();
+    ASSERT_GT(packed->written, 0u);
+    expected_pointers = packed->last_read;
     ASSERT_TRUE(RemoveFile(JoinPath(reference, writer->ListFileName())).ok());
   }
   std::map<std::string, Bytes> expected = FilesOf(reference);
@@ -94,13 +121,15 @@ TEST_P(DownloadLocalTest, ArchiveInTheDownloadDirectoryHoldsExactlyThePacket) {
   EXPECT_NE(rig.Log().find("Result of transfer:OK"), std::string::npos) << rig.Log();
   EXPECT_TRUE(rig.WorkFiles().empty());
 
-  const std::string archive = JoinPath(rig.downloads(), GetParam().archive);
+  const std::string archive = JoinPath(rig.downloads(), c.archive);
   ASSERT_TRUE(IsRegularFile(archive));
   const std::string unpacked = rig.Path("unpacked");
   ASSERT_TRUE(MakeDirectories(unpacked).ok());
   RunOptions in_unpacked;
   in_unpacked.working_dir = unpacked;
-  ProcessResult r = rig.system_runner.Run(*unzip, {"-qq", archive}, in_unpacked);
+  const std::vector<std::string> unpack_args =
+      arj ? std::vector<std::string>{"e", "-y", archive} : std::vector<std::string>{"-qq", archive};
+  ProcessResult r = rig.system_runner.Run(*unpacker, unpack_args, in_unpacked);
   ASSERT_EQ(r.kind, ProcessResult::Kind::kExited);
   ASSERT_EQ(r.exit_code, 0);
   std::map<std::string, Bytes> got = FilesOf(unpacked);
@@ -111,9 +140,12 @@ TEST_P(DownloadLocalTest, ArchiveInTheDownloadDirectoryHoldsExactlyThePacket) {
   }
 
   // The packet arrived: the pointers moved to the last message packed in each area.
-  EXPECT_EQ(rig.LastRead(1), 4u);
-  EXPECT_EQ(rig.LastRead(2), 12u);
-  EXPECT_EQ(rig.LastRead(3), 1u);  // the netmail to somebody else stays unread
+  for (const PendingLastRead& p : expected_pointers) EXPECT_EQ(rig.LastRead(p.area), p.msg_num) << p.area;
+  if (!c.demo) {
+    EXPECT_EQ(rig.LastRead(1), 4u);
+    EXPECT_EQ(rig.LastRead(2), 12u);
+    EXPECT_EQ(rig.LastRead(3), 1u);  // the netmail to somebody else stays unread
+  }
 }
 
 TEST(DownloadLocalFailureTest, RealArchiverFailingLeavesPointersAndAnEmptyWorkDirectory) {
