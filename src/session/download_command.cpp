@@ -10,23 +10,14 @@
 #include "platform/dos_path.h"
 #include "platform/file.h"
 #include "platform/process_end.h"
+#include "session/config_menu.h"
+#include "session/main_menu.h"
 
 namespace plim {
 
 namespace {
 
 constexpr int kWorkDirectoryMissingLevel = 255;
-
-// Waits for Y, N or Enter, echoes it (a CR for Enter); only Y means yes.
-bool AskYesNo(DoorIo& io) {
-  for (;;) {
-    const char key = static_cast<char>(std::toupper(static_cast<unsigned char>(io.GetKey())));
-    if (key == 'Y' || key == 'N' || key == '\r') {
-      io.OutText(std::string(1, key));
-      return key == 'Y';
-    }
-  }
-}
 
 void ShowFailure(DoorIo& io, const char* text) {
   io.OutLine(text);
@@ -100,23 +91,13 @@ std::unique_ptr<PacketWriter> MakePacketWriter(Session& s, MailScope& scope, con
   return std::make_unique<BlueWavePacketWriter>(std::move(b), s.io);
 }
 
-void EmptyWorkDirectory(const std::string& work_directory, LogSink& log) {
-  for (const DirEntry& e : FindFiles(work_directory, "*", EntryKind::kRegularFile)) {
-    if (!e.name.empty() && e.name.front() == '.') continue;
-    Status s = RemoveFile(JoinPath(work_directory, e.name));
-    if (!s.ok()) log.LogLine("Could not delete " + e.name + " in the work directory: " + s.ToString());
-  }
-}
-
 SendFileFunction SessionSendFile(Session& session) {
   return [&session](const std::string& name) {
     return session.has_transfer() && session.transfer().SendFile(name, session.caller_settings.protocol);
   };
 }
 
-// Weak only while the main menu's stand-in (session/command_stubs.cpp) still defines this
-// entry; once the stand-in is gone the attribute goes too.
-__attribute__((weak)) void DownloadCommand(Session& session, bool all_bases) {
+void DownloadCommand(Session& session, bool all_bases) {
   DownloadCommand(session, all_bases, SessionSendFile(session));
 }
 
@@ -160,7 +141,7 @@ void DownloadCommand(Session& session, bool all_bases, const SendFileFunction& s
                                        scan, session.all_bases, base, session.packet_limit);
   if (!packed.ok()) {
     io.LogLine("The packet could not be written: " + packed.status().ToString());
-    EmptyWorkDirectory(work, io);
+    CleanWorkDirectory(work);
     ShowFailure(io, "Error During Package Compression.");
     return;
   }
@@ -177,7 +158,7 @@ void DownloadCommand(Session& session, bool all_bases, const SendFileFunction& s
   const bool archived = !job.archive_name.empty() &&
                         ArchivePacket(session.plain_runner(), ArchiverSettingsFrom(session.config), job);
   if (!archived) {
-    EmptyWorkDirectory(work, io);
+    CleanWorkDirectory(work);
     ShowFailure(io, "Error During Package Compression.");
     return;
   }
@@ -186,7 +167,7 @@ void DownloadCommand(Session& session, bool all_bases, const SendFileFunction& s
   // On line: the caller's carrier is still there (always, in a local session).
   const bool online = io.CarrierPresent();
   const bool sent = SendPacket(archive, online, send_file);
-  EmptyWorkDirectory(work, io);
+  CleanWorkDirectory(work);
   if (!sent) {
     io.LogLine("Result of transfer:BAD");
     ShowFailure(io, "It appears there was an error.");

@@ -38,7 +38,4 @@ MailScope MailScopeOf(Session& session);
 std::unique_ptr<PacketWriter> MakePacketWriter(Session& session, MailScope& scope,
                                                const std::string& work_directory);
 
-// Deletes the ordinary files of the work directory (subdirectories and dot files stay).
-void EmptyWorkDirectory(const std::string& work_directory, LogSink& log);
-
 }  // namespace plim
