@@ -60,6 +60,7 @@ struct DownloadCase {
   PacketKind kind;
   const char* archive;
   int archiver = 0;  // 0 ZIP (7-Zip packs, unzip unpacks), 4 ARJ
+  bool welcome = false;  // the caller asked for the Welcome bulletin
 };
 
 class DownloadLocalTest : public ::testing::TestWithParam<DownloadCase> {};
@@ -70,7 +71,9 @@ INSTANTIATE_TEST_SUITE_P(Packets, DownloadLocalTest,
                                            DownloadCase{"DemoQwk", true, PacketKind::kQwk, "MUFFIN.QWK"},
                                            DownloadCase{"DemoBlueWave", true, PacketKind::kBlueWave, "MUFFIN.TU1"},
                                            DownloadCase{"ArjQwk", false, PacketKind::kQwk, "MUFFIN.QWK", 4},
-                                           DownloadCase{"ArjBlueWave", false, PacketKind::kBlueWave, "MUFFIN.TU1", 4}),
+                                           DownloadCase{"ArjBlueWave", false, PacketKind::kBlueWave, "MUFFIN.TU1", 4},
+                                           DownloadCase{"ZipWelcome", false, PacketKind::kQwk, "MUFFIN.QWK", 0, true},
+                                           DownloadCase{"ArjWelcome", false, PacketKind::kBlueWave, "MUFFIN.TU1", 4, true}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 TEST_P(DownloadLocalTest, ArchiveInTheDownloadDirectoryHoldsExactlyThePacket) {
@@ -92,6 +95,14 @@ TEST_P(DownloadLocalTest, ArchiveInTheDownloadDirectoryHoldsExactlyThePacket) {
   s.caller_settings.archiver = c.archiver;
   s.config.zip_add = "a -tzip";
   s.config.arj_add = "a -m1";
+  const Bytes welcome{'H', 'e', 'l', 'l', 'o', '\r', '\n'};
+  if (c.welcome) {
+    const std::string bulletins = rig.Path("bulletins");
+    ASSERT_TRUE(MakeDirectories(bulletins).ok());
+    ASSERT_TRUE(WriteWholeFile(JoinPath(bulletins, "WELCOME.TXT"), welcome).ok());
+    s.config.welcome = JoinPath(bulletins, "WELCOME.TXT");
+    s.caller_settings.include_welcome = 1;
+  }
 
   // The packet the writer builds for this mail, made beside the download (packing moves no
   // pointer, so the download finds the same mail).
@@ -115,6 +126,7 @@ TEST_P(DownloadLocalTest, ArchiveInTheDownloadDirectoryHoldsExactlyThePacket) {
   }
   std::map<std::string, Bytes> expected = FilesOf(reference);
   ASSERT_GE(expected.size(), 4u);
+  if (c.welcome) expected["WELCOME.TXT"] = welcome;
 
   rig.Type("yn");
   EXPECT_EQ(rig.Run(true, nullptr), -1);
