@@ -45,12 +45,9 @@ std::map<std::string, Bytes> FilesOf(const std::string& dir) {
   return out;
 }
 
-// The demo BBS description of the source tree (next to this file's folder), or "".
+// The demo BBS description of the source tree, or "".
 std::string DemoBbs() {
-  std::string here = __FILE__;
-  const std::size_t cut = here.rfind("/tests/");
-  if (cut == std::string::npos) return "";
-  auto b = ReadWholeFile(here.substr(0, cut) + "/tools/fixture/demo-bbs.txt");
+  auto b = ReadWholeFile(std::string(PLIM_SOURCE_DIR) + "/tools/fixture/demo-bbs.txt");
   return b.ok() ? std::string(b->begin(), b->end()) : std::string();
 }
 
