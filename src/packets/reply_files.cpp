@@ -56,13 +56,12 @@ bool IsPlainReplyFileName(std::string_view name) {
 
 std::optional<std::string> ConfinedFile(const std::string& directory, std::string_view name) {
   if (!IsPlainReplyFileName(name)) return std::nullopt;
-  for (const DirEntry& e : FindFiles(directory, "*", EntryKind::kAny)) {
-    if (UpperCase(e.name) != UpperCase(name)) continue;
-    const std::string path = JoinPath(directory, e.name);
-    std::error_code ec;
-    if (fs::symlink_status(path, ec).type() == fs::file_type::regular) return path;
-  }
-  return std::nullopt;
+  // The name holds no separator, so the case-resolved path stays inside `directory`.
+  const std::string path = ResolveCase(JoinPath(directory, name));
+  if (DirName(path) != DirName(JoinPath(directory, name))) return std::nullopt;
+  std::error_code ec;
+  if (fs::symlink_status(path, ec).type() != fs::file_type::regular) return std::nullopt;
+  return path;
 }
 
 int RemoveAllButPlainFiles(const std::string& directory, LogSink& log) {

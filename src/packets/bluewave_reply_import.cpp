@@ -1,0 +1,186 @@
+#include "packets/bluewave_reply_import.h"
+
+#include "bbsdata/net_address_text.h"
+#include "common/date_time.h"
+#include "common/strings.h"
+#include "packets/offline_config.h"
+#include "packets/reply_files.h"
+#include "platform/file.h"
+
+namespace plim {
+
+namespace {
+
+constexpr const char kPidLine[] = "\x01PID: Plim 2.00";
+// Dates before 1980 cannot be packed in the DOS form; such a record gets the import time.
+constexpr std::int64_t kFirstDosSecond = 315532800;
+
+// The text file's lines: CR LF, LF or CR end a line; a last line without an end counts.
+std::vector<std::string> TextLines(const Bytes& bytes) {
+  std::vector<std::string> lines;
+  std::string line;
+  for (std::size_t i = 0; i < bytes.size(); ++i) {
+    const char c = static_cast<char>(bytes[i]);
+    if (c == '\r' || c == '\n') {
+      lines.push_back(std::move(line));
+      line.clear();
+      if (c == '\r' && i + 1 < bytes.size() && bytes[i + 1] == '\n') ++i;
+    } else if (c == '\x1A' && i + 1 == bytes.size()) {
+      break;  // the DOS end-of-file mark
+    } else {
+      line.push_back(c);
+    }
+  }
+  if (!line.empty()) lines.push_back(std::move(line));
+  return lines;
+}
+
+std::uint32_t PackedDate(std::int64_t seconds) {
+  return PackDosDateTime(UnixToDateTime(static_cast<std::int32_t>(seconds)));
+}
+
+void PostRecord(const BlueWaveUplHeader& header, const BlueWaveUplRecord& r, std::size_t index,
+                const std::string& directory, ReplyImportContext& ctx) {
+  const std::string shown_tag = UpperCase(Trim(r.area_tag));
+  const std::string which = "reply " + std::to_string(index) + " to " + (shown_tag.empty() ? "(no area)" : shown_tag);
+  LogSink& log = ctx.reporter.log();
+  if (!r.complete) return ctx.reporter.Refused(which, ReplyRefusal::kDamaged, "the index ends inside its record");
+  const std::uint16_t area_number = ctx.AreaByPresentedTag(r.area_tag);
+  if (area_number == 0) {
+    log.LogLine("Error  converting  Board  number -1");
+    log.LogLine("! B/W ERROR: Couldn't match " + shown_tag);
+    return ctx.reporter.Refused(which, ReplyRefusal::kUnknownArea);
+  }
+  const AreaInfo info = ctx.AreaRecord(area_number);
+  const std::string tag = PresentedTagOf(info);
+  const bool internet = r.network_type == kBwNetworkInternet && !ctx.gateway.uucp_gate.empty() &&
+                        !ctx.gateway.uucp_base.empty();
+  if (info.IsDivision()) return ctx.reporter.Refused(which, ReplyRefusal::kDivision);
+  if (!ctx.CallerMayUse(area_number)) return ctx.reporter.Refused(which, ReplyRefusal::kNoAccess);
+  if (info.IsReadOnly()) return ctx.reporter.Refused(which, ReplyRefusal::kReadOnly);
+
+  // The text file is looked up before anything is written: a reply is stored whole or not.
+  if (!IsPlainReplyFileName(r.text_file)) {
+    log.LogLine("BW UPLOAD " + r.text_file + " *** refused: not a plain file name ***");
+    return ctx.reporter.Refused(which, ReplyRefusal::kBadTextName, "\"" + r.text_file + "\"");
+  }
+  std::optional<std::string> text_path = ConfinedFile(directory, r.text_file);
+  Result<Bytes> text = text_path ? ReadWholeFile(*text_path) : Result<Bytes>(Status::NotFound(r.text_file));
+  if (!text.ok()) {
+    log.LogLine("BW UPLOAD " + r.text_file + " *** missing ***");
+    return ctx.reporter.Refused(which, ReplyRefusal::kMissingText, r.text_file);
+  }
+
+  ctx.area.OpenArea(static_cast<std::int16_t>(area_number));
+  MessageBase* base = ctx.area.base();
+  if (base == nullptr) return ctx.reporter.Refused(which, ReplyRefusal::kStoreFailed, "no message base");
+  const bool privileged = ctx.caller.privileged;
+  const bool net_or_echo = info.IsNetMail() || info.IsEchoMail();
+  base->StartNewMsg();
+  base->SetLocal(true);
+  if (net_or_echo) {
+    base->SetMailType(info.IsNetMail() ? MailType::kNetmail : MailType::kEchomail);
+    base->SetExportPending(true);
+    if (r.has_details) base->SetReplyTo(r.reply_to);
+    base->SetOrig(info.address);
+  } else {
+    base->SetMailType(MailType::kLocal);
+  }
+  base->SetPrivate((r.msg_attributes & kBwUplPrivate) != 0 && info.AllowsPrivate(privileged));
+  if ((r.msg_attributes & kBwUplNetmail) != 0 && info.IsNetMail()) {
+    if (r.net_attributes & kBwUplCrash) base->SetCrash(true);
+    if (r.net_attributes & kBwUplKillSent) base->SetKillSent(true);
+    if (r.net_attributes & kBwUplHold) base->SetCrash(false);
+    if (r.net_attributes & kBwUplImmediate) base->SetCrash(true);
+    base->SetDest(NetAddress{r.dest_zone, r.dest_net, r.dest_node, r.dest_point});
+  } else {
+    base->SetKillSent(false);
+    base->SetReceived(false);
+  }
+  if (!internet) {
+    std::string from;
+    if (ReplyFrom(info, ctx.settings, privileged, false, &from)) base->SetFrom(from);
+    else log.LogLine("Neither REAL nor ALIAS set in area # " + std::to_string(area_number));
+  }
+  if (!Trim(r.to).empty()) base->SetTo(r.to);
+  if (internet) {
+    base->SetDest(ParseNetAddress(ctx.gateway.uucp_gate));
+    base->SetOrig(ParseNetAddress(ctx.gateway.uucp_address));
+    base->SetTo("UUCP");
+  }
+  base->SetSubj(Trim(r.subject));
+  std::int64_t when = r.has_details ? static_cast<std::int64_t>(r.date) : 0;
+  if (when < kFirstDosSecond || when > 0x7FFFFFFF) when = ctx.clock.UnixTime() + 0;
+  const std::uint32_t packed = PackedDate(when);
+  base->SetDate(PackedDateText(packed));
+  base->SetTime(PackedTimeText(packed));
+  if (net_or_echo) {
+    const NetAddress& a = info.address;
+    const std::string address = std::to_string(a.zone) + ":" + std::to_string(a.net) + "/" + std::to_string(a.node);
+    base->WriteLine(kPidLine);
+    base->WriteLine("\x01MSGID: " + address + " " + ctx.NextSerial(""));
+  }
+  if (internet) {
+    base->WriteLine("To: " + r.internet_address);
+    base->WriteLine("");
+  }
+  for (const std::string& line : TextLines(*text)) base->WriteLine(CleanReplyText(line));
+  if (r.has_details) {
+    base->WriteLine(Trim(header.tear_line).empty() ? std::string(kBlueWaveDoorTagLine) : "--- " + Trim(header.tear_line));
+  }
+  base->WriteChar('\r');
+  const std::uint16_t code = base->WriteMsg();
+  if (code != 0) return ctx.reporter.Refused(which, ReplyRefusal::kStoreFailed, "code " + std::to_string(code));
+  (void)RemoveFile(*text_path);
+  ctx.reporter.Posted(tag);
+  log.LogLine("Posted message on " + tag);
+}
+
+}  // namespace
+
+void ImportBlueWaveMessages(const BlueWaveUpl& upl, const std::string& directory, ReplyImportContext& ctx) {
+  const BlueWaveUplHeader& h = upl.header;
+  if (ctx.debug) {
+    ctx.reporter.log().LogLine("{debug} " + h.login_name + " " + h.alias + " " + h.reader_name + " " + h.tear_line);
+    ctx.reporter.log().LogLine("{debug} Message(s) from: " + h.login_name + " AKA: " + h.alias);
+  }
+  if (!upl.header_complete) {
+    ctx.reporter.PacketProblem("The reply index of the packet is damaged.", "BlueWave reply index shorter than its header");
+    return;
+  }
+  for (std::size_t i = 0; i < upl.records.size(); ++i) PostRecord(h, upl.records[i], i + 1, directory, ctx);
+  if (MessageBase* base = ctx.area.base()) (void)base->CloseMsgBase();
+}
+
+bool ImportBlueWaveDirectory(const std::string& directory, const std::string& packet_name, ReplyImportContext& ctx) {
+  std::optional<std::string> index = FindReplyFile(directory, packet_name, "UPL");
+  if (!index) return false;
+  Result<Bytes> bytes = ReadWholeFile(*index);
+  if (!bytes.ok()) return false;
+  const bool older = FindReplyFile(directory, packet_name, "UPI").has_value();
+  ImportBlueWaveMessages(older ? ParseOldBlueWaveUpl(*bytes) : ParseBlueWaveUpl(*bytes), directory, ctx);
+  return true;
+}
+
+void ImportBlueWaveReply(ReplyUploadJob& job, ReplyImportContext& ctx) {
+  DoorIo& io = job.io;
+  io.SetBackground(0);
+  io.ClearScreen();
+  io.OutLine();
+  io.OutLine();
+  io.OutLine("Start your upload of your NEW File.");
+  UploadDirectory dir;
+  std::string archive;
+  if (!ReceiveAndUnpack(job, ReplyKind::kBlueWave, "NEW", "Can't find Uploaded NEW file !!!",
+                        "Can't find uploaded NEW file", &dir, &archive))
+    return;
+  const bool had_index = ImportBlueWaveDirectory(dir.unpacked, job.packet_name, ctx);
+  const bool had_config = job.offline_config && ApplyOfflineConfigFile(dir.unpacked, job.packet_name, ctx);
+  if (!had_index && !had_config)
+    ctx.reporter.PacketProblem("No replies in package!!", "Can't find uploaded reply index");
+  // The caller reads what was refused before the menu comes back.
+  if (!ctx.reporter.AllPosted()) io.PressAnyKey();
+  FinishUpload(job, ctx.reporter, dir, archive);
+}
+
+}  // namespace plim
