@@ -1,0 +1,100 @@
+// E2eDoor: one door installation for an end-to-end test, as a BBS node sets it up: a BBS
+// written by the fixture builder, plim.ini, NODE<n>.CTL, the caller's plimuser.dat record
+// and a drop file of the chosen kind in the door's start directory. Start() runs the real
+// `plim` binary of the build tree with a ScriptedCaller on its line; helpers answer the
+// terminal probes, run lrzsz on the caller's side and check the bases afterwards.
+#pragma once
+
+#include <chrono>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "bbsdata/fixture_builder.h"
+#include "platform/byte_codec.h"
+#include "platform/status.h"
+#include "support/scripted_caller.h"
+#include "support/temp_dir.h"
+
+namespace plim::test {
+
+enum class DropKind { kDoorSys, kDorinfo, kMxUser, kDoor32Socket, kDoor32Stdio, kLocalDoorSys };
+
+// The BBS every test uses unless it brings its own: two Squish areas and one *.MSG area the
+// caller may read, a private letter for him, and a sysop area he may not read.
+extern const char kE2eBbs[];
+
+struct DoorSetup {
+  std::string bbs = kE2eBbs;
+  DropKind drop = DropKind::kDoorSys;
+  int node = 1;
+  bool node_file = true;          // write NODE<n>.CTL
+  std::vector<int> tagged{1, 2, 3};
+  int protocol = 0;               // 0 Zmodem, 1 Xmodem(-1k), 2 Ymodem
+  int archiver = 0;               // 0 ZIP
+  bool qwk = true;                // the qwktype key
+  std::string extra_ini;          // more plim.ini lines
+  int door32_handle = 5;          // the DOOR32.SYS socket descriptor
+};
+
+class E2eDoor {
+ public:
+  // Builds everything under a fresh temporary directory; ok() tells whether it worked.
+  explicit E2eDoor(const DoorSetup& setup);
+
+  bool ok() const { return error_.empty(); }
+  const std::string& error() const { return error_; }
+  const DoorSetup& setup() const { return setup_; }
+  const std::string& start_dir() const { return start_dir_; }
+  std::string Path(const std::string& name) const { return tmp_.Sub(name); }
+  const BuiltFixture& bbs() const { return bbs_; }
+
+  // Runs build/plim with the drop-file switch (plus `more_args`) and the caller on `line`.
+  bool Start(CallerLine line = CallerLine::kSocketPair, const std::vector<std::string>& more_args = {});
+  ScriptedCaller& caller() { return caller_; }
+
+  // Waits for the ANSI cursor probe and answers it with a cursor report of 25 rows (true),
+  // or lets it pass unanswered (false); then waits for "Command: " of the main menu.
+  bool ReachMainMenu(bool answer_probe = true);
+
+  // Runs `argv` (rz, sz, ...) in `cwd` with the caller's line as its standard input and
+  // output; its exit code (128 + signal when killed). Output the door sends afterwards is
+  // read on by the scripted caller as usual.
+  int RunOnLine(const std::vector<std::string>& argv, const std::string& cwd, int timeout_seconds = 60);
+  // Same over a telnet relay: IAC bytes from the door are undoubled for the program and
+  // 0xFF bytes from the program doubled towards the door.
+  int RunOnTelnetLine(const std::vector<std::string>& argv, const std::string& cwd, int timeout_seconds = 60);
+
+  // The host path of a Squish base of the BBS by area name in lower case ("local").
+  std::string SquishBase(const std::string& lower_name) const;
+  // Every Squish base of the BBS consistent (CheckSquishBase); the first failure otherwise.
+  Status CheckBases() const;
+  // Last-read files of the BBS (Squish .sql and *.MSG lastread), by path.
+  std::map<std::string, Bytes> LastReadFiles() const;
+  // The caller's record in plimuser.dat as it is on disk now (empty when missing).
+  Bytes SettingsFile() const;
+  // Subjects of the messages in a Squish base, in order.
+  std::vector<std::string> Subjects(const std::string& lower_name) const;
+  // The door log.
+  std::string Log() const;
+
+ private:
+  Status Build();
+  std::string DropSwitch() const;
+
+  DoorSetup setup_;
+  TempDir tmp_;
+  std::string start_dir_;
+  BuiltFixture bbs_;
+  ScriptedCaller caller_;
+  std::string error_;
+};
+
+// The program of the build tree (PLIM_BUILD_DIR) named `name` ("plim", "plim-nodectl").
+std::string BuildProgram(const std::string& name);
+// True when `program` is on PATH.
+bool HaveProgram(const std::string& program);
+// The names of the files in `dir` (not recursive), sorted.
+std::vector<std::string> FileNames(const std::string& dir);
+
+}  // namespace plim::test
