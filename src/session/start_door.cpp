@@ -100,6 +100,10 @@ void StartDoor(Session& s) {
   context.node_directory = s.start_directory;
   context.default_password = s.config.default_password;
   CommandLineResult parsed = ParseCommandLine(s.args(), context, s.user, s.node_control, s.line);
+  // A command line the door cannot use names no caller: its usage screen is for the one
+  // who typed it, on the terminal the door was started from. A start-up failure after
+  // the drop file made the session remote stays off the caller's line (ERROR.LOG has it).
+  if (parsed.action == StartAction::kShowUsage) s.user.local_mode = true;
   if (s.line_chosen) s.line_chosen(s);
   switch (parsed.action) {
     case StartAction::kShowUsage: EndWithUsage(io, "plim");
