@@ -1,0 +1,58 @@
+#include "session/upload_command.h"
+
+#include "packets/archiver.h"
+#include "packets/bluewave_reply_import.h"
+#include "packets/packet_writer.h"
+#include "packets/qwk_reply_import.h"
+#include "platform/file.h"
+
+namespace plim {
+
+namespace {
+
+// The transfer receives into the current directory: it is the upload directory for the
+// length of the transfer and the door's own again afterwards.
+bool ReceiveWithTransfer(Session& s, const std::string& description, const std::string& directory) {
+  const std::string back = CurrentDirectory();
+  if (!ChangeDirectory(directory).ok()) {
+    s.io.LogLine("Upload: cannot enter " + directory);
+    return false;
+  }
+  const bool ok = s.transfer().ReceiveFiles(description, s.caller_settings.protocol);
+  (void)ChangeDirectory(back.empty() ? s.start_directory : back);
+  return ok;
+}
+
+}  // namespace
+
+std::string ReplyPacketName(const Session& s) {
+  return PacketRootName(s.rootname.empty() ? s.bbs.params.packet_name : s.rootname);
+}
+
+// Weak while the menu's stand-in for this command is still part of the session library.
+__attribute__((weak)) void UploadCommand(Session& session) { RunUploadCommand(session); }
+
+void RunUploadCommand(Session& s, std::function<bool(const std::string&, const std::string&)> receive) {
+  s.io.LogLine("Uploaded messages");
+  if (!s.has_area() || (!receive && !s.has_transfer())) return;
+  const bool qwk = s.packet_kind == PacketKind::kQwk;
+  if (!receive) {
+    receive = [&s](const std::string& d, const std::string& dir) { return ReceiveWithTransfer(s, d, dir); };
+  }
+  ReplyReporter reporter([&s](const std::string& line) { s.io.OutLine(line); }, s.io);
+  ReplyImportContext ctx(s.bbs, s.area(), s.caller_settings, s.Caller(), s.Diagnostics(), s.clock(), reporter);
+  ctx.gateway = GatewaySettings{s.config.uucp_base, s.config.uucp_gate, s.config.uucp_address};
+  ctx.debug = s.config.debug;
+  ReplyUploadJob job{s.io,
+                     std::move(receive),
+                     ReplyUnpack{qwk ? s.plain_runner() : s.session_runner(), ArchiverSettingsFrom(s.config),
+                                 s.caller_settings.archiver, s.unarchiver_path},
+                     s.WorkDirectoryHost(),
+                     s.user.node,
+                     ReplyPacketName(s),
+                     !s.config.no_config};
+  if (qwk) ImportQwkReply(job, ctx);
+  else ImportBlueWaveReply(job, ctx);
+}
+
+}  // namespace plim

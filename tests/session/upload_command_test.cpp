@@ -1,0 +1,226 @@
+// The upload command in a session: reply archives packed by the real zip, taken by the local
+// upload by copy (or handed over by a remote transfer), unpacked in the node's private
+// upload directory and posted; the door's own files stay untouched, the upload directory
+// goes, and a packet with anything not posted is kept in the work directory's bad folder.
+#include <gtest/gtest.h>
+
+#include "packets/bluewave_reply_format.h"
+#include "packets/offline_config.h"
+#include "packets/qwk_reply_format.h"
+#include "platform/dos_path.h"
+#include "session/upload_command.h"
+#include "upload_rig.h"
+
+namespace plim::test {
+namespace {
+
+const char kBbs[] = R"(layout dos
+sysop Sam Sysop
+system Muffin Test BBS
+packet MUFFIN
+class Normal 10
+class Sysop 100
+area Local
+  access Normal
+  attr public private realname
+  messages 2 public
+area Muffin
+  access Normal
+  type msg
+  tag MUFFIN_ECHO
+  attr public echo alias
+  address 1:234/5
+area Staff
+  access Sysop
+  tag STAFF
+  attr public realname
+)";
+
+Bytes QwkMsg(const std::vector<std::pair<int, std::string>>& replies) {
+  Bytes f(kQwkBlockSize, ' ');
+  for (const auto& [conference, text] : replies) {
+    QwkReplyHeader h;
+    h.date = "12-22-25";
+    h.time = "10:11";
+    h.to = "ALL";
+    h.subject = "Upload test";
+    std::string t = text;
+    t.resize(kQwkBlockSize, ' ');
+    Bytes hb = EncodeQwkReplyHeader(h, conference, 2);
+    f.insert(f.end(), hb.begin(), hb.end());
+    f.insert(f.end(), t.begin(), t.end());
+  }
+  return f;
+}
+
+Bytes Upl(const std::vector<BlueWaveUplRecord>& records) {
+  BlueWaveUplHeader h;
+  h.tear_line = "TestReader";
+  Bytes b = EncodeBlueWaveUplHeader(h);
+  for (const auto& r : records) {
+    Bytes e = EncodeBlueWaveUplRecord(r);
+    b.insert(b.end(), e.begin(), e.end());
+  }
+  return b;
+}
+
+BlueWaveUplRecord Rec(const std::string& tag, const std::string& file) {
+  BlueWaveUplRecord r;
+  r.to = "All";
+  r.subject = "BW upload";
+  r.area_tag = tag;
+  r.text_file = file;
+  r.date = 1766430000;
+  return r;
+}
+
+std::vector<std::string> Subjects(Session& s, int area) {
+  std::vector<std::string> out;
+  s.area().OpenArea(static_cast<std::int16_t>(area));
+  MessageBase* b = s.area().base();
+  b->SeekFirst(1);
+  while (b->SeekFound()) {
+    b->ReadHeader();
+    out.push_back(b->GetSubj() + "|" + b->GetFrom());
+    b->SeekNext();
+  }
+  return out;
+}
+
+class UploadCommandTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    if (!FindProgramOnPath("zip") || !FindProgramOnPath("unzip")) GTEST_SKIP() << "zip/unzip not installed";
+    rig.Build(kBbs);
+  }
+  bool NothingLeft() { return !PathExistsOnDisk(JoinPath(rig.work(), "upload2")); }
+  std::vector<std::string> Bad() {
+    std::vector<std::string> n;
+    for (const auto& e : FindFiles(JoinPath(rig.work(), "bad"), "*")) n.push_back(e.name);
+    return n;
+  }
+  void DoorFilesUntouched() {
+    EXPECT_EQ(*ReadWholeFile(JoinPath(rig.start(), "plim.ini")), UploadRig::Text("[real]\r\n"));
+    EXPECT_EQ(*ReadWholeFile(JoinPath(rig.start(), "plimuser.dat")), UploadRig::Text("users"));
+  }
+  UploadRig rig;
+};
+
+TEST_F(UploadCommandTest, QwkReplyInMixedCaseIsPostedAndTheDoorsFilesStay) {
+  const std::string archive = rig.Zip("muffin.rep", {{"MUFFIN.MSG", QwkMsg({{1, "Hello\xE3"}, {2, "Echo\xE3"}})},
+                                                     {"plim.ini", UploadRig::Text("[evil]")},
+                                                     {"PLIMUSER.DAT", UploadRig::Text("evil")}});
+  EXPECT_EQ(rig.Run(archive), -1);
+  EXPECT_EQ(Subjects(*rig.session, 1).back(), "Upload test|Joe User");
+  EXPECT_EQ(Subjects(*rig.session, 2), (std::vector<std::string>{"Upload test|Jolly Joe"}));
+  DoorFilesUntouched();
+  EXPECT_TRUE(NothingLeft());
+  EXPECT_TRUE(Bad().empty());
+  const std::string log = rig.Log();
+  EXPECT_NE(log.find("Uploaded messages"), std::string::npos);
+  EXPECT_NE(log.find("Replies posted: 2, not posted: 0"), std::string::npos) << log;
+  EXPECT_TRUE(IsRegularFile(archive)) << "the sysop's own copy stays where it was";
+}
+
+TEST_F(UploadCommandTest, QwkReplyWithARefusalIsKeptInTheBadFolder) {
+  const std::string archive = rig.Zip("MUFFIN.REP", {{"muffin.msg", QwkMsg({{1, "ok"}, {3, "staff"}, {9, "none"}})}});
+  EXPECT_EQ(rig.Run(archive), -1);
+  EXPECT_EQ(Subjects(*rig.session, 1).size(), 3u);
+  EXPECT_TRUE(Subjects(*rig.session, 3).empty());
+  EXPECT_EQ(Bad(), (std::vector<std::string>{"MUFFIN.REP.1"}));
+  const std::string log = rig.Log();
+  EXPECT_NE(log.find("Reply not posted: reply 2 to STAFF: no access to the area"), std::string::npos) << log;
+  EXPECT_NE(log.find("Reply not posted: reply 3 to conference 9: no such conference"), std::string::npos);
+  EXPECT_NE(log.find("Reply packet kept as "), std::string::npos);
+  EXPECT_TRUE(NothingLeft());
+}
+
+TEST_F(UploadCommandTest, ArchiveWithoutMessageFileOrNotAnArchiveIsKept) {
+  ASSERT_TRUE(WriteWholeFile(JoinPath(rig.outside(), "MUFFIN.REP"), Bytes(500, 'x')).ok());
+  EXPECT_EQ(rig.Run(JoinPath(rig.outside(), "MUFFIN.REP")), -1);
+  EXPECT_NE(rig.Log().find("Can't find uploaded message !!"), std::string::npos);
+  EXPECT_EQ(Bad(), (std::vector<std::string>{"MUFFIN.REP.1"}));
+  EXPECT_EQ(Subjects(*rig.session, 1).size(), 2u);
+  DoorFilesUntouched();
+}
+
+TEST_F(UploadCommandTest, MissingUploadIsTold) {
+  EXPECT_EQ(rig.Run(JoinPath(rig.outside(), "nothing.rep")), -1);
+  EXPECT_NE(rig.Screen().find("I can't find Uploaded REP file !!!"), std::string::npos) << rig.Screen();
+  EXPECT_TRUE(NothingLeft());
+  EXPECT_TRUE(Bad().empty());
+}
+
+TEST_F(UploadCommandTest, BlueWaveReplyWithOfflineConfiguration) {
+  Session& s = *rig.session;
+  s.packet_kind = PacketKind::kBlueWave;
+  s.config.zip_unzip = "-o";
+  s.config.no_config = false;
+  s.caller_settings.SetTagged(1, true);
+  const std::string archive = rig.Zip(
+      "muffin.new", {{"MUFFIN.UPL", Upl({Rec("muffin_echo", "00000.MSG"), Rec("LOCAL", "00001.MSG")})},
+                     {"00000.MSG", UploadRig::Text("Echo reply\r\n")},
+                     {"00001.msg", UploadRig::Text("Local reply\r\n")},
+                     {"MUFFIN.PDQ", EncodePdq(kPdqAreaChanges, {"MUFFIN_ECHO", "STAFF"})},
+                     {"plim.ini", UploadRig::Text("[evil]")}});
+  EXPECT_EQ(rig.Run(archive), -1);
+  EXPECT_EQ(Subjects(s, 2), (std::vector<std::string>{"BW upload|Jolly Joe"}));
+  EXPECT_EQ(Subjects(s, 1).back(), "BW upload|Joe User");
+  EXPECT_FALSE(s.caller_settings.IsTagged(1));
+  EXPECT_TRUE(s.caller_settings.IsTagged(2));
+  EXPECT_FALSE(s.caller_settings.IsTagged(3));
+  DoorFilesUntouched();
+  EXPECT_TRUE(NothingLeft());
+  EXPECT_TRUE(Bad().empty());
+}
+
+TEST_F(UploadCommandTest, BlueWaveOfflineConfigurationOnlyWhenAllowed) {
+  Session& s = *rig.session;
+  s.packet_kind = PacketKind::kBlueWave;
+  s.config.zip_unzip = "-o";
+  s.config.no_config = true;
+  s.caller_settings.SetTagged(1, true);
+  const std::string archive = rig.Zip("MUFFIN.NEW", {{"MUFFIN.UPL", Upl({})},
+                                                     {"MUFFIN.PDQ", EncodePdq(kPdqAreaChanges, {"MUFFIN_ECHO"})}});
+  EXPECT_EQ(rig.Run(archive), -1);
+  EXPECT_TRUE(s.caller_settings.IsTagged(1));
+  EXPECT_FALSE(s.caller_settings.IsTagged(2));
+}
+
+TEST_F(UploadCommandTest, BlueWaveReplyNamingTheDoorsFilesDeletesNothing) {
+  Session& s = *rig.session;
+  s.packet_kind = PacketKind::kBlueWave;
+  s.config.zip_unzip = "-o";
+  const std::string archive = rig.Zip("MUFFIN.NEW", {{"MUFFIN.UPL", Upl({Rec("LOCAL", "../../../start/plimuser.dat")})}});
+  EXPECT_EQ(rig.Run(archive), -1);
+  DoorFilesUntouched();
+  EXPECT_EQ(Subjects(s, 1).size(), 2u);
+  EXPECT_EQ(Bad(), (std::vector<std::string>{"MUFFIN.NEW.1"}));
+}
+
+TEST_F(UploadCommandTest, RemoteTransferReceivesIntoAFreshUploadDirectory) {
+  UploadRig remote;
+  remote.Build(kBbs, /*remote_session=*/true);
+  Session& s = *remote.session;
+  // A stale reply from an earlier upload of this node is never taken.
+  ASSERT_TRUE(MakeDirectories(JoinPath(remote.work(), "upload2/received")).ok());
+  ASSERT_TRUE(WriteWholeFile(JoinPath(remote.work(), "upload2/received/MUFFIN.REP"), Bytes{'o', 'l', 'd'}).ok());
+  std::vector<std::string> asked;
+  remote.Type(" ");
+  RunUploadCommand(s, [&](const std::string& description, const std::string& directory) {
+    asked.push_back(description);
+    EXPECT_TRUE(FindFiles(directory, "*").empty());
+    return true;
+  });
+  EXPECT_EQ(asked, (std::vector<std::string>{"MUFFIN.REP"}));
+  const std::string archive = remote.Zip("x.zip", {{"MUFFIN.MSG", QwkMsg({{1, "remote"}})}});
+  remote.Type(" ");
+  RunUploadCommand(s, [&](const std::string&, const std::string& directory) {
+    return CopyFileTo(archive, JoinPath(directory, "muffin.rep")).ok();
+  });
+  EXPECT_EQ(Subjects(s, 1).size(), 3u);
+  EXPECT_TRUE(!PathExistsOnDisk(JoinPath(remote.work(), "upload2")));
+}
+
+}  // namespace
+}  // namespace plim::test
