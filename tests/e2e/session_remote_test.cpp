@@ -4,6 +4,8 @@
 // question, uses the menu and drops carrier, which ends the door with exit code 3.
 #include <gtest/gtest.h>
 
+#include <signal.h>
+
 #include <chrono>
 #include <string>
 
@@ -110,6 +112,21 @@ TEST(SessionRemote, Door32SysSocketHandle) {
   caller.Hangup();
   EXPECT_EQ(caller.Wait(30s), 3);
   EXPECT_NE(test::ReadText(demo + "/plim.log").find("Read information file."), std::string::npos);
+}
+
+TEST(SessionRemote, HangUpSignalEndsLikeCarrierLoss) {
+  TempDir dir;
+  std::string demo;
+  ASSERT_TRUE(test::BuildDemoBbs(dir, &demo));
+  dir.Write("demo/DOOR.SYS", DoorSys());
+  ScriptedCaller caller;
+  CallerOptions options;
+  options.working_dir = demo;
+  ASSERT_TRUE(caller.Start(test::BuiltProgram("plim"), {"/D=DOOR.SYS"}, options));
+  AnswerAsAnsiTerminal(caller);
+  ASSERT_TRUE(caller.Expect("QWK Command: ", 20s)) << caller.output();
+  caller.Signal(SIGTERM);
+  EXPECT_EQ(caller.Wait(30s), 3);
 }
 
 }  // namespace
