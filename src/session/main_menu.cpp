@@ -7,13 +7,13 @@
 #include "platform/free_memory.h"
 #include "platform/process_end.h"
 #include "session/chat.h"
-#include "session/command_stubs.h"
 #include "session/download_command.h"
 #include "session/config_menu.h"
 #include "session/external_programs.h"
 #include "session/macros.h"
 #include "session/session_load.h"
 #include "session/text_display.h"
+#include "session/upload_command.h"
 
 namespace plim {
 namespace {
