@@ -158,6 +158,10 @@ int main() {
     const double read_lines = Seconds([&] { (void)ReadAll(*base, true); });
     const double read_chars = Seconds([&] { (void)ReadAll(*base, false); });
     const double read = std::min(read_lines, read_chars);
+    // A download opens the area twice (scan, packing): the *.MSG base lists its directory.
+    const double open = Seconds([&] { area.OpenArea(static_cast<std::int16_t>(n)); });
+    std::printf("%-7s OpenArea %.1f ms (a download opens the area twice)\n", labels[n - 1], open * 1000);
+    base = area.base();
 
     settings.tagged.fill(0);
     settings.SetTagged(n, true);
