@@ -19,6 +19,7 @@
 // no keys. Keys are top-level keys of their files.
 #pragma once
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -64,6 +65,17 @@ inline constexpr HostTomlDefaults kHostTomlDefaults{};
 // when any of the files is not valid TOML; `failed_file` (when given) then gets the path of
 // the file that failed.
 Result<HostTomlSettings> ReadHostTomlSettings(const std::string& config_dir, std::string* failed_file = nullptr);
+
+// The files' contents already in memory (nullopt: the file is missing), as ReadHostTomlSettings
+// reads them; `config_dir` gives sys_path's default and the names in messages.
+struct HostTomlTexts {
+  std::optional<std::string> maximus;  // maximus.toml (required)
+  std::optional<std::string> matrix;   // matrix.toml
+  std::optional<std::string> reader;   // general/reader.toml
+  std::optional<std::string> session;  // general/session.toml
+};
+Result<HostTomlSettings> ParseHostTomlTexts(const HostTomlTexts& texts, const std::string& config_dir,
+                                            std::string* failed_file = nullptr);
 
 // The config/ directory named by a MaxConfig value or found on a search: the value itself
 // when it holds maximus.toml, value/config when that does, the value's directory when the

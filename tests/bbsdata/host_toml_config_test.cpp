@@ -69,6 +69,7 @@ TEST(HostTomlConfigTest, MissingKeysAndFilesTakeTheBbsDefaults) {
 TEST(HostTomlConfigTest, EveryKeyIsTakenFromItsFile) {
   test::TempDir dir;
   dir.Write("c/maximus.toml",
+            "\xEF\xBB\xBF# caf\xC3\xA9 \"quoted\" 'x'\n\"cl\xC3\xA9\" = '''\xC3\xA9\n[x]'''\n"
             "sysop = \"S\"\nsystem_name = \"N\"\nsys_path = \"/srv/bbs\"\nfile_access = \"etc/classes\"\n"
             "temp_path = \"var/tmp\"\nnode_path = \"var/nodes\"\n[other]\nsysop = \"not this\"\n");
   dir.Write("c/matrix.toml", "echotoss_name = \"log/echo.log\"\nlog_echomail = false\n");
@@ -124,7 +125,12 @@ INSTANTIATE_TEST_SUITE_P(Files, HostTomlSyntaxTest,
                          ::testing::Values(SyntaxCase{"maximus.toml", "sysop = \"A\"\nsystem_name = \"unclosed\n"},
                                            SyntaxCase{"matrix.toml", "log_echomail = true\n= 5\n"},
                                            SyntaxCase{"general/reader.toml", "packet_name = \"X\"\npacket_name = \"Y\"\n"},
-                                           SyntaxCase{"general/session.toml", "\n[attach\n"}));
+                                           SyntaxCase{"general/session.toml", "\n[attach\n"},
+                                           // Inputs the library itself mishandles.
+                                           SyntaxCase{"maximus.toml", "sysop = \"A\"\n[=]\n"},
+                                           SyntaxCase{"maximus.toml", "sysop = \"A\"\n[ \xC3\xA9]\n"},
+                                           SyntaxCase{"matrix.toml", "a = 1\ncl\xC3\xA9 = 2\n"},
+                                           SyntaxCase{"general/reader.toml", "a = 1\n\x11 = 2\n"}));
 
 TEST(HostTomlConfigTest, BinaryGarbageIsASyntaxErrorNotACrash) {
   test::TempDir dir;
