@@ -22,10 +22,9 @@ std::string Cut(const std::string& s, std::size_t n) { return s.substr(0, n); }
 
 constexpr const char* kWeekdays[] = {".su", ".mo", ".tu", ".we", ".th", ".fr", ".sa"};
 
-struct MenuItemText {
+struct MenuButton {
   char key;
-  const char* button;
-  const char* plain;
+  const char* text;  // continues the word the key letter starts
 };
 
 }  // namespace
@@ -93,10 +92,10 @@ void DrawMainMenu(Session& s) {
   const bool plain = s.config.plain_menu;
   io.DrawBox(2, 3, 78, 20,
              plain ? "     PLIM     FOR      MAX  " : "     P  L  I  M      F o r     M  a  x    [DPMI]");
-  static constexpr MenuItemText kButtons[] = {
-      {'D', "ownload packet    ", ""}, {'S', "can/DL one area   ", ""}, {'C', "onfigure Defaults ", ""},
-      {'U', "pload packet      ", ""}, {'T', "oggle QWK/BlueWave", ""}, {'I', "nformation on Mail", ""},
-      {'Q', "uit               ", ""},
+  static constexpr MenuButton kButtons[] = {
+      {'D', "ownload packet    "}, {'S', "can/DL one area   "}, {'C', "onfigure Defaults "},
+      {'U', "pload packet      "}, {'T', "oggle QWK/BlueWave"}, {'I', "nformation on Mail"},
+      {'Q', "uit               "},
   };
   static constexpr const char* kPlain[] = {
       "D = Download Packet", "S = Scan/DL one area", "C = Configure Defaults", "U = Upload Packet",
@@ -105,7 +104,7 @@ void DrawMainMenu(Session& s) {
   for (int i = 0; i < 7; ++i) {
     const int row = 5 + 2 * i;
     if (plain) io.ColorTextAt(5, row, 15, 1, kPlain[i]);
-    else io.DrawButton(5, row, kButtons[i].key, kButtons[i].button);
+    else io.DrawButton(5, row, kButtons[i].key, kButtons[i].text);
   }
   io.ColorTextAt(40, 5, 14, 1, PacketSizeLine(s));
   io.ColorTextAt(40, 6, 14, 1, ArchiverLine(s.caller_settings.archiver));
