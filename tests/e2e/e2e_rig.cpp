@@ -109,7 +109,7 @@ Status E2eDoor::Build() {
   for (char c = 'A'; c <= 'Z'; ++c)
     if (!bbs_.drives.Drive(c).empty()) ini += std::string("Drive") + c + "=" + bbs_.drives.Drive(c) + "\n";
   ini += "WorkDirectory=" + JoinPath(start_dir_, "work") + "\nDstPath=" + JoinPath(start_dir_, "downloads") +
-         "\nLogPath=" + start_dir_ + "/\nqwktype=" + (setup_.qwk ? "TRUE" : "FALSE") +
+         "\nLogPath=" + start_dir_ + "/\nqwktype=" + (setup_.qwk ? "FALSE" : "TRUE") +
          "\nBBSCity=Muffin Town\nMainZone=1\nmainnet=234\nmainnode=56\n"
          "zipcompress=7z\nzipadd=a -tzip\nzipuncompress=unzip\nzipunzip=-o\n"
          "arjcompress=arj\narjadd=a -m1\nunarj=e\nConnection=auto\n" +

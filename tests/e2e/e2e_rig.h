@@ -32,7 +32,7 @@ struct DoorSetup {
   std::vector<int> tagged{1, 2, 3};
   int protocol = 0;               // 0 Zmodem, 1 Xmodem(-1k), 2 Ymodem
   int archiver = 0;               // 0 ZIP
-  bool qwk = true;                // the qwktype key
+  bool qwk = true;                // QWK (qwktype=FALSE) or BlueWave (qwktype=TRUE)
   std::string extra_ini;          // more plim.ini lines
   int door32_handle = 5;          // the DOOR32.SYS socket descriptor
 };

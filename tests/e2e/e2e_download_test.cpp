@@ -1,0 +1,122 @@
+// End to end: D over a real line. The caller's side runs the real lrzsz receiver when the
+// door starts its transfer (Zmodem, Ymodem, Xmodem-1k), unpacks the archive and checks
+// every packet file; the caller's last-read pointers move after a good download and stay
+// where they were after a transfer the caller cancelled.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+
+#include "e2e/e2e_packets.h"
+#include "e2e/e2e_rig.h"
+#include "e2e/e2e_text.h"
+#include "common/strings.h"
+#include "platform/dos_path.h"
+#include "platform/file.h"
+
+namespace plim::test {
+namespace {
+
+// The messages of kE2eBbs the caller may read: Local 5 + his letter, Muffin 12, FidoTech 4.
+constexpr int kReadableMessages = 22;
+
+struct DownloadCase {
+  const char* name;
+  bool qwk;
+  int protocol;                  // 0 Zmodem, 1 Xmodem, 2 Ymodem
+  std::vector<std::string> rz;   // the caller's receiver
+};
+
+class DownloadTest : public ::testing::TestWithParam<DownloadCase> {};
+
+INSTANTIATE_TEST_SUITE_P(
+    Transfers, DownloadTest,
+    ::testing::Values(DownloadCase{"QwkZmodem", true, 0, {"rz", "-b", "-y"}},
+                      DownloadCase{"BlueWaveZmodem", false, 0, {"rz", "-b", "-y"}},
+                      DownloadCase{"QwkYmodem", true, 2, {"rz", "--ymodem", "-b", "-y"}},
+                      DownloadCase{"QwkXmodem1k", true, 1, {"rz", "--xmodem", "-b", "-y", "PACKET.ZIP"}}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// Answers the two download questions and waits for the transfer to begin.
+bool AnswerUpToTransfer(E2eDoor& door, int protocol) {
+  ScriptedCaller& c = door.caller();
+  c.Send("D");
+  if (!c.Expect(" format ? ", std::chrono::seconds(15))) return false;
+  c.Send("Y");
+  if (!c.Expect("(y/N) ?")) return false;
+  c.Send("N");
+  if (!c.Expect("CANCEL.", std::chrono::seconds(30))) return false;
+  if (protocol == 0) return c.Expect("**\x18" "B", std::chrono::seconds(15));
+  return true;
+}
+
+TEST_P(DownloadTest, PacketArrivesWholeAndPointersMove) {
+  if (!HaveProgram("rz") || !HaveProgram("7z") || !HaveProgram("unzip")) GTEST_SKIP() << "lrzsz, 7z or unzip missing";
+  DoorSetup setup;
+  setup.qwk = GetParam().qwk;
+  setup.protocol = GetParam().protocol;
+  E2eDoor door(setup);
+  ASSERT_TRUE(door.ok()) << door.error();
+  const auto pointers_before = door.LastReadFiles();
+  ASSERT_TRUE(door.Start());
+  ASSERT_TRUE(door.ReachMainMenu()) << Printable(door.caller().output());
+  ASSERT_TRUE(AnswerUpToTransfer(door, GetParam().protocol)) << Printable(door.caller().output());
+  const std::string received = door.Path("caller");
+  EXPECT_EQ(door.RunOnLine(GetParam().rz, received), 0);
+  ASSERT_TRUE(door.caller().Expect("Command: ", std::chrono::seconds(20))) << Printable(door.caller().output());
+  door.caller().Send("Q");
+  EXPECT_EQ(door.caller().Wait(), 0);
+
+  const std::vector<std::string> got = FileNames(received);
+  ASSERT_EQ(got.size(), 1u);
+  if (GetParam().protocol != 1) {
+    // Zmodem and Ymodem carry the name: the packet's own.
+    EXPECT_EQ(UpperCase(got[0]).rfind("MUFFIN.", 0), 0u) << got[0];
+  }
+  const std::string unpacked = door.Path("unpacked");
+  ASSERT_TRUE(UnpackZip(JoinPath(received, got[0]), unpacked)) << got[0];
+  if (std::getenv("E2E_DEBUG")) std::system(("ls -laR " + door.Path("") + " >&2").c_str());
+  if (GetParam().qwk) {
+    QwkPacketCheck check = CheckQwkPacket(unpacked);
+    EXPECT_TRUE(check.problems.empty()) << check.problems;
+    EXPECT_EQ(check.messages, kReadableMessages);
+    EXPECT_EQ(check.conferences, (std::set<int>{1, 2, 3}));
+  } else {
+    BlueWavePacketCheck check = CheckBlueWavePacket(unpacked, "MUFFIN");
+    EXPECT_TRUE(check.problems.empty()) << check.problems;
+    EXPECT_EQ(check.messages, kReadableMessages);
+    EXPECT_EQ(check.areas_with_mail, 3);
+  }
+  // Every pointer file of the areas with mail was written.
+  const auto pointers_after = door.LastReadFiles();
+  EXPECT_NE(pointers_after.at("local.sql"), pointers_before.at("local.sql"));
+  EXPECT_NE(pointers_after.at("muffin.sql"), pointers_before.count("muffin.sql") ? pointers_before.at("muffin.sql") : Bytes{});
+  EXPECT_EQ(pointers_after.at("sysop.sql"), pointers_before.at("sysop.sql"));
+  EXPECT_TRUE(door.CheckBases().ok()) << door.CheckBases().ToString();
+  EXPECT_NE(door.Log().find("Result of transfer:OK"), std::string::npos) << door.Log();
+}
+
+// The caller cancels the Zmodem transfer with CTRL-X: the door reports the failure, returns
+// to the menu and no last-read pointer moves.
+TEST(DownloadAborted, CancelledTransferLeavesPointers) {
+  if (!HaveProgram("7z")) GTEST_SKIP() << "7z missing";
+  E2eDoor door(DoorSetup{});
+  ASSERT_TRUE(door.ok()) << door.error();
+  const auto pointers_before = door.LastReadFiles();
+  ASSERT_TRUE(door.Start());
+  ASSERT_TRUE(door.ReachMainMenu()) << Printable(door.caller().output());
+  ASSERT_TRUE(AnswerUpToTransfer(door, 0)) << Printable(door.caller().output());
+  door.caller().Send(std::string(10, '\x18') + std::string(10, '\x08'));
+  ASSERT_TRUE(door.caller().Expect("It appears there was an error.", std::chrono::seconds(30)))
+      << Printable(door.caller().output());
+  ASSERT_TRUE(door.caller().Expect("Press Any Key To Continue"));
+  door.caller().Send(" ");
+  ASSERT_TRUE(door.caller().Expect("Command: ")) << Printable(door.caller().output());
+  door.caller().Send("Q");
+  EXPECT_EQ(door.caller().Wait(), 0);
+  EXPECT_EQ(door.LastReadFiles(), pointers_before);
+  EXPECT_NE(door.Log().find("Result of transfer:BAD"), std::string::npos) << door.Log();
+  EXPECT_TRUE(door.CheckBases().ok());
+}
+
+}  // namespace
+}  // namespace plim::test
