@@ -63,6 +63,7 @@ TEST(SessionRemote, DoorSysDetectionMenuAndCarrierLoss) {
   ASSERT_TRUE(caller.Expect("BlueWave Command: ")) << caller.Unread();
   caller.Hangup();
   EXPECT_EQ(caller.Wait(30s), 3);
+  EXPECT_EQ(caller.output().find("runtime error"), std::string::npos);  // the sanitizers' reports
   const std::string log = test::ReadText(demo + "/plim.log");
   EXPECT_NE(log.find("Terminal Emulation...: ANSI"), std::string::npos) << log;
   EXPECT_NE(log.find("Connection Speed.....: 38400 Baud"), std::string::npos);
