@@ -116,5 +116,35 @@ TEST(LineRequest, DropFileAndSettingsChooseTheConnection) {
   EXPECT_TRUE(LineRequest(local, settings, automatic).local_mode);
 }
 
+TEST(StartDoor, UsageAndStartupFailuresEndTheDoor) {
+  const struct {
+    std::vector<std::string> args;
+    int exit_code;
+    const char* screen;
+    bool local;
+  } cases[] = {
+      {{}, 0, "Command Line Parameters:", true},
+      {{"junk"}, 0, "Command Line Parameters:", true},
+      {{"/D=NOSUCH.SYS"}, 2, "Unable To Open NOSUCH.SYS!", false},
+      {{"/L", "/N7"}, 6, "FATAL ERROR - NODE7.CTL NOT FOUND!", true},
+  };
+  for (const auto& c : cases) {
+    SessionRig rig;
+    rig.Build(AreasDescription(1));
+    rig.session = std::make_unique<Session>(SessionServices{rig.clock, rig.console, rig.keyboard, rig.runner},
+                                            c.args, rig.dir.path());
+    bool chosen = false, local = false;
+    rig.session->line_chosen = [&](Session& s) {
+      chosen = true;
+      local = s.user.local_mode;
+    };
+    rig.keyboard.Type(" ");
+    EXPECT_EQ(rig.ExitCodeOf([&] { rig.Load(); }), c.exit_code);
+    EXPECT_TRUE(chosen);
+    EXPECT_EQ(local, c.local);
+    EXPECT_NE(rig.Screen().find(c.screen), std::string::npos) << rig.Screen();
+  }
+}
+
 }  // namespace
 }  // namespace plim
