@@ -6,6 +6,7 @@
 
 #include <cstdlib>
 
+#include "e2e/e2e_flow.h"
 #include "e2e/e2e_packets.h"
 #include "e2e/e2e_rig.h"
 #include "e2e/e2e_text.h"
@@ -36,19 +37,6 @@ INSTANTIATE_TEST_SUITE_P(
                       DownloadCase{"QwkXmodem1k", true, 1, {"rz", "--xmodem", "-b", "-y", "PACKET.ZIP"}}),
     [](const auto& info) { return std::string(info.param.name); });
 
-// Answers the two download questions and waits for the transfer to begin.
-bool AnswerUpToTransfer(E2eDoor& door, int protocol) {
-  ScriptedCaller& c = door.caller();
-  c.Send("D");
-  if (!c.Expect(" format ? ", std::chrono::seconds(15))) return false;
-  c.Send("Y");
-  if (!c.Expect("(y/N) ?")) return false;
-  c.Send("N");
-  if (!c.Expect("CANCEL.", std::chrono::seconds(30))) return false;
-  if (protocol == 0) return c.Expect("**\x18" "B", std::chrono::seconds(15));
-  return true;
-}
-
 TEST_P(DownloadTest, PacketArrivesWholeAndPointersMove) {
   if (!HaveProgram("rz") || !HaveProgram("7z") || !HaveProgram("unzip")) GTEST_SKIP() << "lrzsz, 7z or unzip missing";
   DoorSetup setup;
@@ -74,7 +62,6 @@ TEST_P(DownloadTest, PacketArrivesWholeAndPointersMove) {
   }
   const std::string unpacked = door.Path("unpacked");
   ASSERT_TRUE(UnpackZip(JoinPath(received, got[0]), unpacked)) << got[0];
-  if (std::getenv("E2E_DEBUG")) std::system(("ls -laR " + door.Path("") + " >&2").c_str());
   if (GetParam().qwk) {
     QwkPacketCheck check = CheckQwkPacket(unpacked);
     EXPECT_TRUE(check.problems.empty()) << check.problems;
