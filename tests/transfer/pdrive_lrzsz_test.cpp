@@ -107,6 +107,17 @@ TEST_F(PdriveLrzszTest, SendsByXmodemAndXmodem1k) {
   }
 }
 
+// A caller whose program already has a file of the packet's name skips it; sz still ends
+// with 0, but the caller did not get the packet, so the send must fail.
+TEST_F(PdriveLrzszTest, FileTheCallerSkipsIsAFailedSend) {
+  dir_.Write("door/BBS.QWK", TestBytes(5000, 8));
+  dir_.Write("caller/BBS.QWK", "older packet");
+  auto r = test::RunLinked(Adapter("/B19200 /C1 /D2 /Z /F=BBS.QWK /S "), Caller("rz -b"), {});
+  EXPECT_FALSE(r.safety_kill);
+  EXPECT_NE(r.first_status, 0);
+  EXPECT_EQ(dir_.Read("caller/BBS.QWK"), "older packet");
+}
+
 TEST_F(PdriveLrzszTest, ReceivesFromRealSenders) {
   struct Case {
     const char* protocol;

@@ -60,7 +60,31 @@ bool WriteSome(int fd, std::string& pending) {
   return true;
 }
 
-pid_t StartChild(const LrzszRun& run, int child_fd, int parent_fd, std::string& message) {
+// A file for the protocol program's messages, already unlinked: the adapter reads it after
+// the program ended (a pipe could fill up and stall the program).
+int OpenMessageFile() {
+  char name[] = "/tmp/plim-pdrive-XXXXXX";
+  int fd = ::mkstemp(name);
+  if (fd >= 0) ::unlink(name);
+  return fd;
+}
+
+std::string ReadMessageFile(int fd) {
+  std::string text;
+  if (fd < 0) return text;
+  char buf[4096];
+  off_t off = 0;
+  for (;;) {
+    ssize_t n = ::pread(fd, buf, sizeof buf, off);
+    if (n <= 0) break;
+    text.append(buf, static_cast<std::size_t>(n));
+    off += n;
+    if (text.size() > (1u << 20)) break;
+  }
+  return text;
+}
+
+pid_t StartChild(const LrzszRun& run, int child_fd, int parent_fd, int message_fd, std::string& message) {
   std::vector<std::string> argv_s{run.program};
   argv_s.insert(argv_s.end(), run.args.begin(), run.args.end());
   std::vector<char*> argv;
@@ -84,8 +108,8 @@ pid_t StartChild(const LrzszRun& run, int child_fd, int parent_fd, std::string& 
     ::close(parent_fd);
     ::dup2(child_fd, 0);
     ::dup2(child_fd, 1);
-    int null_fd = ::open("/dev/null", O_WRONLY);
-    if (null_fd >= 0) ::dup2(null_fd, 2);
+    int err_fd = message_fd >= 0 ? message_fd : ::open("/dev/null", O_WRONLY);
+    if (err_fd >= 0) ::dup2(err_fd, 2);
     if (child_fd > 2) ::close(child_fd);
     if (!run.working_dir.empty() && ::chdir(run.working_dir.c_str()) != 0) {
       int e = errno;
@@ -130,10 +154,12 @@ RelayResult RunRelayed(const LrzszRun& run, const RelayConfig& config) {
     return result;
   }
   // The child's end must survive exec: dup2 onto 0/1 clears close-on-exec.
-  pid_t pid = StartChild(run, sv[1], sv[0], result.message);
+  int message_fd = OpenMessageFile();
+  pid_t pid = StartChild(run, sv[1], sv[0], message_fd, result.message);
   ::close(sv[1]);
   if (pid < 0) {
     ::close(sv[0]);
+    if (message_fd >= 0) ::close(message_fd);
     return result;
   }
   result.started = true;
@@ -280,11 +306,18 @@ RelayResult RunRelayed(const LrzszRun& run, const RelayConfig& config) {
   if (WIFEXITED(status)) {
     result.exit_code = WEXITSTATUS(status);
     result.exited_ok = result.exit_code == 0;
+    // sz ends with 0 when the caller's program skipped a file (it has one of that name
+    // already): the caller did not get it, so the transfer failed.
+    if (result.exited_ok && ReadMessageFile(message_fd).find("skipped:") != std::string::npos) {
+      result.exited_ok = false;
+      result.message = "the caller's program skipped a file (it has one of that name already)";
+    }
     if (!result.exited_ok && result.message.empty())
       result.message = run.program + " ended with exit code " + std::to_string(result.exit_code);
   } else if (result.message.empty()) {
     result.message = run.program + " was killed";
   }
+  if (message_fd >= 0) ::close(message_fd);
   return result;
 }
 
