@@ -350,3 +350,40 @@ TEST_F(QwkReplyImportTest, ThousandsOfRepliesArePosted) {
 
 }  // namespace
 }  // namespace plim
+
+namespace plim {
+namespace {
+
+// An area whose base cannot be written: the store's failure is reported, never "Posted".
+TEST(QwkReplyStoreFailureTest, FailedStoreIsToldAndLoggedNotPosted) {
+  test::ReplyRig rig;
+  rig.Build(R"(
+class Normal 10
+area Gone
+  access Normal
+  tag GONE
+  attr public realname
+  path Msg\Gone\Base
+  nobase
+area MsgGone
+  access Normal
+  type msg
+  tag MSGGONE
+  attr echo public realname
+  path Msg\NoSuchDir\
+  nobase
+)");
+  QwkReply r;
+  QwkReply echo;
+  echo.conference = 2;
+  ImportQwkMessages(MsgFile({r, echo}), *rig.ctx);
+  EXPECT_EQ(rig.reporter->posted(), 0);
+  EXPECT_EQ(rig.reporter->refused(), 2);
+  EXPECT_FALSE(rig.Shown("Posted on"));
+  EXPECT_TRUE(rig.Shown("Not posted: reply 1 to GONE (the message base could not store it)"));
+  EXPECT_TRUE(rig.Logged("Reply not posted: reply 2 to MSGGONE: the message base could not store it"));
+  EXPECT_EQ(rig.EchoToss(), "") << "no echo-toss line for a reply that was not stored";
+}
+
+}  // namespace
+}  // namespace plim
