@@ -117,11 +117,6 @@ TEST_F(DownloadRemoteTest, ReceiverThatRefusesTheFileKeepsTheMailUnread) {
   ::shutdown(sv_[1], SHUT_RDWR);
   (void)WaitFor(caller);
   const std::string log = rig_.Log();
-  if (log.find("Result of transfer:OK") != std::string::npos) {
-    // lrzsz's sz ends with 0 after "skipped: MUFFIN.QWK": until the adapter counts a file
-    // the receiver skipped as not sent, the door cannot tell.
-    GTEST_SKIP() << "the transfer driver reports a file the receiver skipped as sent";
-  }
   EXPECT_NE(log.find("Result of transfer:BAD"), std::string::npos) << log;
   EXPECT_TRUE(rig_.WorkFiles().empty());
   EXPECT_EQ(rig_.LastRead(1), 0u);
