@@ -119,6 +119,20 @@ std::string HostDoor32SysText(const LastUserRecord& r, std::uint8_t node, int so
   return out;
 }
 
+std::string FixtureDoorSettings(const BuiltFixture& built) {
+  if (built.form == FixtureForm::kHostToml) return "MaxConfig=" + built.config_dir_host + "\n";
+  std::string ini = "PrmPath=" + built.prm_door_path + "\nLastUserPath=" + built.last_user_door_path + "\n";
+  for (char c = 'A'; c <= 'Z'; ++c)
+    if (!built.drives.Drive(c).empty()) ini += std::string("Drive") + c + "=" + built.drives.Drive(c) + "\n";
+  return ini;
+}
+
+std::unique_ptr<BbsSource> MakeFixtureSource(const BuiltFixture& built, Clock& clock, LogSink& log) {
+  if (built.form == FixtureForm::kHostToml)
+    return std::make_unique<HostTomlSource>(built.config_dir_host, built.drives, clock, log);
+  return std::make_unique<PrmSource>(built.prm_door_path, built.last_user_door_path, built.drives);
+}
+
 Result<BuiltFixture> BuildHostTomlFixtureBbs(const FixtureDescription& d, const std::string& output_dir,
                                              Clock& clock) {
   const std::string out_dir = AbsoluteDir(output_dir);
@@ -199,10 +213,10 @@ Result<BuiltFixture> BuildHostTomlFixtureBbs(const FixtureDescription& d, const 
                             "echotoss_name = " + Quoted(d.echotoss) + "\nlog_echomail = true\n");
   if (s.ok()) s = WriteText(JoinPath(out.config_dir_host, "general/reader.toml"), "packet_name = " + Quoted(d.packet) + "\n");
   if (s.ok()) s = WriteText(JoinPath(out.config_dir_host, "general/session.toml"), "attach_path = " + Quoted(attach) + "\n");
-  if (s.ok()) s = WriteText(JoinPath(out.output_dir, "fixture.ini"), "[general]\nMaxConfig=" + out.config_dir_host + "\n");
-  if (!s.ok()) return s;
   out.prm_door_path.clear();
   out.last_user_door_path.clear();
+  if (s.ok()) s = WriteText(JoinPath(out.output_dir, "fixture.ini"), "[general]\n" + FixtureDoorSettings(out));
+  if (!s.ok()) return s;
   return out;
 }
 

@@ -18,10 +18,13 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <string>
 
+#include "bbsdata/bbs_source.h"
 #include "bbsdata/fixture_builder.h"
 #include "bbsdata/last_user.h"
+#include "common/log_sink.h"
 
 namespace plim {
 
@@ -33,6 +36,14 @@ std::string HostDoorSysText(const LastUserRecord& r, std::uint8_t node, int com_
 // door32.sys as the BBS writes it: comm type 2 on socket `socket_fd`, or 0 (local) when
 // `socket_fd` is below 0.
 std::string HostDoor32SysText(const LastUserRecord& r, std::uint8_t node, int socket_fd, bool ansi);
+
+// The plim.ini lines ([general] keys, each ended by LF) that find a built fixture of either
+// form: PrmPath, LastUserPath and DriveX, or MaxConfig.
+std::string FixtureDoorSettings(const BuiltFixture& built);
+
+// The source the door would choose for a built fixture of either form (PrmSource or
+// HostTomlSource; `clock` and `log` must outlive it).
+std::unique_ptr<BbsSource> MakeFixtureSource(const BuiltFixture& built, Clock& clock, LogSink& log);
 
 // Writes the BBS of `d` (whatever its layout and form) in the TOML form.
 Result<BuiltFixture> BuildHostTomlFixtureBbs(const FixtureDescription& d, const std::string& output_dir,

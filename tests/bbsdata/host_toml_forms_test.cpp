@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "bbsdata/access_control.h"
+#include "bbsdata/fixture_host_toml.h"
 #include "bbsdata/host_toml_source.h"
 #include "bbsdata/message_base_factory.h"
 #include "bbsdata/net_address_text.h"
@@ -130,6 +131,9 @@ TEST(HostTomlFormsTest, EveryFormReadsBackTheSameBbs) {
     const bool toml = std::string(f.name) == "toml";
     EXPECT_EQ(fx.choice.source->Describe().rfind(toml ? "maximus.toml " : "max.prm ", 0), 0u)
         << fx.choice.source->Describe();
+    // The helpers for other suites' rigs find the same BBS.
+    EXPECT_EQ(MakeFixtureSource(fx.built, fx.clock, fx.log)->Describe(), fx.choice.source->Describe());
+    EXPECT_EQ(FixtureDoorSettings(fx.built).rfind(toml ? "MaxConfig=" : "PrmPath=", 0), 0u);
     EXPECT_EQ(fx.bbs.areas.layout(), std::string(f.name) == "dos" ? BbsLayout::kDos : BbsLayout::kLinux);
     EXPECT_EQ(fx.bbs.classes.record_size, std::string(f.name) == "dos" ? 46 : 48);
     EXPECT_EQ(fx.bbs.last_user->layout, std::string(f.name) == "dos" ? BbsLayout::kDos : BbsLayout::kLinux);
