@@ -110,7 +110,7 @@ void PostRecord(const BlueWaveUplHeader& header, const BlueWaveUplRecord& r, std
   }
   base->SetSubj(Trim(r.subject));
   std::int64_t when = r.has_details ? static_cast<std::int64_t>(r.date) : 0;
-  if (when < kFirstDosSecond || when > 0x7FFFFFFF) when = ctx.clock.UnixTime() + 0;
+  if (when < kFirstDosSecond || when > 0x7FFFFFFF) when = ctx.clock.UnixTime();
   const std::uint32_t packed = PackedDate(when);
   base->SetDate(PackedDateText(packed));
   base->SetTime(PackedTimeText(packed));

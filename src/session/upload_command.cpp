@@ -29,8 +29,7 @@ std::string ReplyPacketName(const Session& s) {
   return PacketRootName(s.rootname.empty() ? s.bbs.params.packet_name : s.rootname);
 }
 
-// Weak while the menu's stand-in for this command is still part of the session library.
-__attribute__((weak)) void UploadCommand(Session& session) { RunUploadCommand(session); }
+void UploadCommand(Session& session) { RunUploadCommand(session); }
 
 void RunUploadCommand(Session& s, std::function<bool(const std::string&, const std::string&)> receive) {
   s.io.LogLine("Uploaded messages");

@@ -108,7 +108,7 @@ struct UploadRig {
   int Run(const std::string& local_file) {
     Type(local_file + "\r" + "  ");
     try {
-      RunUploadCommand(*session);
+      UploadCommand(*session);
     } catch (const ProcessEnd& end) {
       return end.exit_code;
     }
