@@ -162,6 +162,7 @@ void FileTransfer::TransferBanner(std::string_view protocol_name, std::string_vi
 }
 
 bool FileTransfer::SendFile(std::string_view name, std::int32_t saved_protocol) {
+  send_list_.RemoveMissing([this](std::string_view n) { return IsRegularFile(Host(n)); });
   (void)AddToSendList(UpperCase(name));  // a refusal is not reported: the list goes as it is
   io_.OutText("Ready to SEND ");
   if (!IsLocalSession()) {

@@ -22,4 +22,8 @@ std::string BatchListText(const std::vector<std::string>& names) {
   return out;
 }
 
+void SendList::RemoveMissing(const std::function<bool(std::string_view)>& file_exists) {
+  std::erase_if(names_, [&](const std::string& n) { return !file_exists(n); });
+}
+
 }  // namespace plim

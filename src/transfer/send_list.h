@@ -1,5 +1,5 @@
 // SendList: the files the next download sends, in order. It survives a failed send (so a
-// later send repeats its files) and is emptied by every successful one. The limits: one
+// later send repeats those of its files that still exist) and is emptied by every successful one. The limits: one
 // file for Xmodem and Xmodem-1k, kMaxBatchFiles for every other protocol, and only files
 // that exist.
 #pragma once
@@ -20,6 +20,9 @@ class SendList {
   // Returns true when the name was added.
   bool Add(std::string_view name, char protocol, const std::function<bool(std::string_view)>& file_exists);
   void Clear() { names_.clear(); }
+  // Drops the names whose files are gone (a packet of a failed send that the work
+  // directory's clean-up removed), so a later send neither repeats nor fails on them.
+  void RemoveMissing(const std::function<bool(std::string_view)>& file_exists);
   bool empty() const { return names_.empty(); }
   int count() const { return static_cast<int>(names_.size()); }
   const std::vector<std::string>& names() const { return names_; }

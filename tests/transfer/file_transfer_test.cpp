@@ -136,6 +136,17 @@ TEST_F(FileTransferTest, FailedDriverExitKeepsListAndXmodemRefusesSecondFile) {
   EXPECT_TRUE(Transfer().send_list().empty());
 }
 
+TEST_F(FileTransferTest, FileOfAFailedSendThatIsGoneIsNotSentAgain) {
+  WorkFile("a.qwk");
+  WorkFile("b.qwk");
+  runner_.PushExitCode(1);
+  EXPECT_FALSE(Transfer().SendFile("a.qwk", 1));
+  ASSERT_TRUE(RemoveFile(dir_.Sub("work/a.qwk")).ok());  // the work directory was cleaned
+  EXPECT_TRUE(Transfer().SendFile("b.qwk", 1));
+  ASSERT_EQ(runner_.commands.size(), 2u);
+  EXPECT_EQ(Args(runner_.commands[1]), "/B19200 /C1 /D2 /X /F=B.QWK /S ");
+}
+
 TEST_F(FileTransferTest, EveryDriverFailureCountsAsAFailedSend) {
   struct Case {
     ProcessResult result;
