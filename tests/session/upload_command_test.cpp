@@ -110,7 +110,9 @@ TEST_F(UploadCommandTest, QwkReplyInMixedCaseIsPostedAndTheDoorsFilesStay) {
   const std::string archive = rig.Zip("muffin.rep", {{"MUFFIN.MSG", QwkMsg({{1, "Hello\xE3"}, {2, "Echo\xE3"}})},
                                                      {"plim.ini", UploadRig::Text("[evil]")},
                                                      {"PLIMUSER.DAT", UploadRig::Text("evil")}});
+  const std::string cwd = CurrentDirectory();
   EXPECT_EQ(rig.Run(archive), -1);
+  EXPECT_EQ(CurrentDirectory(), cwd) << "the door's current directory is its own again";
   EXPECT_EQ(Subjects(*rig.session, 1).back(), "Upload test|Joe User");
   EXPECT_EQ(Subjects(*rig.session, 2), (std::vector<std::string>{"Upload test|Jolly Joe"}));
   DoorFilesUntouched();
@@ -220,6 +222,9 @@ TEST_F(UploadCommandTest, RemoteTransferReceivesIntoAFreshUploadDirectory) {
   });
   EXPECT_EQ(Subjects(s, 1).size(), 3u);
   EXPECT_TRUE(!PathExistsOnDisk(JoinPath(remote.work(), "upload2")));
+  const std::string shown = remote.conn->TakeOutput();
+  EXPECT_NE(shown.find("Upload your REP File now."), std::string::npos);
+  EXPECT_NE(shown.find("Posted on Local"), std::string::npos) << shown;
 }
 
 }  // namespace
