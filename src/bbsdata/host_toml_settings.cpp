@@ -7,6 +7,9 @@
 #define TOML_EXCEPTIONS 0
 #define TOML_ASSERT(expr) static_assert(true)
 #include <toml++/impl/preprocessor.h>
+// Nor may an optimised build take those assertions as facts to optimise on.
+#undef TOML_ASSUME
+#define TOML_ASSUME(...) static_assert(true)
 // The library's character-class tests mark a branch unreachable that input does reach (its
 // non-ASCII whitespace test on U+00A1..U+0499, met outside strings); there they answer
 // "no" instead of running into undefined behaviour. Elsewhere the macro is restored.
