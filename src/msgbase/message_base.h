@@ -185,6 +185,15 @@ class MessageBase {
   virtual void SetExportPending(bool v) { (void)v; }
   virtual void WriteChar(char c) { (void)c; }
   virtual char GetChar() { return 0; }
+  // Appends to `out` every byte GetChar would still return, leaving the text at its end;
+  // a base that holds its text in memory copies it at once.
+  virtual void ReadRemainingText(std::string& out) {
+    for (;;) {
+      char c = GetChar();
+      if (EndOfText()) break;
+      out += c;
+    }
+  }
   virtual std::string GetDate() { return {}; }
   virtual bool IsLocal() { return false; }
   virtual bool IsSent() { return false; }

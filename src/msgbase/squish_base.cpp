@@ -332,6 +332,15 @@ char SquishBase::GetChar() {
   return static_cast<char>(text_[text_pos_++]);
 }
 
+void SquishBase::ReadRemainingText(std::string& out) {
+  if (!text_loaded_) RewindText();
+  std::size_t end = text_pos_;
+  while (end < text_.size() && text_[end] != 0) ++end;
+  out.append(reinterpret_cast<const char*>(text_.data()) + text_pos_, end - text_pos_);
+  text_pos_ = static_cast<std::uint32_t>(end);
+  end_of_text_ = true;
+}
+
 std::string SquishBase::GetString(std::uint16_t max_len) {
   if (!text_loaded_) RewindText();
   return ReadWrappedLineFromBuffer(text_.data(), text_.size(), text_pos_, end_of_text_, max_len, was_wrap_);

@@ -125,6 +125,7 @@ class SquishBase : public MessageBase {
   void SetExportPending(bool v) override { SetAttr(msgattr::kScanned, !v); }
   void WriteChar(char c) override { text_.push_back(static_cast<std::uint8_t>(c)); }
   char GetChar() override;
+  void ReadRemainingText(std::string& out) override;
   std::string GetDate() override;
   bool IsLocal() override { return HasAttr(msgattr::kLocal); }
   bool IsSent() override { return HasAttr(msgattr::kSent); }

@@ -126,10 +126,10 @@ Status BlueWavePacketWriter::BeginArea(const PacketArea& area) {
 void BlueWavePacketWriter::CollectText(MessageBase& base) {
   text_.assign(1, ' ');
   base.RewindText();
-  while (true) {
-    const char c = base.GetChar();
-    if (base.EndOfText()) break;
-    // Line feeds and soft returns go; the reader breaks lines at the carriage returns.
+  raw_text_.clear();
+  base.ReadRemainingText(raw_text_);
+  // Line feeds and soft returns go; the reader breaks lines at the carriage returns.
+  for (char c : raw_text_) {
     if (c == '\n' || c == '\0' || static_cast<unsigned char>(c) == 0x8D) continue;
     text_ += c;
   }

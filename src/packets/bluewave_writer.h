@@ -77,6 +77,7 @@ class BlueWavePacketWriter : public PacketWriter {
   PacketArea area_;
   std::uint32_t area_written_ = 0, area_personal_ = 0, area_first_fti_ = 0;
   std::string text_;  // the current message's .dat bytes, reused between messages
+  std::string raw_text_;  // the text as the base gives it, before line feeds are dropped
   std::uint32_t messages_written_ = 0;
   std::vector<std::string> files_;
   std::vector<std::string> attach_lines_;
