@@ -7,7 +7,11 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <pty.h>
+
 #include <algorithm>
+#include <atomic>
+#include <mutex>
 #include <cstdlib>
 #include <thread>
 
@@ -386,6 +390,62 @@ std::vector<std::string> E2eDoor::Subjects(const std::string& lower_name) const 
 std::string E2eDoor::Log() const {
   auto b = ReadWholeFile(JoinPath(start_dir_, "plim.log"));
   return b.ok() ? Text(*b) : std::string();
+}
+
+struct LocalConsolePty::Reader {
+  std::atomic<bool> stop{false};
+  std::mutex mu;
+  std::string output;
+  std::thread thread;
+};
+
+LocalConsolePty::LocalConsolePty() {
+  char name[256] = {};
+  struct winsize ws {};
+  ws.ws_row = 25;
+  ws.ws_col = 80;
+  if (::openpty(&master_, &slave_, name, nullptr, &ws) != 0) {
+    master_ = slave_ = -1;
+    return;
+  }
+  ::fcntl(master_, F_SETFD, FD_CLOEXEC);
+  ::fcntl(slave_, F_SETFD, FD_CLOEXEC);
+  path_ = name;
+  reader_ = new Reader;
+  reader_->thread = std::thread([this] {
+    char buf[4096];
+    while (!reader_->stop) {
+      struct pollfd p {master_, POLLIN, 0};
+      if (::poll(&p, 1, 20) <= 0) continue;
+      ssize_t n = ::read(master_, buf, sizeof buf);
+      if (n <= 0) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        continue;
+      }
+      std::lock_guard<std::mutex> lock(reader_->mu);
+      reader_->output.append(buf, static_cast<std::size_t>(n));
+    }
+  });
+}
+
+LocalConsolePty::~LocalConsolePty() {
+  if (reader_) {
+    reader_->stop = true;
+    reader_->thread.join();
+    delete reader_;
+  }
+  if (master_ >= 0) ::close(master_);
+  if (slave_ >= 0) ::close(slave_);
+}
+
+void LocalConsolePty::Send(const std::string& bytes) {
+  if (master_ >= 0 && ::write(master_, bytes.data(), bytes.size()) < 0) return;
+}
+
+std::string LocalConsolePty::Output() {
+  if (!reader_) return {};
+  std::lock_guard<std::mutex> lock(reader_->mu);
+  return reader_->output;
 }
 
 }  // namespace plim::test

@@ -90,6 +90,29 @@ class E2eDoor {
   std::string error_;
 };
 
+// A PTY standing for the sysop's local console in a remote session (plim.ini
+// LocalConsole=<path()>): what the door renders there is read and kept by a thread; Send
+// types on the sysop's keyboard.
+class LocalConsolePty {
+ public:
+  LocalConsolePty();
+  ~LocalConsolePty();
+  LocalConsolePty(const LocalConsolePty&) = delete;
+  LocalConsolePty& operator=(const LocalConsolePty&) = delete;
+  bool ok() const { return master_ >= 0; }
+  const std::string& path() const { return path_; }
+  void Send(const std::string& bytes);
+  // Bytes rendered so far.
+  std::string Output();
+
+ private:
+  struct Reader;
+  int master_ = -1;
+  int slave_ = -1;
+  std::string path_;
+  Reader* reader_ = nullptr;
+};
+
 // The program of the build tree (PLIM_BUILD_DIR) named `name` ("plim", "plim-nodectl").
 std::string BuildProgram(const std::string& name);
 // True when `program` is on PATH.
