@@ -7,6 +7,8 @@
 //   lha          a "x" command becomes "e"
 // and 7z, arj and rar get "-y", so no unpacker waits on a question.
 // Afterwards everything that is not a plain file (links, directories) is removed unread.
+// The QWK unpacker runs with /dev/null as its input and output (never the caller's line);
+// the BlueWave one is a session program and gets the line as the session runner gives it.
 #pragma once
 
 #include <string>
