@@ -3,7 +3,9 @@
 // take host paths from a source and never ask where they came from, so a BBS that keeps
 // its configuration elsewhere than max.prm adds a source and nothing else.
 //
-// PrmSource is the BBS's compiled configuration file (max.prm, DOS or Linux layout).
+// PrmSource is the BBS's compiled configuration file (max.prm, DOS or Linux layout);
+// HostTomlSource (host_toml_source.h) the TOML configuration of the BBS's current Linux
+// release; bbs_source_select.h chooses between them.
 #pragma once
 
 #include <cstdint>
