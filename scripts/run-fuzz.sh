@@ -16,7 +16,9 @@ for src in fuzz/fuzz_*.cpp; do
   corpus="fuzz/corpus/$name"
   work=$(mktemp -d)
   [ -d "$corpus" ] && cp -r "$corpus/." "$work/" 2>/dev/null || true
-  if "$build/plim-fuzz-$name" -max_total_time="$secs" -rss_limit_mb=2048 -print_final_stats=1 "$work" \
+  # Crash inputs go to the build directory, never into the source tree.
+  if "$build/plim-fuzz-$name" -max_total_time="$secs" -rss_limit_mb=2048 -print_final_stats=1 \
+       -artifact_prefix="$build/crash-$name-" "$work" \
        >"$work.log" 2>&1; then
     runs=$(grep -m1 'stat::number_of_executed_units' "$work.log" | awk '{print $2}')
     echo "fuzz $name: ${runs:-?} executions, no crash"
