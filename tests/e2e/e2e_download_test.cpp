@@ -25,7 +25,14 @@ struct DownloadCase {
   bool qwk;
   int protocol;                  // 0 Zmodem, 1 Xmodem, 2 Ymodem
   std::vector<std::string> rz;   // the caller's receiver
+  bool toml = false;             // the BBS keeps its configuration as TOML (Linux release)
 };
+
+// kE2eBbs in the form of the current Linux release: TOML configuration, Linux layout.
+std::string TomlBbs() {
+  std::string d = kE2eBbs;
+  return "form toml\n" + d.substr(d.find('\n') + 1);
+}
 
 class DownloadTest : public ::testing::TestWithParam<DownloadCase> {};
 
@@ -34,7 +41,9 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(DownloadCase{"QwkZmodem", true, 0, {"rz", "-b", "-y"}},
                       DownloadCase{"BlueWaveZmodem", false, 0, {"rz", "-b", "-y"}},
                       DownloadCase{"QwkYmodem", true, 2, {"rz", "--ymodem", "-b", "-y"}},
-                      DownloadCase{"QwkXmodem1k", true, 1, {"rz", "--xmodem", "-b", "-y", "PACKET.ZIP"}}),
+                      DownloadCase{"QwkXmodem1k", true, 1, {"rz", "--xmodem", "-b", "-y", "PACKET.ZIP"}},
+                      DownloadCase{"TomlBbsQwkZmodem", true, 0, {"rz", "-b", "-y"}, true},
+                      DownloadCase{"TomlBbsBlueWaveZmodem", false, 0, {"rz", "-b", "-y"}, true}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_P(DownloadTest, PacketArrivesWholeAndPointersMove) {
@@ -42,6 +51,7 @@ TEST_P(DownloadTest, PacketArrivesWholeAndPointersMove) {
   DoorSetup setup;
   setup.qwk = GetParam().qwk;
   setup.protocol = GetParam().protocol;
+  if (GetParam().toml) setup.bbs = TomlBbs();
   E2eDoor door(setup);
   ASSERT_TRUE(door.ok()) << door.error();
   const auto pointers_before = door.LastReadFiles();

@@ -11,11 +11,14 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cctype>
+#include <filesystem>
 #include <mutex>
 #include <cstdlib>
 #include <thread>
 
 #include "common/shared_file.h"
+#include "bbsdata/fixture_host_toml.h"
 #include "doorenv/caller_settings.h"
 #include "doorenv/node_control.h"
 #include "msgbase/squish_base.h"
@@ -109,9 +112,8 @@ Status E2eDoor::Build() {
   if (!built.ok()) return built.status();
   bbs_ = *built;
 
-  std::string ini = "[general]\nPrmPath=" + bbs_.prm_door_path + "\nLastUserPath=" + bbs_.last_user_door_path + "\n";
-  for (char c = 'A'; c <= 'Z'; ++c)
-    if (!bbs_.drives.Drive(c).empty()) ini += std::string("Drive") + c + "=" + bbs_.drives.Drive(c) + "\n";
+  // FixtureDoorSettings: PrmPath, LastUserPath and DriveX, or MaxConfig for the TOML form.
+  std::string ini = "[general]\n" + FixtureDoorSettings(bbs_);
   ini += "WorkDirectory=" + JoinPath(start_dir_, "work") + "\nDstPath=" + JoinPath(start_dir_, "downloads") +
          "\nLogPath=" + start_dir_ + "/\nqwktype=" + (setup_.qwk ? "FALSE" : "TRUE") +
          "\nBBSCity=Muffin Town\nMainZone=1\nmainnet=234\nmainnode=56\n"
@@ -335,31 +337,58 @@ int E2eDoor::RunOnTelnetLine(const std::vector<std::string>& argv, const std::st
   return status;
 }
 
+namespace {
+
+// Every Squish base (host path without extension) under `root`, by lower-case base name.
+std::map<std::string, std::string> SquishBasesUnder(const std::string& root) {
+  std::map<std::string, std::string> out;
+  std::error_code ec;
+  for (auto it = std::filesystem::recursive_directory_iterator(root, ec);
+       !ec && it != std::filesystem::recursive_directory_iterator(); it.increment(ec)) {
+    const std::filesystem::path& p = it->path();
+    std::string ext = p.extension().string();
+    for (char& c : ext) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    if (ext != ".sqd") continue;
+    std::string stem = p.stem().string();
+    for (char& c : stem) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    out[stem] = (p.parent_path() / p.stem()).string();
+  }
+  return out;
+}
+
+}  // namespace
+
 std::string E2eDoor::SquishBase(const std::string& lower_name) const {
-  return JoinPath(bbs_.output_dir, "MAX/Msg/" + lower_name);
+  auto bases = SquishBasesUnder(bbs_.output_dir);
+  auto it = bases.find(lower_name);
+  return it == bases.end() ? JoinPath(bbs_.output_dir, "MAX/Msg/" + lower_name) : it->second;
 }
 
 Status E2eDoor::CheckBases() const {
-  for (const DirEntry& e : FindFiles(JoinPath(bbs_.output_dir, "MAX/Msg"), "*.sqd", EntryKind::kRegularFile)) {
-    std::string base = JoinPath(JoinPath(bbs_.output_dir, "MAX/Msg"), e.name.substr(0, e.name.size() - 4));
-    if (Status s = CheckSquishBase(base); !s.ok()) return Status::Invalid(e.name + ": " + s.ToString());
+  auto bases = SquishBasesUnder(bbs_.output_dir);
+  if (bases.empty()) return Status::Invalid("no Squish base found");
+  for (const auto& [name, base] : bases) {
+    if (Status s = CheckSquishBase(base); !s.ok()) return Status::Invalid(name + ".sqd: " + s.ToString());
   }
   return Status::Ok();
 }
 
 std::map<std::string, Bytes> E2eDoor::LastReadFiles() const {
   std::map<std::string, Bytes> out;
-  const std::string msg = JoinPath(bbs_.output_dir, "MAX/Msg");
-  for (const DirEntry& e : FindFiles(msg, "*.sql", EntryKind::kRegularFile)) {
-    auto b = ReadWholeFile(JoinPath(msg, e.name));
-    out[e.name] = b.ok() ? *b : Bytes{};
-  }
-  for (const DirEntry& d : FindFiles(msg, "*", EntryKind::kDirectory)) {
-    if (d.name == "." || d.name == "..") continue;
-    for (const DirEntry& e : FindFiles(JoinPath(msg, d.name), "lastread*", EntryKind::kRegularFile)) {
-      auto b = ReadWholeFile(JoinPath(JoinPath(msg, d.name), e.name));
-      out[d.name + "/" + e.name] = b.ok() ? *b : Bytes{};
-    }
+  std::error_code ec;
+  for (auto it = std::filesystem::recursive_directory_iterator(bbs_.output_dir, ec);
+       !ec && it != std::filesystem::recursive_directory_iterator(); it.increment(ec)) {
+    if (!it->is_regular_file()) continue;
+    std::string name = it->path().filename().string();
+    for (char& c : name) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    const bool sql = name.size() > 4 && name.compare(name.size() - 4, 4, ".sql") == 0;
+    const bool msg_lastread = name.rfind("lastread", 0) == 0;
+    if (!sql && !msg_lastread) continue;
+    // Squish by base name ("local.sql"); *.MSG by folder ("fidotech/lastread").
+    std::string key = sql ? name : it->path().parent_path().filename().string() + "/" + name;
+    for (char& c : key) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    auto b = ReadWholeFile(it->path().string());
+    out[key] = b.ok() ? *b : Bytes{};
   }
   return out;
 }
