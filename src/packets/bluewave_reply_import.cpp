@@ -148,7 +148,7 @@ void ImportBlueWaveMessages(const BlueWaveUpl& upl, const std::string& directory
     ctx.reporter.PacketProblem("The reply index of the packet is damaged.", "BlueWave reply index shorter than its header");
     return;
   }
-  for (std::size_t i = 0; i < upl.records.size(); ++i) PostRecord(h, upl.records[i], i + 1, directory, ctx);
+  for (std::size_t i = 0; i < upl.records.size() && !ctx.Interrupted(); ++i) PostRecord(h, upl.records[i], i + 1, directory, ctx);
   if (MessageBase* base = ctx.area.base()) (void)base->CloseMsgBase();
 }
 
@@ -175,11 +175,11 @@ void ImportBlueWaveReply(ReplyUploadJob& job, ReplyImportContext& ctx) {
                         "Can't find uploaded NEW file", &dir, &archive))
     return;
   const bool had_index = ImportBlueWaveDirectory(dir.unpacked, job.packet_name, ctx);
-  const bool had_config = job.offline_config && ApplyOfflineConfigFile(dir.unpacked, job.packet_name, ctx);
+  const bool had_config = !ctx.interrupted() && job.offline_config && ApplyOfflineConfigFile(dir.unpacked, job.packet_name, ctx);
   if (!had_index && !had_config)
     ctx.reporter.PacketProblem("No replies in package!!", "Can't find uploaded reply index");
   // The caller reads what was refused before the menu comes back.
-  if (!ctx.reporter.AllPosted()) io.PressAnyKey();
+  if (!ctx.reporter.AllPosted() && !ctx.interrupted()) io.PressAnyKey();
   FinishUpload(job, ctx.reporter, dir, archive);
 }
 

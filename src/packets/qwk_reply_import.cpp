@@ -112,7 +112,7 @@ void ImportQwkMessages(const Bytes& msg_file, ReplyImportContext& ctx) {
     return;
   }
   QwkReplyReader::Reply r;
-  for (bool more = true; more;) {
+  for (bool more = true; more && !ctx.Interrupted();) {
     switch (reader.Next(&r)) {
       case QwkReplyReader::Step::kEnd:
         more = false;
@@ -151,7 +151,7 @@ void ImportQwkReply(ReplyUploadJob& job, ReplyImportContext& ctx) {
     io.PressAnyKey();
   } else {
     ImportQwkMessages(*bytes, ctx);
-    io.PressAnyKey();
+    if (!ctx.interrupted()) io.PressAnyKey();
   }
   FinishUpload(job, ctx.reporter, dir, archive);
 }

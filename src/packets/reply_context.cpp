@@ -16,6 +16,15 @@ std::string Two(int v) { return ZeroPad(v, 2); }
 
 std::string PresentedTagOf(const AreaInfo& area) { return area.tag.empty() ? area.name : area.tag; }
 
+bool ReplyImportContext::Interrupted() {
+  if (interrupted_) return true;
+  if (!line_lost || !line_lost()) return false;
+  interrupted_ = true;
+  reporter.Interrupted("Upload interrupted: the caller's line is gone; the replies after " +
+                       std::to_string(reporter.posted()) + " posted are not imported");
+  return true;
+}
+
 bool ReplyImportContext::CallerMayUse(std::uint16_t area_number) {
   return HasAccess(settings.level, area_number, caller, bbs, diag);
 }

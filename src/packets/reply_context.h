@@ -6,6 +6,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <random>
 #include <set>
@@ -43,6 +44,15 @@ class ReplyImportContext {
   ReplyReporter& reporter;
   GatewaySettings gateway;
   bool debug = false;
+  // Asked before each reply: true when the caller's line is gone (carrier lost, a hang-up
+  // signal). The import then stops between two replies, so every base stays whole, and
+  // the packet is kept. Unset: never.
+  std::function<bool()> line_lost;
+
+  // Whether the import is to stop here; the first time, logs it and counts the rest of
+  // the packet as not posted.
+  bool Interrupted();
+  bool interrupted() const { return interrupted_; }
 
   // HasAccess for the caller's settings level.
   bool CallerMayUse(std::uint16_t area_number);
@@ -61,6 +71,7 @@ class ReplyImportContext {
 
  private:
   void BuildTagMaps();
+  bool interrupted_ = false;
   bool maps_built_ = false;
   std::map<std::string, std::uint16_t> by_tag_, by_name_;
   std::minstd_rand rng_;

@@ -40,6 +40,11 @@ class ReplyReporter {
   // Something of the packet as a whole could not be used (no message file, a damaged
   // index): one caller line and one log line; counts as not posted.
   void PacketProblem(const std::string& caller_text, const std::string& log_text);
+  // The import stopped early (the caller is gone): logged only; counts as not posted.
+  void Interrupted(const std::string& log_text) {
+    ++refused_;
+    log_.LogLine(log_text);
+  }
   // A line for the caller only (control messages, area changes).
   void Tell(const std::string& text) { caller_line_(text); }
   LogSink& log() { return log_; }

@@ -42,6 +42,7 @@ void RunUploadCommand(Session& s, std::function<bool(const std::string&, const s
   ReplyImportContext ctx(s.bbs, s.area(), s.caller_settings, s.Caller(), s.Diagnostics(), s.clock(), reporter);
   ctx.gateway = GatewaySettings{s.config.uucp_base, s.config.uucp_gate, s.config.uucp_address};
   ctx.debug = s.config.debug;
+  ctx.line_lost = [&s] { return !s.io.CarrierPresent(); };
   ReplyUploadJob job{s.io,
                      std::move(receive),
                      ReplyUnpack{qwk ? s.plain_runner() : s.session_runner(), ArchiverSettingsFrom(s.config),
@@ -52,6 +53,8 @@ void RunUploadCommand(Session& s, std::function<bool(const std::string&, const s
                      !s.config.no_config};
   if (qwk) ImportQwkReply(job, ctx);
   else ImportBlueWaveReply(job, ctx);
+  // An import stopped by a lost line ends the session as carrier loss does anywhere else.
+  if (ctx.interrupted()) s.io.TimeCheck();
 }
 
 }  // namespace plim

@@ -387,3 +387,23 @@ area MsgGone
 
 }  // namespace
 }  // namespace plim
+
+namespace plim {
+namespace {
+
+// The caller's line goes while the replies are posted: the import stops between two
+// replies, the posted ones stay whole, and the rest counts as not posted.
+TEST(QwkReplyInterruptTest, LostLineStopsBetweenReplies) {
+  test::ReplyRig rig;
+  rig.Build();
+  int asked = 0;
+  rig.ctx->line_lost = [&asked] { return ++asked > 3; };
+  ImportQwkMessages(MsgFile(std::vector<QwkReply>(10)), *rig.ctx);
+  EXPECT_EQ(rig.Messages(1).size(), 3u);
+  EXPECT_TRUE(rig.ctx->interrupted());
+  EXPECT_FALSE(rig.reporter->AllPosted());
+  EXPECT_TRUE(rig.Logged("Upload interrupted: the caller's line is gone; the replies after 3 posted are not imported"));
+}
+
+}  // namespace
+}  // namespace plim

@@ -227,5 +227,29 @@ TEST_F(UploadCommandTest, RemoteTransferReceivesIntoAFreshUploadDirectory) {
   EXPECT_NE(shown.find("Posted on Local"), std::string::npos) << shown;
 }
 
+TEST_F(UploadCommandTest, CarrierLostDuringTheImportKeepsThePacketAndEndsWithThree) {
+  UploadRig remote;
+  remote.Build(kBbs, /*remote_session=*/true);
+  Session& s = *remote.session;
+  std::vector<std::pair<int, std::string>> many(50, {1, "text"});
+  const std::string archive = remote.Zip("x.zip", {{"MUFFIN.MSG", QwkMsg(many)}});
+  int code = -1;
+  try {
+    RunUploadCommand(s, [&](const std::string&, const std::string& directory) {
+      const bool ok = CopyFileTo(archive, JoinPath(directory, "MUFFIN.REP")).ok();
+      remote.conn->carrier = false;  // the caller hangs up as the transfer ends
+      return ok;
+    });
+  } catch (const ProcessEnd& end) {
+    code = end.exit_code;
+  }
+  EXPECT_EQ(code, 3);
+  EXPECT_EQ(Subjects(s, 1).size(), 2u) << "nothing is posted for a caller who is gone";
+  std::vector<std::string> bad;
+  for (const auto& e : FindFiles(JoinPath(remote.work(), "bad"), "*")) bad.push_back(e.name);
+  EXPECT_EQ(bad, (std::vector<std::string>{"MUFFIN.REP.1"}));
+  EXPECT_NE(remote.Log().find("Upload interrupted"), std::string::npos) << remote.Log();
+}
+
 }  // namespace
 }  // namespace plim::test
