@@ -60,7 +60,7 @@ TEST_P(DownloadTest, PacketArrivesWholeAndPointersMove) {
   ASSERT_TRUE(AnswerUpToTransfer(door, GetParam().protocol)) << Printable(door.caller().output());
   const std::string received = door.Path("caller");
   EXPECT_EQ(door.RunOnLine(GetParam().rz, received), 0);
-  ASSERT_TRUE(door.caller().Expect("Command: ", std::chrono::seconds(20))) << Printable(door.caller().output());
+  ASSERT_TRUE(BackToMenu(door)) << Printable(door.caller().output());
   door.caller().Send("Q");
   EXPECT_EQ(door.caller().Wait(), 0);
 

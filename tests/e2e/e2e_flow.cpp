@@ -31,6 +31,14 @@ bool StartUpload(E2eDoor& door, int protocol) {
 bool BackToMenu(E2eDoor& door, int seconds) {
   ScriptedCaller& c = door.caller();
   for (int waited = 0; waited < seconds * 5; ++waited) {
+    if (waited == 25) {
+      // The caller's rz may have read the menu the door drew right after the transfer
+      // (lrzsz reads ahead while it waits for the sender's last "OO"): T twice draws it
+      // again and leaves the packet kind as it was.
+      c.Send("T");
+      if (!c.Expect("Command: ", std::chrono::seconds(15))) return false;
+      c.Send("T");
+    }
     c.Drain(std::chrono::milliseconds(200));
     const std::string unread = c.Unread();
     const auto menu = unread.find("Command: ");
