@@ -191,6 +191,7 @@ Status E2eDoor::Build() {
 }
 
 std::string E2eDoor::DropSwitch() const {
+  if (!drop_override_.empty()) return "/D=" + drop_override_;
   switch (setup_.drop) {
     case DropKind::kDoorSys:
     case DropKind::kLocalDoorSys:

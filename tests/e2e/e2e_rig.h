@@ -49,6 +49,10 @@ class E2eDoor {
   std::string Path(const std::string& name) const { return tmp_.Sub(name); }
   const BuiltFixture& bbs() const { return bbs_; }
 
+  // Names a drop file written elsewhere (by the BBS) instead of the one in the start
+  // directory; the switch is /D= for DOOR.SYS and DOOR32.SYS kinds.
+  void UseDropFile(const std::string& path) { drop_override_ = path; }
+
   // Runs build/plim with the drop-file switch (plus `more_args`) and the caller on `line`.
   bool Start(CallerLine line = CallerLine::kSocketPair, const std::vector<std::string>& more_args = {});
   ScriptedCaller& caller() { return caller_; }
@@ -88,6 +92,7 @@ class E2eDoor {
   BuiltFixture bbs_;
   ScriptedCaller caller_;
   std::string error_;
+  std::string drop_override_;
 };
 
 // A PTY standing for the sysop's local console in a remote session (plim.ini

@@ -97,5 +97,45 @@ TEST(TelnetSocket, ZmodemDownloadAndUploadWithFFBytes) {
   EXPECT_TRUE(door.CheckBases().ok()) << door.CheckBases().ToString();
 }
 
+// The Linux release of the BBS with its TOML configuration: the door started the way the
+// sysop documentation says, with the door32.sys the BBS wrote into run/tmp/node01/ naming
+// the caller's telnet socket (descriptor 6); a Zmodem download and a reply upload.
+TEST(LinuxBbs, Door32SysFromTheBbsNodeDirectory) {
+  if (!HaveProgram("rz") || !HaveProgram("sz") || !HaveProgram("7z") || !HaveProgram("unzip"))
+    GTEST_SKIP() << "lrzsz, 7z or unzip missing";
+  DoorSetup setup;
+  std::string d = kE2eBbs;
+  setup.bbs = "form toml\n" + d.substr(d.find('\n') + 1);
+  setup.drop = DropKind::kDoor32Socket;
+  setup.door32_handle = 6;
+  E2eDoor door(setup);
+  ASSERT_TRUE(door.ok()) << door.error();
+  const std::string drop = JoinPath(JoinPath(door.bbs().temp_dir_host, "node01"), "door32.sys");
+  ASSERT_TRUE(PathExistsOnDisk(drop)) << drop;
+  door.UseDropFile(drop);
+  ASSERT_TRUE(door.Start(CallerLine::kSocketPair, {"/N1"}));
+  ASSERT_TRUE(door.ReachMainMenu()) << Printable(door.caller().output());
+  ASSERT_TRUE(AnswerUpToTransfer(door, 0)) << Printable(door.caller().output());
+  EXPECT_EQ(door.RunOnTelnetLine({"rz", "-b", "-y"}, door.Path("caller")), 0);
+  ASSERT_TRUE(BackToMenu(door)) << Printable(door.caller().output());
+  auto got = FileNames(door.Path("caller"));
+  ASSERT_EQ(got.size(), 1u);
+  ASSERT_TRUE(UnpackZip(JoinPath(door.Path("caller"), got[0]), door.Path("unpacked")));
+  QwkPacketCheck check = CheckQwkPacket(door.Path("unpacked"));
+  EXPECT_TRUE(check.problems.empty()) << check.problems;
+  EXPECT_EQ(check.messages, 22);
+
+  const std::string outgoing = door.Path("outgoing");
+  ASSERT_TRUE(MakeDirectories(outgoing).ok());
+  ASSERT_TRUE(MakeQwkReplyArchive(outgoing, "MUFFIN", kReplies));
+  ASSERT_TRUE(StartUpload(door, 0)) << Printable(door.caller().output());
+  EXPECT_EQ(door.RunOnTelnetLine({"sz", "-b", "MUFFIN.REP"}, outgoing), 0);
+  ASSERT_TRUE(BackToMenu(door)) << Printable(door.caller().output());
+  door.caller().Send("Q");
+  EXPECT_EQ(door.caller().Wait(), 0);
+  EXPECT_TRUE(Contains(door.Subjects("muffin"), "E2E echo reply"));
+  EXPECT_TRUE(door.CheckBases().ok()) << door.CheckBases().ToString();
+}
+
 }  // namespace
 }  // namespace plim::test
