@@ -149,11 +149,9 @@ TEST(HangupSignal, SigtermDuringTheImport) {
 }
 
 // A BBS stopping a node hard: SIGTERM, and SIGKILL 250 ms later, while the import posts.
-// Disabled: about one run in forty leaves "muffin.sqd: message frame at ... ends past
-// end_frame" - the import does not stop at SIGTERM (it posts on until the SIGKILL), and
-// the Squish store links a new frame before the base header's end_frame covers it. Enable
-// once either is mended.
-TEST(HangupSignal, DISABLED_SigtermThenSigkillDuringTheImport) {
+// The import stops between two replies at the hang-up, so the door is gone with exit code
+// 3 before the SIGKILL; whatever it posted is whole and the base is consistent.
+TEST(HangupSignal, SigtermThenSigkillDuringTheImport) {
   if (!HaveProgram("sz") || !HaveProgram("7z")) GTEST_SKIP() << "lrzsz or 7z missing";
   E2eDoor door(DoorSetup{});
   ASSERT_TRUE(door.ok()) << door.error();
