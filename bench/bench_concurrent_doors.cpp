@@ -133,13 +133,16 @@ class Line {
         mark_ = pos + text.size();
         return true;
       }
-      if (std::chrono::steady_clock::now() > deadline) return false;
+      // One read at least, even with no time left (seconds 0: take what is there).
       struct pollfd p {fd_, POLLIN, 0};
-      if (::poll(&p, 1, 50) <= 0) continue;
-      char b[8192];
-      ssize_t n = ::read(fd_, b, sizeof b);
-      if (n <= 0) return false;
-      buf_.append(b, static_cast<std::size_t>(n));
+      if (::poll(&p, 1, 50) > 0) {
+        char b[8192];
+        ssize_t n = ::read(fd_, b, sizeof b);
+        if (n <= 0) return false;
+        buf_.append(b, static_cast<std::size_t>(n));
+        continue;
+      }
+      if (std::chrono::steady_clock::now() > deadline) return false;
     }
   }
   // Presses a key at each "Press Any Key" until the main menu prompt. The caller's rz may
@@ -252,17 +255,23 @@ std::string Session(const Options& o, const std::string& start) {
     if (failure.empty()) step(line.BackToMenu(300), "menu after upload");
   }
   if (failure.empty()) line.Send("Q");
-  if (!failure.empty()) WriteText(JoinPath(start, "screen.txt"), line.received());
-  ::close(sv[0]);
+  if (!failure.empty()) {
+    WriteText(JoinPath(start, "screen.txt"), line.received());
+    ::close(sv[0]);  // a failed session: the caller hangs up
+  }
+  // After Q the line stays up until the door has ended (a caller who drops it at once
+  // would be a carrier loss, exit code 3); the door's last output is read and dropped.
   int st = 0;
   for (int i = 0; i < 600; ++i) {
     if (::waitpid(door, &st, WNOHANG) == door) break;
+    if (failure.empty()) line.Expect("\x01never", 0);
     std::this_thread::sleep_for(std::chrono::milliseconds(100));
     if (i == 599) {
       ::kill(door, SIGKILL);
       ::waitpid(door, &st, 0);
     }
   }
+  if (failure.empty()) ::close(sv[0]);
   const int code = WIFEXITED(st) ? WEXITSTATUS(st) : 128 + WTERMSIG(st);
   if (failure.empty() && code != 0) failure = "exit code " + std::to_string(code);
   return failure;

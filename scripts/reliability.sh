@@ -4,12 +4,12 @@
 # packet (real sz) against one BBS; then every Squish base is checked and every reply must
 # be in its base exactly once (bench/bench_concurrent_doors.cpp).
 #
-#   scripts/reliability.sh [BUILD_DIR] [N ...]     default: build-bench, 8 16 32 64
+#   scripts/reliability.sh [BUILD_DIR] [N ...]     default: build-bench, 8 16 32 64 96
 set -euo pipefail
 build=${1:-build-bench}
 shift || true
 counts=("$@")
-[ ${#counts[@]} -eq 0 ] && counts=(8 16 32 64)
+[ ${#counts[@]} -eq 0 ] && counts=(8 16 32 64 96)
 for tool in rz sz 7z unzip; do
   command -v "$tool" >/dev/null || { echo "reliability: $tool is not installed (make deps)" >&2; exit 1; }
 done
