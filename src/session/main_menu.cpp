@@ -159,14 +159,13 @@ void MainMenu(Session& s) {
   SetUpDoorIo(s);
   LoadSession(s);
   CheckArchivers(s);
-  const std::string work = s.WorkDirectoryHost();
-  if (!IsDirectory(work)) {
+  if (!s.UseNodeWorkDirectory()) {
     // The sysop's problem: shown on the local screen only.
     s.console().PutText("No work directory - create one\r\n");
     s.console().Flush();
     EndProcess(exit_code::kFileMissing, "no work directory");
   }
-  CleanWorkDirectory(work);
+  CleanWorkDirectory(s.WorkDirectoryHost());
   MenuLoop(s);
 }
 

@@ -3,6 +3,7 @@
 #include <utility>
 
 #include "platform/dos_path.h"
+#include "platform/file.h"
 
 namespace plim {
 
@@ -19,8 +20,21 @@ Session::Session(SessionServices services, std::vector<std::string> args, std::s
       session_runner_(io, services.runner),
       transfer_io_(io) {}
 
-std::string Session::WorkDirectoryHost() const {
+std::string Session::WorkBaseHost() const {
   return ResolveCase(config.drives.ToHost(work_directory));
+}
+
+std::string Session::WorkDirectoryHost() const {
+  return node_work_host_.empty() ? WorkBaseHost() : node_work_host_;
+}
+
+bool Session::UseNodeWorkDirectory() {
+  const std::string base = WorkBaseHost();
+  if (!IsDirectory(base)) return false;
+  const std::string dir = ResolveCase(JoinPath(base, "node" + std::to_string(user.node)));
+  if (!IsDirectory(dir) && !MakeDirectory(dir).ok()) return false;
+  node_work_host_ = dir;
+  return true;
 }
 
 std::string Session::StartPath(const std::string& name) const {

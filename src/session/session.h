@@ -107,6 +107,7 @@ class Session {
   std::int16_t packet_limit = 500;
   std::string start_directory;    // host path
   std::string work_directory;     // door path as configured
+  std::string node_work_host_;    // set by UseNodeWorkDirectory
   std::string rootname;           // max 20
   std::string packet_file_name;   // max 20
   std::string archiver_path;      // max 80
@@ -128,8 +129,16 @@ class Session {
   bool has_transfer() const { return transfer_ != nullptr; }
 
   // ---- helpers the commands share ----
-  // The work directory as a host path (drive mapping and case resolved).
+  // The WorkDirectory setting as a host path (drive mapping and case resolved).
+  std::string WorkBaseHost() const;
+  // Where packets are built and replies unpacked: the node's own directory chosen at
+  // start-up (UseNodeWorkDirectory), else WorkBaseHost().
   std::string WorkDirectoryHost() const;
+  // Makes WorkBaseHost()/node<N> this session's work directory, creating it when missing.
+  // The nodes of a BBS share the start directory and plim.ini, and a download empties its
+  // work directory, so two nodes must never build in the same one. False when it cannot
+  // be made.
+  bool UseNodeWorkDirectory();
   // A file of the start directory.
   std::string StartPath(const std::string& name) const;
   // The caller as HasAccess sees them: names from the settings, the BBS's key set,

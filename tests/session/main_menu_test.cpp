@@ -160,17 +160,24 @@ TEST(MainMenu, MissingWorkDirectoryEndsWithSix) {
   EXPECT_NE(rig.Screen().find("No work directory - create one"), std::string::npos);
 }
 
-TEST(MainMenu, WorkDirectoryIsCleanedOfOrdinaryFilesOnly) {
+// Each node builds in its own directory under WorkDirectory, so another node's packet in
+// the making is never touched.
+TEST(MainMenu, NodeWorkDirectoryIsCleanedOfOrdinaryFilesOnly) {
   SessionRig rig;
   rig.Build(AreasDescription(1));
-  rig.dir.Write("work/OLD.QWK", "x");
-  rig.dir.Write("work/.hidden", "x");
-  rig.dir.Write("work/sub/keep.txt", "x");
+  rig.dir.Write("work/node1/OLD.QWK", "x");
+  rig.dir.Write("work/node1/.hidden", "x");
+  rig.dir.Write("work/node1/sub/keep.txt", "x");
+  rig.dir.Write("work/node2/THEIRS.QWK", "x");
+  rig.dir.Write("work/SHARED.TXT", "x");
   rig.keyboard.Type("Q");
   EXPECT_EQ(rig.ExitCodeOf([&] { MainMenu(*rig.session); }), -1);
-  EXPECT_FALSE(IsRegularFile(rig.dir.Sub("work/OLD.QWK")));
-  EXPECT_TRUE(IsRegularFile(rig.dir.Sub("work/.hidden")));
-  EXPECT_TRUE(IsRegularFile(rig.dir.Sub("work/sub/keep.txt")));
+  EXPECT_EQ(rig.session->WorkDirectoryHost(), rig.dir.Sub("work/node1"));
+  EXPECT_FALSE(IsRegularFile(rig.dir.Sub("work/node1/OLD.QWK")));
+  EXPECT_TRUE(IsRegularFile(rig.dir.Sub("work/node1/.hidden")));
+  EXPECT_TRUE(IsRegularFile(rig.dir.Sub("work/node1/sub/keep.txt")));
+  EXPECT_TRUE(IsRegularFile(rig.dir.Sub("work/node2/THEIRS.QWK")));
+  EXPECT_TRUE(IsRegularFile(rig.dir.Sub("work/SHARED.TXT")));
 }
 
 TEST(MainMenu, InformationFileIsShownAndLogged) {
