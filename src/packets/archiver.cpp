@@ -68,6 +68,10 @@ bool ArchivePacket(ProcessRunner& runner, const ArchiverSettings& settings, cons
   if (std::optional<Archiver> a = LookupArchiver(settings, job.archiver_code)) {
     RunOptions options;
     options.working_dir = job.work_directory;
+    // In a remote session the door's standard input and output are the caller's line: the
+    // archiver's progress output and questions must not reach it.
+    Result<File> null_device = File::Open("/dev/null", OpenMode::kReadWrite);
+    if (null_device.ok()) options.stdin_fd = options.stdout_fd = options.stderr_fd = null_device->fd();
     const ProcessResult r = runner.Run(job.archiver_path, ArchiveArguments(*a, job.archive_name, job.list_name), options);
     success = r.ok();
   }

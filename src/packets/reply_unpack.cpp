@@ -70,6 +70,7 @@ Status UnpackReplyArchive(const ReplyUnpack& unpack, ReplyKind kind, const std::
     options.stdin_fd = null_device->fd();
     options.stdout_fd = null_device->fd();
   }
+  if (null_device.ok()) options.stderr_fd = null_device->fd();
   const ProcessResult r = unpack.runner.Run(unpack.unarchiver_path, args, options);
   if (r.kind == ProcessResult::Kind::kCouldNotStart) log.LogLine("Could not start the unarchiver " + unpack.unarchiver_path);
   (void)RemoveAllButPlainFiles(unpack_directory, log);

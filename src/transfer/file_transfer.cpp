@@ -130,6 +130,10 @@ DriverOutcome FileTransfer::RunDriver(std::string_view arguments, std::string_vi
   RunOptions options;
   options.stdin_fd = conn.in_fd;
   options.stdout_fd = conn.out_fd;
+  // The driver's messages must not reach the caller's line (the door's standard error may
+  // be that line in a remote session); its exit code tells the outcome.
+  Result<File> null_device = File::Open("/dev/null", OpenMode::kReadWrite);
+  if (null_device.ok()) options.stderr_fd = null_device->fd();
   io_.CloseComm();
   ProcessResult result = runner_.Run(program, SplitCommandTail(command), options);
   io_.OpenComm();
