@@ -118,8 +118,9 @@ TEST(SessionLocal, DemoInATerminal) {
   ASSERT_TRUE(tmux.WaitFor("Configure Command:")) << tmux.Screen();
   tmux.Type("d");
   ASSERT_TRUE(tmux.WaitFor("Choosing Message Bases")) << tmux.Screen();
+  // The title comes first; the page of areas follows it.
+  EXPECT_TRUE(tmux.WaitFor("MUFFIN ECHO")) << tmux.Screen();
   screen = tmux.Screen();
-  EXPECT_NE(screen.find("MUFFIN ECHO"), std::string::npos) << screen;
   EXPECT_EQ(screen.find("SYSOP ONLY"), std::string::npos) << "an area the caller may not use is listed";
   tmux.Type("1,2");
   tmux.Enter();
