@@ -82,6 +82,10 @@ TEST_F(ArchivePacketTest, RunsArchiverInWorkDirectoryAndDeletesList) {
   ASSERT_EQ(runner_.commands.size(), 1u);
   EXPECT_EQ(runner_.commands[0].Line(), "/usr/bin/packer a /m1 BBSNAME.QWK !qwklist");
   EXPECT_EQ(runner_.commands[0].options.working_dir, dir_.path());
+  // The archiver never inherits the door's standard streams (the caller's line).
+  EXPECT_GE(runner_.commands[0].options.stdin_fd, 0);
+  EXPECT_GE(runner_.commands[0].options.stdout_fd, 0);
+  EXPECT_GE(runner_.commands[0].options.stderr_fd, 0);
   EXPECT_TRUE(list_there);
   EXPECT_FALSE(PathExistsOnDisk(dir_.Sub("qwklist")));
 }
