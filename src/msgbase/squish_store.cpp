@@ -220,6 +220,18 @@ std::uint16_t SquishBase::StoreNewMessage() {
   probed_ofs_ = 0;
   if (!files_.WriteWithRetry(data_, ofs, block.data(), block.size())) return Fail(files_.LastFileError());
 
+  // The rest is ordered so that a process killed between two writes leaves a base that
+  // reads as before: first end_frame covers the new frame (the next store appends behind
+  // it), then its index record goes past num_msg (which nothing reads), then the previous
+  // frame links to it, and at once the base header counts it.
+  if (append) {
+    header_.end_frame = ofs + FrameHeaderLength() + length;
+    if (std::uint16_t rc = WriteBaseHeader()) return rc;
+  }
+  index_.push_back({ofs, header_.uid, SquishHash(GetTo())});
+  MarkIndexChanged(index_.size() - 1, index_.size());
+  if (std::uint16_t rc = WriteChangedIndex()) return rc;
+
   if (header_.last_frame != 0) {
     last.next = ofs;
     if (std::uint16_t rc = WriteFrameHeader(header_.last_frame, last)) return rc;
@@ -227,13 +239,10 @@ std::uint16_t SquishBase::StoreNewMessage() {
     header_.begin_frame = ofs;
   }
   header_.last_frame = ofs;
-  if (append) header_.end_frame = ofs + FrameHeaderLength() + length;
-
-  index_.push_back({ofs, header_.uid, SquishHash(GetTo())});
-  MarkIndexChanged(index_.size() - 1, index_.size());
   header_.num_msg = static_cast<std::uint32_t>(index_.size());
   header_.high_msg = header_.num_msg;
   header_.uid += 1;
+  if (std::uint16_t rc = WriteBaseHeader()) return rc;
 
   frame_ofs_ = ofs;
   frame_umsgid_ = index_.back().umsgid;

@@ -30,7 +30,7 @@ TEST_F(SquishLockTest, ExplicitLockSpansStoresAndSurvivesOtherDescriptorsClosing
   EXPECT_TRUE(LockedElsewhere(BasePath() + ".sqd"));
   ASSERT_EQ(Store(*b, "All", "one", "t"), 0);
   (void)ReadWholeFile(BasePath() + ".sqd");  // opens and closes another descriptor
-  EXPECT_EQ(b->GetMsgCount(), 0u);           // the header is written at unlock
+  EXPECT_EQ(b->GetMsgCount(), 1u);           // each store is counted on disk at once
   ASSERT_EQ(Store(*b, "All", "two", "t"), 0);
   EXPECT_TRUE(LockedElsewhere(BasePath() + ".sqd"));
   EXPECT_TRUE(b->UnlockMsgBase());
