@@ -1,6 +1,7 @@
 // SquishBase: composing and storing, free frames, deletion, purge and header rewrites.
-// Every change to the files happens under the lock on byte 0 of the .sqd; the in-memory
-// base header and the index records this object changed are written back at unlock.
+// Every change to the files happens under the lock on byte 0 of the .sqd. A new message's
+// frame, index record and base header are written by the store itself; other changes to
+// the base header and the index records this object changed are written back at unlock.
 #include "msgbase/squish_base.h"
 
 #include <algorithm>
