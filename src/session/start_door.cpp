@@ -14,7 +14,9 @@ namespace plim {
 ConnectionRequest LineRequest(const DoorUser& user, const LineChoice& line, const ConnectionConfig& config) {
   ConnectionRequest r;
   r.choice = config.choice;
-  r.local_mode = user.local_mode || user.com_port == 0;
+  // Port 0 with a remote session (MX_USER.DAT names no port; /O forces remote) is the
+  // caller on the door's own line, not a local session.
+  r.local_mode = user.local_mode;
   r.com_port = user.com_port;
   r.serial_device = config.DeviceForPort(user.com_port);
   bool telnet = false;
@@ -46,14 +48,15 @@ ConnectionRequest LineRequest(const DoorUser& user, const LineChoice& line, cons
 
 void OpenCallerLine(Session& s) {
   if (s.user.local_mode) return;
+  // A remote line without a port number (MX_USER.DAT with /O, DOOR32.SYS handles, stdio)
+  // is the first port.
+  if (s.user.com_port == 0) s.user.com_port = 1;
   auto line = MakeConnection(LineRequest(s.user, s.line, s.connection_config));
   if (!line.ok()) {
     s.io.set_exit_code(exit_code::kBadSwitchOrPort);
     s.io.ErrorLog("Cannot Initialize Comport!", exit_code::kBadSwitchOrPort, true);
   }
   s.connection.Set(std::move(*line));
-  // A line without a port number (DOOR32.SYS local handles, stdio) is still remote.
-  if (s.user.com_port == 0) s.user.com_port = 1;
   (void)s.io.OpenComm();
 }
 

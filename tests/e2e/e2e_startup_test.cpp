@@ -29,7 +29,9 @@ INSTANTIATE_TEST_SUITE_P(
                       StartCase{"DoorSysPty", DropKind::kDoorSys, CallerLine::kPty, {}},
                       StartCase{"DorinfoSocketpair", DropKind::kDorinfo, CallerLine::kSocketPair, {}},
                       StartCase{"Door32Socket", DropKind::kDoor32Socket, CallerLine::kSocketPair, {}},
-                      StartCase{"Door32StdioPty", DropKind::kDoor32Stdio, CallerLine::kPty, {}}),
+                      StartCase{"Door32StdioPty", DropKind::kDoor32Stdio, CallerLine::kPty, {}},
+                      // MX_USER.DAT names no port: /O makes it a remote session on stdio.
+                      StartCase{"MxUserOnlineSocketpair", DropKind::kMxUser, CallerLine::kSocketPair, {"/O", "/N1"}}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // The probe answered with a cursor report: ANSI, the banner, the main menu; Q ends with
