@@ -1,5 +1,7 @@
 #include "bbsdata/bbs_source.h"
 
+#include <cctype>
+
 #include "bbsdata/last_user.h"
 #include "platform/file.h"
 
@@ -48,15 +50,34 @@ std::vector<std::string> PrmSource::ClassFileCandidates(const BbsParameters& p) 
   return out;
 }
 
+namespace {
+
+// True when `dir` holds a last-user file named with a hex letter (lastus0a.bbs ... lastusff.bbs).
+bool HexNamedLastUserFiles(const std::string& dir) {
+  for (const DirEntry& e : FindFiles(dir, "lastus??.bbs")) {
+    const char a = static_cast<char>(std::tolower(static_cast<unsigned char>(e.name[6])));
+    const char b = static_cast<char>(std::tolower(static_cast<unsigned char>(e.name[7])));
+    auto hex_digit = [](char c) { return std::isdigit(static_cast<unsigned char>(c)) || (c >= 'a' && c <= 'f'); };
+    if (hex_digit(a) && hex_digit(b) && ((a >= 'a' && a <= 'f') || (b >= 'a' && b <= 'f'))) return true;
+  }
+  return false;
+}
+
+}  // namespace
+
 std::vector<std::string> PrmSource::LastUserCandidates(const BbsParameters& /*p*/,
                                                        std::uint8_t node) const {
   // LastUserPath is written without a trailing separator; empty means the current
   // directory (a DOS root of an unknown drive has no meaning on this host).
   std::string dir = drives_.ToHost(last_user_path_);
-  std::vector<std::string> out{JoinPath(dir, LastUserDecimalName(node))};
+  std::string decimal = JoinPath(dir, LastUserDecimalName(node));
   std::string hex = JoinPath(dir, LastUserHexName(node));
-  if (hex != out.front()) out.push_back(hex);
-  return out;
+  if (hex == decimal) return {decimal};
+  // The decimal name of one node is the hex name of another (lastus10.bbs: decimal node 10,
+  // hex node 16). A BBS that names its files in hex has a hex letter in one of them once it
+  // has ten nodes; only then does the hex name come first.
+  if (HexNamedLastUserFiles(dir)) return {hex, decimal};
+  return {decimal, hex};
 }
 
 }  // namespace plim

@@ -5,7 +5,9 @@
 #include "bbsdata/access_classes.h"
 #include "bbsdata/area_index.h"
 #include "bbsdata/bbs_parameters.h"
+#include "bbsdata/bbs_source.h"
 #include "bbsdata/last_user.h"
+#include "support/temp_dir.h"
 
 namespace plim {
 namespace {
@@ -199,6 +201,26 @@ TEST(LastUserTest, FileNames) {
   EXPECT_EQ(LastUserDecimalName(123), "lastus123.bbs");
   EXPECT_EQ(LastUserHexName(10), "lastus0a.bbs");
   EXPECT_EQ(LastUserHexName(255), "lastusff.bbs");
+}
+
+// lastus10.bbs is node 10 in decimal and node 16 in hex: which comes first follows how the
+// BBS names its files, told by a hex letter in one of them.
+TEST(LastUserTest, NamingOfTheSiteDecidesWhichNameComesFirst) {
+  test::TempDir decimal_site;
+  decimal_site.Write("lastus10.bbs", "x");
+  decimal_site.Write("lastus16.bbs", "x");
+  PrmSource decimal(decimal_site.Sub("max.prm"), decimal_site.path(), PathMap());
+  BbsParameters p;
+  EXPECT_EQ(decimal.LastUserCandidates(p, 10).front(), decimal_site.Sub("lastus10.bbs"));
+  EXPECT_EQ(decimal.LastUserCandidates(p, 16).front(), decimal_site.Sub("lastus16.bbs"));
+
+  test::TempDir hex_site;
+  hex_site.Write("lastus0a.bbs", "x");
+  hex_site.Write("lastus10.bbs", "x");
+  PrmSource hex(hex_site.Sub("max.prm"), hex_site.path(), PathMap());
+  EXPECT_EQ(hex.LastUserCandidates(p, 10).front(), hex_site.Sub("lastus0a.bbs"));
+  EXPECT_EQ(hex.LastUserCandidates(p, 16).front(), hex_site.Sub("lastus10.bbs"));
+  EXPECT_EQ(hex.LastUserCandidates(p, 3).size(), 1u);
 }
 
 TEST(LastUserTest, LayoutFromSize) {
