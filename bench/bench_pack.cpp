@@ -11,6 +11,7 @@
 #include <memory>
 #include <string>
 
+#include "bench_messages.h"
 #include "bbsdata/bbs_data.h"
 #include "bbsdata/bbs_source.h"
 #include "bbsdata/fixture_builder.h"
@@ -30,20 +31,12 @@
 
 namespace {
 
+using plim::bench::Seconds;
+
 constexpr int kMessages = 10000;
 constexpr std::int16_t kRaisedLimit = 32000;
 
 // The best of three runs: the machine is shared and noisy.
-double Seconds(const std::function<void()>& f) {
-  double best = 1e30;
-  for (int run = 0; run < 3; ++run) {
-    const auto t0 = std::chrono::steady_clock::now();
-    f();
-    best = std::min(best, std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count());
-  }
-  return best;
-}
-
 // The writer alone over the area, as in the writers' own benchmark: no scan, no frame.
 void WriterAlone(plim::PacketWriter& w, plim::MessageBase& base, const plim::PacketArea& area) {
   (void)w.Begin();
@@ -80,20 +73,7 @@ std::size_t ReadAll(plim::MessageBase& base, bool by_lines) {
   return bytes;
 }
 
-// Adds messages of a dozen 70-character lines (one in ten to the caller) up to kMessages.
-void Fill(plim::MessageBase& base) {
-  for (int i = 1; i < kMessages; ++i) {
-    base.StartNewMsg();
-    base.SetLocal(true);
-    base.SetFrom("Sysop Sam");
-    base.SetTo(i % 10 == 0 ? "John Doe" : "All");
-    base.SetSubj("Benchmark message " + std::to_string(i));
-    base.SetDate("12-24-26");
-    base.SetTime("21:30");
-    for (int l = 0; l < 12; ++l) base.WriteLine("A line of benchmark text that is about seventy characters long, more or less.");
-    base.WriteMsg();
-  }
-}
+void Fill(plim::MessageBase& base) { plim::bench::FillBenchMessages(base, 1, kMessages); }
 
 std::string Description() {
   std::string d = "layout dos\nsysop Sam Sysop\nsystem Bench BBS\npacket BENCH\nclass Normal 10\n";

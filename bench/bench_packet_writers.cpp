@@ -8,6 +8,7 @@
 #include <memory>
 #include <string>
 
+#include "bench_messages.h"
 #include "common/log_sink.h"
 #include "common/shared_file.h"
 #include "msgbase/fido_msg_base.h"
@@ -20,28 +21,12 @@
 
 namespace {
 
+using plim::bench::Seconds;
+
 using plim::MessageBase;
 constexpr int kMessages = 10000;
 
-void Fill(MessageBase& base) {
-  for (int i = 0; i < kMessages; ++i) {
-    base.StartNewMsg();
-    base.SetLocal(true);
-    base.SetFrom("Sysop Sam");
-    base.SetTo(i % 10 == 0 ? "John Doe" : "All");
-    base.SetSubj("Benchmark message " + std::to_string(i));
-    base.SetDate("12-24-26");
-    base.SetTime("21:30");
-    for (int l = 0; l < 12; ++l) base.WriteLine("A line of benchmark text that is about seventy characters long, more or less.");
-    base.WriteMsg();
-  }
-}
-
-double Seconds(const std::function<void()>& f) {
-  const auto t0 = std::chrono::steady_clock::now();
-  f();
-  return std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
-}
+void Fill(plim::MessageBase& base) { plim::bench::FillBenchMessages(base, 0, kMessages); }
 
 void ReadAll(MessageBase& base, bool by_lines) {
   base.SeekFirst(1);
