@@ -10,4 +10,8 @@ rm -f -- "$prefix/bin/pdrive"
 for f in plim plim-nodectl plim-check plim-fixture plim-pdrive; do rm -f -- "$prefix/bin/$f"; done
 rm -f -- "$prefix/share/man/man1/plim.1"
 rm -rf -- "$prefix/share/plim"
+# Directories the install made and nothing else uses any more.
+for d in "$prefix/share/man/man1" "$prefix/share/man" "$prefix/share" "$prefix/bin"; do
+  [ -d "$d" ] && rmdir --ignore-fail-on-non-empty -- "$d" 2>/dev/null || true
+done
 echo "plim removed from $prefix"
