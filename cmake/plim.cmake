@@ -35,5 +35,6 @@ function(plim_test_suite name)
   target_link_libraries(${name}_tests PRIVATE ${ARGN} plim_testsupport GTest::gtest GTest::gtest_main)
   target_compile_definitions(${name}_tests PRIVATE
     PLIM_BUILD_DIR="${CMAKE_BINARY_DIR}" PLIM_SOURCE_DIR="${PROJECT_SOURCE_DIR}")
-  gtest_discover_tests(${name}_tests DISCOVERY_TIMEOUT 60 PROPERTIES TIMEOUT 300)
+  # Value-parameterised cases keep their index in the CTest name (the values are binary).
+  gtest_discover_tests(${name}_tests DISCOVERY_TIMEOUT 60 NO_PRETTY_VALUES PROPERTIES TIMEOUT 300)
 endfunction()
