@@ -1,6 +1,7 @@
 # The door's two everyday commands:
 #   make test   installs what is missing, builds everything under the sanitizers, runs every test
 #   make demo   builds the door and starts it in local mode on the demo BBS (made when missing)
+MAKEFLAGS += --no-print-directory
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 BUILD ?= build
 TEST_BUILD ?= build-test
