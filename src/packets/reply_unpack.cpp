@@ -63,14 +63,10 @@ Status UnpackReplyArchive(const ReplyUnpack& unpack, ReplyKind kind, const std::
   args = WithoutStoredPaths(unpack.unarchiver_path, std::move(args));
   RunOptions options;
   options.working_dir = unpack_directory;
-  // The QWK unpacker runs as it is: in a remote session the door's own standard input and
-  // output are the caller's line, which its chatter and questions must not reach.
+  // In a remote session the door's own standard input and output are the caller's line,
+  // which the unpacker's chatter and questions must not reach.
   Result<File> null_device = File::Open("/dev/null", OpenMode::kReadWrite);
-  if (kind == ReplyKind::kQwk && null_device.ok()) {
-    options.stdin_fd = null_device->fd();
-    options.stdout_fd = null_device->fd();
-  }
-  if (null_device.ok()) options.stderr_fd = null_device->fd();
+  if (null_device.ok()) options.stdin_fd = options.stdout_fd = options.stderr_fd = null_device->fd();
   const ProcessResult r = unpack.runner.Run(unpack.unarchiver_path, args, options);
   if (r.kind == ProcessResult::Kind::kCouldNotStart) log.LogLine("Could not start the unarchiver " + unpack.unarchiver_path);
   (void)RemoveAllButPlainFiles(unpack_directory, log);
