@@ -43,15 +43,32 @@ void AnswerAsAnsiTerminal(ScriptedCaller& caller) {
   caller.Send("\x1b[30;80R");
 }
 
-TEST(SessionRemote, DoorSysDetectionMenuAndCarrierLoss) {
-  TempDir dir;
-  std::string demo;
-  ASSERT_TRUE(test::BuildDemoBbs(dir, &demo));
-  dir.Write("demo/REMOTE.SYS", DoorSys());
-  ScriptedCaller caller;
-  CallerOptions options;
-  options.working_dir = demo;
-  ASSERT_TRUE(caller.Start(test::BuiltProgram("plim"), {"/D=" + demo + "/remote.sys"}, options));
+// A demo BBS in a temporary directory with a drop file, and the door started on it with
+// its caller on a socketpair (or, with socket_fd >= 0, on an inherited socket only).
+class SessionRemote : public ::testing::Test {
+ protected:
+  void SetUp() override { ASSERT_TRUE(test::BuildDemoBbs(dir_, &demo_)); }
+
+  bool StartDoor(const std::string& drop_name, const std::string& drop, const std::string& arg, int socket_fd = -1) {
+    dir_.Write("demo/" + drop_name, drop);
+    CallerOptions options;
+    options.working_dir = demo_;
+    if (socket_fd >= 0) {
+      options.socket_fd_in_child = socket_fd;
+      options.socket_only = true;
+    }
+    return caller_.Start(test::BuiltProgram("plim"), {arg}, options);
+  }
+
+  TempDir dir_;
+  std::string demo_;
+  ScriptedCaller caller_;
+};
+
+TEST_F(SessionRemote, DoorSysDetectionMenuAndCarrierLoss) {
+  ScriptedCaller& caller = caller_;
+  const std::string& demo = demo_;
+  ASSERT_TRUE(StartDoor("REMOTE.SYS", DoorSys(), "/D=" + demo + "/remote.sys"));
   AnswerAsAnsiTerminal(caller);
   ASSERT_TRUE(caller.Expect("QWK Command: ", 20s)) << caller.output();
   const std::string shown = test::WithoutColours(caller.output());
@@ -71,15 +88,10 @@ TEST(SessionRemote, DoorSysDetectionMenuAndCarrierLoss) {
   EXPECT_TRUE(IsRegularFile(demo + "/plimuser.dat"));
 }
 
-TEST(SessionRemote, NoAnswerAsksAboutAnsi) {
-  TempDir dir;
-  std::string demo;
-  ASSERT_TRUE(test::BuildDemoBbs(dir, &demo));
-  dir.Write("demo/DOOR.SYS", DoorSys());
-  ScriptedCaller caller;
-  CallerOptions options;
-  options.working_dir = demo;
-  ASSERT_TRUE(caller.Start(test::BuiltProgram("plim"), {"/D=DOOR.SYS"}, options));
+TEST_F(SessionRemote, NoAnswerAsksAboutAnsi) {
+  ScriptedCaller& caller = caller_;
+  const std::string& demo = demo_;
+  ASSERT_TRUE(StartDoor("DOOR.SYS", DoorSys(), "/D=DOOR.SYS"));
   ASSERT_TRUE(caller.Expect("Do you wish", 20s)) << caller.output();
   EXPECT_NE(test::WithoutColours(caller.output()).find("\xFE No Graphics Detected........."), std::string::npos);
   ASSERT_TRUE(caller.Expect(" to attempt to force ANSI graphics on? [Y/N] ", 20s)) << caller.output();
@@ -92,17 +104,11 @@ TEST(SessionRemote, NoAnswerAsksAboutAnsi) {
   EXPECT_TRUE(IsRegularFile(demo + "/plimuser.dat"));
 }
 
-TEST(SessionRemote, Door32SysSocketHandle) {
-  TempDir dir;
-  std::string demo;
-  ASSERT_TRUE(test::BuildDemoBbs(dir, &demo));
-  dir.Write("demo/door32.sys", "2\r\n5\r\n38400\r\nA BBS 1.0\r\n1\r\nJim Caller\r\nJim\r\n10\r\n60\r\n1\r\n1\r\n\r\n");
-  ScriptedCaller caller;
-  CallerOptions options;
-  options.working_dir = demo;
-  options.socket_fd_in_child = 5;
-  options.socket_only = true;
-  ASSERT_TRUE(caller.Start(test::BuiltProgram("plim"), {"/D=" + demo + "/DOOR32.SYS"}, options));
+TEST_F(SessionRemote, Door32SysSocketHandle) {
+  ScriptedCaller& caller = caller_;
+  const std::string& demo = demo_;
+  ASSERT_TRUE(StartDoor("door32.sys", "2\r\n5\r\n38400\r\nA BBS 1.0\r\n1\r\nJim Caller\r\nJim\r\n10\r\n60\r\n1\r\n1\r\n\r\n",
+                        "/D=" + demo + "/DOOR32.SYS", 5));
   AnswerAsAnsiTerminal(caller);
   ASSERT_TRUE(caller.Expect("QWK Command: ", 20s)) << caller.output();
   caller.Send("i");
@@ -115,15 +121,9 @@ TEST(SessionRemote, Door32SysSocketHandle) {
   EXPECT_NE(test::ReadText(demo + "/plim.log").find("Read information file."), std::string::npos);
 }
 
-TEST(SessionRemote, HangUpSignalEndsLikeCarrierLoss) {
-  TempDir dir;
-  std::string demo;
-  ASSERT_TRUE(test::BuildDemoBbs(dir, &demo));
-  dir.Write("demo/DOOR.SYS", DoorSys());
-  ScriptedCaller caller;
-  CallerOptions options;
-  options.working_dir = demo;
-  ASSERT_TRUE(caller.Start(test::BuiltProgram("plim"), {"/D=DOOR.SYS"}, options));
+TEST_F(SessionRemote, HangUpSignalEndsLikeCarrierLoss) {
+  ScriptedCaller& caller = caller_;
+  ASSERT_TRUE(StartDoor("DOOR.SYS", DoorSys(), "/D=DOOR.SYS"));
   AnswerAsAnsiTerminal(caller);
   ASSERT_TRUE(caller.Expect("QWK Command: ", 20s)) << caller.output();
   caller.Signal(SIGTERM);
