@@ -1,15 +1,11 @@
 #include "config/connection_config.h"
 
+#include "common/strings.h"
+
 #include <cctype>
 
 namespace plim {
 namespace {
-
-std::string Lower(std::string_view s) {
-  std::string out(s);
-  for (char& c : out) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-  return out;
-}
 
 std::string_view TrimBlanks(std::string_view s) {
   while (!s.empty() && (s.front() == ' ' || s.front() == '\t')) s.remove_prefix(1);
@@ -18,7 +14,7 @@ std::string_view TrimBlanks(std::string_view s) {
 }
 
 int ParseYesNo(std::string_view v) {
-  const std::string l = Lower(v);
+  const std::string l = LowerCase(v);
   if (l == "yes" || l == "y" || l == "true" || l == "1" || l == "on") return 1;
   if (l == "no" || l == "n" || l == "false" || l == "0" || l == "off") return 0;
   return -1;
@@ -27,7 +23,7 @@ int ParseYesNo(std::string_view v) {
 }  // namespace
 
 ConnectionChoice ParseConnectionChoice(std::string_view value) {
-  const std::string l = Lower(TrimBlanks(value));
+  const std::string l = LowerCase(TrimBlanks(value));
   if (l == "stdio") return ConnectionChoice::kStdio;
   if (l == "socket") return ConnectionChoice::kSocket;
   if (l == "serial") return ConnectionChoice::kSerial;
@@ -50,7 +46,7 @@ ConnectionConfig ParseConnectionConfig(std::string_view text) {
     if (line.empty() || line[0] == ';' || line[0] == '#' || line[0] == '[') continue;
     std::size_t eq = line.find('=');
     if (eq == std::string_view::npos) continue;
-    const std::string key = Lower(TrimBlanks(line.substr(0, eq)));
+    const std::string key = LowerCase(TrimBlanks(line.substr(0, eq)));
     const std::string_view value = TrimBlanks(line.substr(eq + 1));
     if (key == "connection") {
       c.choice = ParseConnectionChoice(value);
@@ -61,7 +57,7 @@ ConnectionConfig ParseConnectionConfig(std::string_view text) {
     } else if (key.size() == 10 && key.rfind("comdevice", 0) == 0 && key[9] >= '1' && key[9] <= '9') {
       c.com_devices[key[9] - '1'] = std::string(value);
     } else if (key == "localconsole") {
-      const std::string l = Lower(value);
+      const std::string l = LowerCase(value);
       c.local_console = (l == "none") ? std::string() : std::string(value);
     }
   }

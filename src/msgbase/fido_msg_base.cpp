@@ -5,16 +5,13 @@
 
 #include "msgbase/fido_date_text.h"
 #include "msgbase/fido_lastread.h"
+#include "common/strings.h"
 #include "platform/dos_path.h"
 
 namespace plim {
 namespace {
 
-std::string UpperCut(const std::string& s, std::size_t n) {
-  std::string out = s.substr(0, n);
-  for (char& c : out) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-  return out;
-}
+std::string UpperCut(const std::string& s, std::size_t n) { return UpperCase(s.substr(0, n)); }
 
 }  // namespace
 

@@ -2,6 +2,7 @@
 
 #include <cctype>
 
+#include "common/strings.h"
 #include "platform/file.h"
 
 namespace plim {
@@ -13,12 +14,6 @@ constexpr int kBlue = 1;
 constexpr int kWhite = 15;
 constexpr int kLightGrey = 7;
 constexpr int kBlack = 0;
-
-std::string UpperCase(std::string_view s) {
-  std::string out(s);
-  for (char& c : out) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-  return out;
-}
 
 std::string AddBackslash(std::string_view s) {
   std::string out(s);
