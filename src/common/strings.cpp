@@ -53,6 +53,12 @@ std::string TrimRight(std::string_view s, char ch) {
 
 std::string Trim(std::string_view s, char ch) { return TrimLeft(TrimRight(s, ch), ch); }
 
+std::string TrimBlanks(std::string_view s) {
+  while (!s.empty() && (s.front() == ' ' || s.front() == '\t')) s.remove_prefix(1);
+  while (!s.empty() && (s.back() == ' ' || s.back() == '\t')) s.remove_suffix(1);
+  return std::string(s);
+}
+
 std::string UpperCase(std::string_view s) {
   std::string out(s);
   for (char& c : out)

@@ -25,6 +25,8 @@ std::string PadLeft(std::string_view s, char ch, std::size_t len);
 std::string CenterText(std::string_view s, std::size_t width);
 std::string Replicate(char ch, std::size_t n);
 std::string Trim(std::string_view s, char ch = ' ');
+// Blanks (space, tab) removed at both ends.
+std::string TrimBlanks(std::string_view s);
 std::string TrimLeft(std::string_view s, char ch = ' ');
 std::string TrimRight(std::string_view s, char ch = ' ');
 std::string UpperCase(std::string_view s);

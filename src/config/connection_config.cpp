@@ -7,7 +7,8 @@
 namespace plim {
 namespace {
 
-std::string_view TrimBlanks(std::string_view s) {
+// Blanks, and a CR left by a CR LF line end, removed; the view stays in the line.
+std::string_view TrimLineBlanks(std::string_view s) {
   while (!s.empty() && (s.front() == ' ' || s.front() == '\t')) s.remove_prefix(1);
   while (!s.empty() && (s.back() == ' ' || s.back() == '\t' || s.back() == '\r')) s.remove_suffix(1);
   return s;
@@ -23,7 +24,7 @@ int ParseYesNo(std::string_view v) {
 }  // namespace
 
 ConnectionChoice ParseConnectionChoice(std::string_view value) {
-  const std::string l = LowerCase(TrimBlanks(value));
+  const std::string l = LowerCase(TrimLineBlanks(value));
   if (l == "stdio") return ConnectionChoice::kStdio;
   if (l == "socket") return ConnectionChoice::kSocket;
   if (l == "serial") return ConnectionChoice::kSerial;
@@ -42,12 +43,12 @@ ConnectionConfig ParseConnectionConfig(std::string_view text) {
     std::size_t end = text.find('\n');
     std::string_view line = text.substr(0, end);
     text = end == std::string_view::npos ? std::string_view{} : text.substr(end + 1);
-    line = TrimBlanks(line);
+    line = TrimLineBlanks(line);
     if (line.empty() || line[0] == ';' || line[0] == '#' || line[0] == '[') continue;
     std::size_t eq = line.find('=');
     if (eq == std::string_view::npos) continue;
-    const std::string key = LowerCase(TrimBlanks(line.substr(0, eq)));
-    const std::string_view value = TrimBlanks(line.substr(eq + 1));
+    const std::string key = LowerCase(TrimLineBlanks(line.substr(0, eq)));
+    const std::string_view value = TrimLineBlanks(line.substr(eq + 1));
     if (key == "connection") {
       c.choice = ParseConnectionChoice(value);
     } else if (key == "telnet") {

@@ -11,7 +11,6 @@ namespace {
 
 using doorenv::Cut;
 using doorenv::ReadFieldNumber;
-using doorenv::TrimBlanks;
 
 std::optional<Emulation> EmulationOf(const std::string& line) {
   if (auto n = ReadFieldNumber(line, 0, 255)) return static_cast<Emulation>(*n);

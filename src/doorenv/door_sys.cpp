@@ -10,7 +10,6 @@ namespace {
 
 using doorenv::Cut;
 using doorenv::ReadFieldNumber;
-using doorenv::TrimBlanks;
 
 // First pass: the fields at fixed line numbers.
 void ReadNumberedLines(const DropFileLines& f, DoorUser& user) {

@@ -10,7 +10,6 @@ namespace {
 
 using doorenv::Cut;
 using doorenv::ReadFieldNumber;
-using doorenv::TrimBlanks;
 
 // first + " " + last, without the blank when the last name is empty.
 std::string JoinNames(const std::string& first, const std::string& last) {

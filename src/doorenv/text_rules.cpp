@@ -9,7 +9,6 @@ namespace plim::doorenv {
 
 namespace {
 
-bool IsBlank(char c) { return c == ' ' || c == '\t'; }
 char Upper(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c; }
 
 std::optional<std::int64_t> DigitsWithSign(std::string_view t, std::int64_t min, std::int64_t max,
@@ -37,12 +36,6 @@ std::string Cut(std::string_view s, std::size_t length) {
 }
 
 std::string UpperAscii(std::string_view s) { return UpperCase(s); }
-
-std::string TrimBlanks(std::string_view s) {
-  while (!s.empty() && IsBlank(s.front())) s.remove_prefix(1);
-  while (!s.empty() && IsBlank(s.back())) s.remove_suffix(1);
-  return std::string(s);
-}
 
 bool EqualsIgnoreCase(std::string_view a, std::string_view b) {
   if (a.size() != b.size()) return false;

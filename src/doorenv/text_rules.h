@@ -9,6 +9,7 @@
 #include <string>
 #include <string_view>
 
+#include "common/strings.h"
 #include "terminal/door_user.h"
 
 namespace plim::doorenv {
@@ -17,8 +18,6 @@ namespace plim::doorenv {
 std::string Cut(std::string_view s, std::size_t length);
 // a-z to A-Z; every other byte unchanged (common/strings.h UpperCase).
 std::string UpperAscii(std::string_view s);
-// Blanks (space, tab) removed at both ends.
-std::string TrimBlanks(std::string_view s);
 bool EqualsIgnoreCase(std::string_view a, std::string_view b);
 
 // common/strings.h ProperCase: lower-cases the text, then raises the first character, every character after a space and
