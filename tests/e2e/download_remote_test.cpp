@@ -34,10 +34,22 @@ area Muffin
   messages 12 echo
 )";
 
-// The caller's receiver on `fd`, in `dir`; returns its process id.
+// The caller's receiver on `fd`, in `dir`; returns its process id. Like a caller's
+// terminal program it starts rz when the door's sender asks for a receiver (ZRQINIT): an
+// rz started earlier would send its own headers into the door's prompts.
 pid_t StartCaller(const std::vector<std::string>& argv, int fd, const std::string& dir) {
   const pid_t pid = ::fork();
   if (pid == 0) {
+    static const char kRequest[] = "**\x18" "B00";
+    std::size_t matched = 0;
+    ::alarm(30);
+    while (kRequest[matched] != '\0') {
+      char ch;
+      if (::read(fd, &ch, 1) != 1) ::_exit(125);
+      if (ch == kRequest[matched]) ++matched;
+      else matched = ch != '*' ? 0 : matched == 2 ? 2 : 1;  // "***" still ends in "**"
+    }
+    ::alarm(0);
     ::dup2(fd, 0);
     ::dup2(fd, 1);
     int devnull = ::open("/dev/null", O_WRONLY);

@@ -292,22 +292,29 @@ int E2eDoor::RunOnTelnetLine(const std::vector<std::string>& argv, const std::st
   auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(timeout_seconds);
   int status = -1;
   bool program_open = true;
+  bool exited = false;
   for (;;) {
     int st = 0;
-    if (::waitpid(pid, &st, WNOHANG) == pid) {
+    // The program's last bytes (sz's closing "OO") may still sit in the socket when it
+    // exits: the relay ends only once they reached the line and the socket is at its end.
+    if (!exited && ::waitpid(pid, &st, WNOHANG) == pid) {
       status = WIFEXITED(st) ? WEXITSTATUS(st) : 128 + WTERMSIG(st);
-      break;
+      exited = true;
     }
+    if (exited && !program_open) break;
     if (std::chrono::steady_clock::now() >= deadline) {
+      if (exited) break;
       ::kill(pid, SIGKILL);
       ::waitpid(pid, &st, 0);
       status = 128 + SIGKILL;
       break;
     }
-    struct pollfd p[2] = {{line, POLLIN, 0}, {sv[0], static_cast<short>(program_open ? POLLIN : 0), 0}};
+    // Once the program is gone the door's output stays on the line for the caller.
+    struct pollfd p[2] = {{line, static_cast<short>(exited ? 0 : POLLIN), 0},
+                          {sv[0], static_cast<short>(program_open ? POLLIN : 0), 0}};
     if (::poll(p, 2, 20) <= 0) continue;
     char buf[8192];
-    if (p[0].revents & (POLLIN | POLLHUP)) {
+    if (!exited && (p[0].revents & (POLLIN | POLLHUP))) {
       ssize_t n = ::read(line, buf, sizeof buf);
       if (n > 0) {
         std::string data;
