@@ -98,4 +98,21 @@ SplitName SplitUserName(std::string_view user_name) {
   return out;
 }
 
+std::string LastMessageLine(std::string_view text) {
+  std::string_view line;
+  std::size_t start = 0;
+  while (start <= text.size()) {
+    std::size_t end = text.find_first_of("\r\n", start);
+    if (end == std::string_view::npos) end = text.size();
+    std::string_view piece = text.substr(start, end - start);
+    if (piece.find_first_not_of(" \t") != std::string_view::npos) line = piece;
+    start = end + 1;
+  }
+  std::string out = TrimBlanks(line);
+  for (char& c : out)
+    if (static_cast<unsigned char>(c) < 0x20 || c == 0x7F) c = '?';
+  if (out.size() > 200) out.resize(200);
+  return out;
+}
+
 }  // namespace plim

@@ -44,4 +44,9 @@ struct SplitName {
 };
 SplitName SplitUserName(std::string_view user_name);
 
+// The last line of a program's messages that is not blank (lines end at CR or LF, so a
+// progress line redrawn with CR counts as its last form), blanks trimmed, control bytes
+// as '?', at most 200 characters. Empty when there is none.
+std::string LastMessageLine(std::string_view text);
+
 }  // namespace plim

@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cctype>
 #include <cerrno>
+#include <cstdlib>
 #include <cstring>
 
 #include "platform/dos_path.h"
@@ -358,6 +359,29 @@ Result<std::string> MakeTempFile(std::string_view dir, std::string_view prefix) 
   ::fchmod(fd, 0666 & ~CurrentUmask());
   ::close(fd);
   return std::string(buf.data());
+}
+
+Result<File> OpenScratchFile() {
+  const char* env = std::getenv("TMPDIR");
+  std::string dir = env && *env ? env : "/tmp";
+  std::string templ = JoinPath(dir, "plim-XXXXXX");
+  std::vector<char> buf(templ.begin(), templ.end());
+  buf.push_back('\0');
+  int fd = ::mkostemp(buf.data(), O_CLOEXEC);
+  if (fd < 0) return Status::FromErrno(errno, templ);
+  ::unlink(buf.data());
+  return Result<File>(File::Adopt(fd, templ));
+}
+
+std::string ReadFileText(const File& file, std::size_t limit) {
+  std::string text;
+  char buf[4096];
+  while (text.size() < limit) {
+    auto n = file.ReadAt(text.size(), buf, std::min(sizeof buf, limit - text.size()));
+    if (!n.ok() || *n == 0) break;
+    text.append(buf, *n);
+  }
+  return text;
 }
 
 }  // namespace plim

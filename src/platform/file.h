@@ -17,6 +17,9 @@ namespace plim {
 
 enum class OpenMode { kRead, kReadWrite };
 
+class File;
+Result<File> OpenScratchFile();
+
 class File {
  public:
   File() = default;
@@ -56,6 +59,7 @@ class File {
   void Close();
 
  private:
+  friend Result<File> OpenScratchFile();
   File(int fd, std::string path) : fd_(fd), path_(std::move(path)) {}
   static File Adopt(int fd, std::string path) { return File(fd, std::move(path)); }
   static Result<File> OpenPath(const std::string& path, int flags);
@@ -102,5 +106,11 @@ std::vector<DirEntry> FindFiles(std::string_view dir, std::string_view pattern,
 
 // A new, unique empty file in `dir` whose name starts with `prefix` (mkstemp).
 Result<std::string> MakeTempFile(std::string_view dir, std::string_view prefix);
+
+// A scratch file with no name in the system's temporary directory, gone when closed: the
+// place a child program's messages go while it runs (a pipe could fill up and stall it).
+Result<File> OpenScratchFile();
+// Up to `limit` bytes from the start of an open file.
+std::string ReadFileText(const File& file, std::size_t limit = 1u << 20);
 
 }  // namespace plim

@@ -126,9 +126,11 @@ DriverOutcome FileTransfer::RunDriver(std::string_view arguments, std::string_vi
   options.stdin_fd = conn.in_fd;
   options.stdout_fd = conn.out_fd;
   // The driver's messages must not reach the caller's line (the door's standard error may
-  // be that line in a remote session); its exit code tells the outcome.
-  Result<File> null_device = File::Open("/dev/null", OpenMode::kReadWrite);
-  if (null_device.ok()) options.stderr_fd = null_device->fd();
+  // be that line in a remote session): they go to a scratch file, and the last of them is
+  // logged when the transfer fails. Its exit code tells the outcome.
+  Result<File> messages = OpenScratchFile();
+  if (!messages.ok()) messages = File::Open("/dev/null", OpenMode::kReadWrite);
+  if (messages.ok()) options.stderr_fd = messages->fd();
   io_.CloseComm();
   ProcessResult result = runner_.Run(program, SplitCommandTail(command), options);
   io_.OpenComm();
@@ -137,6 +139,10 @@ DriverOutcome FileTransfer::RunDriver(std::string_view arguments, std::string_vi
   if (!remembered.empty()) (void)ChangeDirectory(remembered);
   io_.ChargeExternalTime();
 
+  if (result.kind != ProcessResult::Kind::kExited || result.exit_code != 0) {
+    const std::string said = messages.ok() ? LastMessageLine(ReadFileText(*messages, 64 * 1024)) : "";
+    if (!said.empty()) log_.LogLine("Transfer driver said: " + said);
+  }
   switch (result.kind) {
     case ProcessResult::Kind::kCouldNotStart:
       log_.LogLine("Could not start the transfer driver " + program);

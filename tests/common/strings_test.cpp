@@ -81,6 +81,20 @@ TEST(StringsTest, SplitUserName) {
   EXPECT_EQ(c.last, std::string(20, 'b'));
 }
 
+TEST(StringsTest, LastMessageLine) {
+  const struct {
+    std::string text, want;
+  } cases[] = {
+      {"", ""},
+      {"\r\n  \n", ""},
+      {"one\ntwo\n", "two"},
+      {"Sending: A.QWK\rBytes Sent: 100\rBytes Sent: 200   \r\n\n", "Bytes Sent: 200"},
+      {"sz: \x1b[1mcaught signal 15", "sz: ?[1mcaught signal 15"},
+      {std::string(300, 'x'), std::string(200, 'x')},
+  };
+  for (const auto& c : cases) EXPECT_EQ(LastMessageLine(c.text), c.want) << c.text;
+}
+
 TEST(DoorPathTextTest, Backslashes) {
   EXPECT_EQ(AddBackslash(" c:\\door "), "C:\\DOOR\\");
   EXPECT_EQ(AddBackslash("C:\\DOOR\\"), "C:\\DOOR\\");

@@ -12,6 +12,8 @@
 #include <csignal>
 #include <vector>
 
+#include "common/strings.h"
+#include "platform/file.h"
 #include "transfer/telnet_codec.h"
 
 namespace plim::pdrive {
@@ -58,30 +60,6 @@ bool WriteSome(int fd, std::string& pending) {
     return false;
   }
   return true;
-}
-
-// A file for the protocol program's messages, already unlinked: the adapter reads it after
-// the program ended (a pipe could fill up and stall the program).
-int OpenMessageFile() {
-  char name[] = "/tmp/plim-pdrive-XXXXXX";
-  int fd = ::mkstemp(name);
-  if (fd >= 0) ::unlink(name);
-  return fd;
-}
-
-std::string ReadMessageFile(int fd) {
-  std::string text;
-  if (fd < 0) return text;
-  char buf[4096];
-  off_t off = 0;
-  for (;;) {
-    ssize_t n = ::pread(fd, buf, sizeof buf, off);
-    if (n <= 0) break;
-    text.append(buf, static_cast<std::size_t>(n));
-    off += n;
-    if (text.size() > (1u << 20)) break;
-  }
-  return text;
 }
 
 pid_t StartChild(const LrzszRun& run, int child_fd, int parent_fd, int message_fd, std::string& message) {
@@ -154,12 +132,13 @@ RelayResult RunRelayed(const LrzszRun& run, const RelayConfig& config) {
     return result;
   }
   // The child's end must survive exec: dup2 onto 0/1 clears close-on-exec.
-  int message_fd = OpenMessageFile();
+  // lrzsz's messages go to a scratch file read after it ended.
+  Result<File> messages = OpenScratchFile();
+  const int message_fd = messages.ok() ? messages->fd() : -1;
   pid_t pid = StartChild(run, sv[1], sv[0], message_fd, result.message);
   ::close(sv[1]);
   if (pid < 0) {
     ::close(sv[0]);
-    if (message_fd >= 0) ::close(message_fd);
     return result;
   }
   result.started = true;
@@ -303,12 +282,13 @@ RelayResult RunRelayed(const LrzszRun& run, const RelayConfig& config) {
   }
   ::close(child);
 
+  const std::string said = messages.ok() ? ReadFileText(*messages) : std::string();
   if (WIFEXITED(status)) {
     result.exit_code = WEXITSTATUS(status);
     result.exited_ok = result.exit_code == 0;
     // sz ends with 0 when the caller's program skipped a file (it has one of that name
     // already): the caller did not get it, so the transfer failed.
-    if (result.exited_ok && ReadMessageFile(message_fd).find("skipped:") != std::string::npos) {
+    if (result.exited_ok && said.find("skipped:") != std::string::npos) {
       result.exited_ok = false;
       result.message = "the caller's program skipped a file (it has one of that name already)";
     }
@@ -317,7 +297,9 @@ RelayResult RunRelayed(const LrzszRun& run, const RelayConfig& config) {
   } else if (result.message.empty()) {
     result.message = run.program + " was killed";
   }
-  if (message_fd >= 0) ::close(message_fd);
+  // What lrzsz said last tells the sysop why a transfer failed.
+  const std::string last = LastMessageLine(said);
+  if ((!result.exited_ok || result.watchdog_fired) && !last.empty()) result.message += " (" + last + ")";
   return result;
 }
 
