@@ -34,6 +34,7 @@ bool Session::UseNodeWorkDirectory() {
   const std::string dir = ResolveCase(JoinPath(base, "node" + std::to_string(user.node)));
   if (!IsDirectory(dir) && !MakeDirectory(dir).ok()) return false;
   node_work_host_ = dir;
+  if (transfer_) transfer_->set_node_directory(dir.front() == '/' ? dir : JoinPath(CurrentDirectory(), dir));
   return true;
 }
 

@@ -98,7 +98,8 @@ bool FileTransfer::AddToSendList(std::string_view name) {
 
 std::string FileTransfer::FindDriverProgram() const { return FindDriver(settings_.driver_name, settings_.driver_search); }
 
-DriverOutcome FileTransfer::RunDriver(std::string_view arguments, std::string_view xmodem_name) {
+DriverOutcome FileTransfer::RunDriver(std::string_view arguments, std::string_view xmodem_name,
+                                      const std::string& directory) {
   std::string program = FindDriverProgram();
   if (program.empty()) {
     log_.LogLine("Transfer driver " + settings_.driver_name + " not found");
@@ -123,6 +124,7 @@ DriverOutcome FileTransfer::RunDriver(std::string_view arguments, std::string_vi
 
   std::string remembered = CurrentDirectory();
   RunOptions options;
+  options.working_dir = directory;
   options.stdin_fd = conn.in_fd;
   options.stdout_fd = conn.out_fd;
   // The driver's messages must not reach the caller's line (the door's standard error may
@@ -188,17 +190,28 @@ bool FileTransfer::SendTheList() {
   const auto& names = send_list_.names();
   const bool local = protocol_ == kProtocolLocal;
   const bool batch = !local && !IsSingleFileProtocol(protocol_);
+  const std::string batch_list =
+      node_directory_.empty() ? std::string(kBatchListName) : JoinPath(node_directory_, kBatchListName);
   std::string arguments;
   if (!local) {
     if (!batch) {
       arguments = SendOneArguments(names.front());
       log_.LogLine("Download : " + names.front());
     } else {
-      std::string text = BatchListText(names);
-      Status written = WriteWholeFile(kBatchListName, Bytes(text.begin(), text.end()));
+      // The driver runs in the node's directory: a relative name gets the door's current
+      // directory in front so that it still names the same file there.
+      const std::string here = CurrentDirectory();
+      std::vector<std::string> listed;
+      for (const auto& n : names) {
+        const bool relative = !node_directory_.empty() && !n.empty() && n.front() != '/' && n.front() != '\\' &&
+                              !(n.size() > 1 && n[1] == ':');
+        listed.push_back(relative ? JoinPath(here, n) : n);
+      }
+      std::string text = BatchListText(listed);
+      Status written = WriteWholeFile(batch_list, Bytes(text.begin(), text.end()));
       if (!written.ok()) {
         log_.LogLine("Could not write " + std::string(kBatchListName) + ": " + written.ToString());
-        (void)RemoveFile(kBatchListName);
+        (void)RemoveFile(batch_list);
         return false;
       }
       for (const auto& n : names) log_.LogLine("Download : " + n);
@@ -212,17 +225,18 @@ bool FileTransfer::SendTheList() {
   // The batch list goes whatever the outcome, also when the session ends mid-transfer.
   struct BatchListRemover {
     bool active;
+    const std::string& path;
     ~BatchListRemover() {
-      if (active) (void)RemoveFile(kBatchListName);
+      if (active) (void)RemoveFile(path);
     }
-  } remover{batch};
+  } remover{batch, batch_list};
 
   bool ok = false;
   if (local) {
     ok = LocalDownload();
   } else {
     arguments += kSendSwitch;
-    ok = RunDriver(arguments) == DriverOutcome::kSucceeded;
+    ok = RunDriver(arguments, {}, batch ? node_directory_ : std::string()) == DriverOutcome::kSucceeded;
     if (ok) send_list_.Clear();
   }
   return ok;

@@ -70,9 +70,15 @@ class FileTransfer {
   // Adds a name to the send list under the current protocol's limits.
   bool AddToSendList(std::string_view name);
   // Runs the driver with `arguments` (the transfer arguments) and the door's switches.
-  DriverOutcome RunDriver(std::string_view arguments, std::string_view xmodem_name = {});
+  // `directory`: where the driver runs (empty: the door's current directory).
+  DriverOutcome RunDriver(std::string_view arguments, std::string_view xmodem_name = {},
+                          const std::string& directory = {});
   // The driver program's full path, or an empty text.
   std::string FindDriverProgram() const;
+  // The node's own directory (host path): a batch send writes BATCH.LST there and runs the
+  // driver there, so nodes sharing a start directory never read or remove each other's
+  // list. Empty: the current directory.
+  void set_node_directory(std::string host_directory) { node_directory_ = std::move(host_directory); }
 
   char protocol() const { return protocol_; }
   void set_protocol(char letter) { protocol_ = letter; }
@@ -102,6 +108,7 @@ class FileTransfer {
   SendList send_list_;
   std::string local_destination_;
   std::string last_upload_file_;
+  std::string node_directory_;
 };
 
 }  // namespace plim

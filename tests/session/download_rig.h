@@ -83,6 +83,7 @@ struct DownloadRig {
     s.caller_settings.protocol = 0;
     s.node_control.sysop_level = 100;
     s.work_directory = work();
+    s.transfer().set_node_directory(work());
     s.rootname = "MUFFIN";
     s.packet_file_name = "MUFFIN.QWK";
     s.archiver_path = "/usr/bin/fake-zip";

@@ -13,6 +13,7 @@
 #include "platform/keyboard.h"
 #include "platform/process_end.h"
 #include "support/d_fake_connection.h"
+#include "support/temp_dir.h"
 #include "terminal/door_io.h"
 
 namespace plim::test {
@@ -25,6 +26,8 @@ struct IoRig {
     user.local_mode = !remote;
     user.emulation = emulation;
     io = std::make_unique<DoorIo>(user, conn, console, keyboard, clock);
+    // The logs of the rig's door stay in its own directory, not the test's current one.
+    io->SetLogLocation(PathMap(), log_dir.path() + "/", "plim.log");
     if (remote) {
       EXPECT_TRUE(io->OpenComm());
     }
@@ -41,6 +44,7 @@ struct IoRig {
     return -1;
   }
 
+  TempDir log_dir;
   DoorUser user;
   FakeConnection conn;
   Console console;

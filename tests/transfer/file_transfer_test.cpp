@@ -81,6 +81,28 @@ TEST_F(FileTransferTest, ZmodemSendWritesBatchListRunsDriverAndDeletesList) {
   EXPECT_TRUE(Logged("Download : BBS.QWK"));
 }
 
+// Nodes share the start directory: each node's batch list lives in its own directory,
+// where its driver runs, and a relative name still names the file of the door's directory.
+TEST_F(FileTransferTest, BatchListGoesToTheNodeDirectoryWhereTheDriverRuns) {
+  WorkFile("bbs.qwk");
+  ASSERT_TRUE(MakeDirectories(dir_.Sub("node2")).ok());
+  Transfer().set_node_directory(dir_.Sub("node2"));
+  std::string list_during_run;
+  bool list_in_current_dir = true;
+  runner_.on_run = [&](const test::RecordedCommand&) {
+    auto bytes = ReadWholeFile(dir_.Sub("node2/BATCH.LST"));
+    if (bytes.ok()) list_during_run.assign(bytes->begin(), bytes->end());
+    list_in_current_dir = PathExistsOnDisk("BATCH.LST");
+  };
+  EXPECT_TRUE(Transfer().SendFile("bbs.qwk", 0));
+  ASSERT_EQ(runner_.commands.size(), 1u);
+  EXPECT_EQ(runner_.commands[0].options.working_dir, dir_.Sub("node2"));
+  EXPECT_EQ(Args(runner_.commands[0]), "/B19200 /C1 /D2 /Z /L=BATCH.LST /S ");
+  EXPECT_EQ(list_during_run, JoinPath(CurrentDirectory(), "BBS.QWK") + "\r\n");
+  EXPECT_FALSE(list_in_current_dir);
+  EXPECT_FALSE(PathExistsOnDisk(dir_.Sub("node2/BATCH.LST")));
+}
+
 TEST_F(FileTransferTest, DriverRunsWithTheConnectionReleasedAndTimeChargedAfter) {
   WorkFile("bbs.qwk");
   io_.connection.in_fd = 7;
