@@ -129,10 +129,13 @@ void BlueWavePacketWriter::CollectText(MessageBase& base) {
   raw_text_.clear();
   base.ReadRemainingText(raw_text_);
   // Line feeds and soft returns go; the reader breaks lines at the carriage returns.
+  text_.resize(1 + raw_text_.size());
+  char* out = text_.data() + 1;
   for (char c : raw_text_) {
     if (c == '\n' || c == '\0' || static_cast<unsigned char>(c) == 0x8D) continue;
-    text_ += c;
+    *out++ = c;
   }
+  text_.resize(static_cast<std::size_t>(out - text_.data()));
 }
 
 Result<bool> BlueWavePacketWriter::AddMessage(MessageBase& base) {

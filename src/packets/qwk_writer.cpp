@@ -127,11 +127,11 @@ Result<bool> QwkPacketWriter::AddMessage(MessageBase& base) {
   const std::size_t text_blocks = std::max<std::size_t>(1, (text_.size() + kQwkBlockSize - 1) / kQwkBlockSize);
   header.blocks = static_cast<std::uint32_t>(text_blocks + 1);
 
-  Bytes out = EncodeQwkHeader(header);
-  out.reserve((text_blocks + 1) * kQwkBlockSize);
-  out.insert(out.end(), text_.begin(), text_.end());
-  out.resize((text_blocks + 1) * kQwkBlockSize, ' ');
-  Status s = messages_.Append(out);
+  // Header block, text, and blanks up to the end of the last text block.
+  static const std::string kBlanks(kQwkBlockSize, ' ');
+  Status s = messages_.Append(EncodeQwkHeader(header));
+  if (s.ok()) s = messages_.Append(text_.data(), text_.size());
+  if (s.ok()) s = messages_.Append(kBlanks.data(), text_blocks * kQwkBlockSize - text_.size());
   if (!s.ok()) return s;
 
   const Bytes record = EncodeQwkIndexRecord(next_block_ + 1);
