@@ -284,6 +284,33 @@ TEST_F(PdriveLrzszTest, TerminalLineIsRawDuringTheTransferAndRestoredAfter) {
   EXPECT_EQ(dir_.Read("caller/BBS.QWK"), packet);
 }
 
+// A serial line named with /P= (a pseudo-terminal stands in for the port): the adapter
+// opens the device itself and the transfer goes over it, not over its standard streams.
+TEST_F(PdriveLrzszTest, SerialDeviceNamedOnTheCommandLineCarriesTheTransfer) {
+  int master = ::posix_openpt(O_RDWR | O_NOCTTY);
+  ASSERT_GE(master, 0);
+  ASSERT_EQ(::grantpt(master), 0);
+  ASSERT_EQ(::unlockpt(master), 0);
+  ASSERT_EQ(::fcntl(master, F_SETFD, FD_CLOEXEC), 0);
+  const std::string device = ::ptsname(master);
+  // Held open so that the line stays up between the adapter's open and close.
+  int keep = ::open(device.c_str(), O_RDWR | O_NOCTTY | O_CLOEXEC);
+  ASSERT_GE(keep, 0);
+  int devnull = ::open("/dev/null", O_RDWR | O_CLOEXEC);
+  ASSERT_GE(devnull, 0);
+
+  const std::string packet = TestBytes(50000, 11);
+  dir_.Write("door/BBS.QWK", packet);
+  int door = test::StartOnDescriptor(Adapter("/B38400 /C1 /D2 /Z /F=BBS.QWK /S /Q=20 /P=" + device), devnull);
+  int caller = test::StartOnDescriptor({{"sh", "-c", "cat | rz -b | cat"}, dir_.Sub("caller")}, master);
+  EXPECT_EQ(test::WaitForProgram(door), 0);
+  ::close(keep);  // the line is gone: the caller's cat sees the end of it
+  (void)test::WaitForProgram(caller);
+  ::close(master);
+  ::close(devnull);
+  EXPECT_EQ(dir_.Read("caller/BBS.QWK"), packet);
+}
+
 TEST_F(PdriveLrzszTest, CallerHangingUpMidTransferFails) {
   dir_.Write("door/BBS.QWK", TestBytes(4 << 20, 10));
   test::LinkOptions cut;
