@@ -58,6 +58,12 @@ TEST_P(DownloadTest, PacketArrivesWholeAndPointersMove) {
   ASSERT_TRUE(door.Start());
   ASSERT_TRUE(door.ReachMainMenu()) << Printable(door.caller().output());
   ASSERT_TRUE(AnswerUpToTransfer(door, GetParam().protocol)) << Printable(door.caller().output());
+  if (GetParam().protocol == 0) {
+    // The driver's sender is calling: its batch list is in the node's directory, not in
+    // the start directory the nodes share.
+    EXPECT_TRUE(PathExistsOnDisk(JoinPath(door.start_dir(), "work/node1/BATCH.LST")));
+    EXPECT_FALSE(PathExistsOnDisk(JoinPath(door.start_dir(), "BATCH.LST")));
+  }
   const std::string received = door.Path("caller");
   EXPECT_EQ(door.RunOnLine(GetParam().rz, received), 0);
   ASSERT_TRUE(BackToMenu(door)) << Printable(door.caller().output());
