@@ -250,16 +250,27 @@ TEST_F(PdriveLrzszTest, TelnetRelayCarriesFilesFullOfIac) {
   ExpectXmodemCopy(dir_.Read("caller/BBS.QWK"), down);
 }
 
+// A pseudo-terminal: the caller's end (master) and the line's end (slave), both
+// close-on-exec so that only the program given each end holds it. -1s on failure.
+struct PtyPair {
+  int master = -1, slave = -1;
+  std::string device;
+};
+PtyPair OpenPtyPair() {
+  PtyPair p;
+  p.master = ::posix_openpt(O_RDWR | O_NOCTTY);
+  if (p.master < 0 || ::fcntl(p.master, F_SETFD, FD_CLOEXEC) != 0 || ::grantpt(p.master) != 0 ||
+      ::unlockpt(p.master) != 0)
+    return p;
+  p.device = ::ptsname(p.master);
+  p.slave = ::open(p.device.c_str(), O_RDWR | O_NOCTTY | O_CLOEXEC);
+  return p;
+}
+
 // A door run on a terminal line (a pseudo-terminal, as a telnet or ssh daemon gives it):
 // the adapter puts the line into raw mode for the transfer and restores it afterwards.
 TEST_F(PdriveLrzszTest, TerminalLineIsRawDuringTheTransferAndRestoredAfter) {
-  int master = ::posix_openpt(O_RDWR | O_NOCTTY);
-  ASSERT_GE(master, 0);
-  ASSERT_EQ(::grantpt(master), 0);
-  ASSERT_EQ(::unlockpt(master), 0);
-  // Close-on-exec, so that only the program given each end holds it.
-  ASSERT_EQ(::fcntl(master, F_SETFD, FD_CLOEXEC), 0);
-  int slave = ::open(::ptsname(master), O_RDWR | O_NOCTTY | O_CLOEXEC);
+  auto [master, slave, device] = OpenPtyPair();
   ASSERT_GE(slave, 0);
   termios before{};
   ASSERT_EQ(::tcgetattr(slave, &before), 0);
@@ -287,14 +298,8 @@ TEST_F(PdriveLrzszTest, TerminalLineIsRawDuringTheTransferAndRestoredAfter) {
 // A serial line named with /P= (a pseudo-terminal stands in for the port): the adapter
 // opens the device itself and the transfer goes over it, not over its standard streams.
 TEST_F(PdriveLrzszTest, SerialDeviceNamedOnTheCommandLineCarriesTheTransfer) {
-  int master = ::posix_openpt(O_RDWR | O_NOCTTY);
-  ASSERT_GE(master, 0);
-  ASSERT_EQ(::grantpt(master), 0);
-  ASSERT_EQ(::unlockpt(master), 0);
-  ASSERT_EQ(::fcntl(master, F_SETFD, FD_CLOEXEC), 0);
-  const std::string device = ::ptsname(master);
-  // Held open so that the line stays up between the adapter's open and close.
-  int keep = ::open(device.c_str(), O_RDWR | O_NOCTTY | O_CLOEXEC);
+  // The line's end is held open so that the line stays up around the adapter's own open.
+  auto [master, keep, device] = OpenPtyPair();
   ASSERT_GE(keep, 0);
   int devnull = ::open("/dev/null", O_RDWR | O_CLOEXEC);
   ASSERT_GE(devnull, 0);
