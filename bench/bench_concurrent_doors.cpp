@@ -1,13 +1,16 @@
 // The concurrent-doors reliability figure: N real door processes, one per node, each with
 // a scripted caller on a socketpair who downloads a QWK packet by Zmodem (the caller's
 // side is the real rz) and uploads a reply packet with the real sz, all at once against
-// one BBS and its message bases. Afterwards every Squish base must be consistent and every
-// reply posted exactly once; the original messages must all still be there.
+// one BBS and its message bases, from the one start directory the nodes share (each node's
+// drop file and caller files in a directory of its own). Each caller must get a packet made
+// for that caller; afterwards every Squish base must be consistent and every reply posted
+// exactly once; the original messages must all still be there.
 //
 //   plim-bench-concurrent_doors --plim=PATH [--doors=N] [--replies=K] [--dir=DIR] [--keep]
 //
 // Prints one line per door and a summary; exits 0 when everything checked out.
 #include <poll.h>
+#include <strings.h>
 #include <signal.h>
 #include <sys/socket.h>
 #include <sys/wait.h>
@@ -48,6 +51,7 @@ struct Options {
   bool keep = false;
 };
 
+constexpr int kOriginalMessages = 40 + 60 + 20;  // the three areas of Description()
 const char* const kAreas[] = {"local", "muffin"};  // the Squish areas replies go to (conf 1, 2)
 
 std::string Description(int doors) {
@@ -58,7 +62,8 @@ std::string Description(int doors) {
       "area FidoTech\n  access Normal\n  type msg\n  tag FIDOTECH\n  attr public echo\n  address 1:234/56\n"
       "  messages 20 echo\n";
   for (int n = 1; n <= doors; ++n)
-    d += "lastuser " + std::to_string(n) + "\n  name Caller " + std::to_string(n) + "\n  level 10\n  minutes 60\n";
+    d += "lastuser " + std::to_string(n) + "\n  name Caller " + std::to_string(n) + "\n  slot " + std::to_string(n) +
+         "\n  level 10\n  minutes 60\n";  // each caller has last-read pointers of his own
   return d;
 }
 
@@ -71,28 +76,64 @@ std::string ReplySubject(int node, int area, int k) {
   return "N" + std::to_string(node) + " A" + std::to_string(area) + " R" + std::to_string(k);
 }
 
-// One node's start directory: plim.ini, NODE<n>.CTL, DOOR.SYS, plimuser.dat, work.
-bool SetUpNode(const plim::BuiltFixture& bbs, const std::string& start, int node, plim::Clock& clock) {
-  if (!plim::MakeDirectories(JoinPath(start, "work")).ok() || !plim::MakeDirectories(JoinPath(start, "caller")).ok())
-    return false;
+// The start directory all nodes share, as the README sets a door up: plim.ini, one
+// NODE<n>.CTL per node, plimuser.dat with every caller's record, the work directory (the
+// door makes work/node<n>/ itself) and the log.
+bool SetUpStart(const plim::BuiltFixture& bbs, const std::string& start, int doors, plim::Clock& clock) {
+  if (!plim::MakeDirectories(JoinPath(start, "work")).ok()) return false;
   std::string ini = "[general]\n" + plim::FixtureDoorSettings(bbs) + "WorkDirectory=" + JoinPath(start, "work") +
                     "\nDstPath=" + start + "\nLogPath=" + start +
                     "/\nqwktype=FALSE\nzipcompress=7z\nzipadd=a -tzip\nzipuncompress=unzip\nzipunzip=-o\n";
-  plim::NodeControl nc = plim::DefaultNodeControl(clock.Now());
-  nc.sysop_first_name = "Sam";
-  nc.sysop_last_name = "Sysop";
-  nc.bbs_name = "Muffin Test BBS";
+  if (!WriteText(JoinPath(start, "plim.ini"), ini)) return false;
+  Bytes settings;
+  for (int node = 1; node <= doors; ++node) {
+    plim::NodeControl nc = plim::DefaultNodeControl(clock.Now());
+    nc.sysop_first_name = "Sam";
+    nc.sysop_last_name = "Sysop";
+    nc.bbs_name = "Muffin Test BBS";
+    if (!plim::WriteWholeFile(JoinPath(start, plim::NodeControlFileName(node)), plim::EncodeNodeControl(nc)).ok())
+      return false;
+    plim::UserSettings me = plim::SessionCallerSettings(CallerName(node), CallerName(node), 10);
+    for (int a = 1; a <= 3; ++a) me.SetTagged(a, true);
+    const Bytes record = plim::EncodeUserSettings(me);
+    settings.insert(settings.end(), record.begin(), record.end());
+  }
+  return plim::WriteWholeFile(plim::CallerSettingsPath(start), settings).ok();
+}
+
+// One node's own directory, as the BBS keeps it: the drop file it writes, and the caller's
+// side (the files the caller's terminal program sends and receives).
+bool SetUpNode(const std::string& node_dir, int node) {
+  if (!plim::MakeDirectories(JoinPath(node_dir, "caller")).ok()) return false;
   const std::vector<std::string> lines = {"COM1:", "38400", "8", std::to_string(node), "38400", "Y", "Y", "Y", "Y",
                                           CallerName(node), "Town", "555", "555", "", "10", "1", "12/22/26", "3600",
                                           "60", "GR", "24", "Y", "", "", "", std::to_string(node)};
   std::string door_sys;
   for (const auto& l : lines) door_sys += l + "\r\n";
-  plim::UserSettings me = plim::SessionCallerSettings(CallerName(node), CallerName(node), 10);
-  for (int a = 1; a <= 3; ++a) me.SetTagged(a, true);
-  return WriteText(JoinPath(start, "plim.ini"), ini) &&
-         plim::WriteWholeFile(JoinPath(start, plim::NodeControlFileName(node)), plim::EncodeNodeControl(nc)).ok() &&
-         WriteText(JoinPath(start, "DOOR.SYS"), door_sys) &&
-         plim::WriteWholeFile(plim::CallerSettingsPath(start), plim::EncodeUserSettings(me)).ok();
+  return WriteText(JoinPath(node_dir, "DOOR.SYS"), door_sys);
+}
+
+// The lines of the packet's control.dat: the seventh names the caller the door made the
+// packet for, the tenth counts its messages.
+std::vector<std::string> PacketControlLines(const std::string& packet) {
+  const std::string command = "unzip -p '" + packet + "' control.dat 2>/dev/null";
+  std::vector<std::string> lines;
+  std::FILE* p = ::popen(command.c_str(), "r");
+  if (!p) return lines;
+  std::string text;
+  char buf[4096];
+  for (std::size_t n; (n = std::fread(buf, 1, sizeof buf, p)) > 0;) text.append(buf, n);
+  ::pclose(p);
+  std::size_t start = 0;
+  while (start < text.size()) {
+    std::size_t end = text.find('\n', start);
+    if (end == std::string::npos) end = text.size();
+    std::string line = text.substr(start, end - start);
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    lines.push_back(line);
+    start = end + 1;
+  }
+  return lines;
 }
 
 // <dir>/MUFFIN.REP with `replies` replies into each of conferences 1, 2 and 3.
@@ -208,7 +249,7 @@ int RunOn(const std::vector<std::string>& argv, const std::string& cwd, int fd) 
 }
 
 // One node's whole session; returns a failure text or "".
-std::string Session(const Options& o, const std::string& start) {
+std::string Session(const Options& o, const std::string& start, const std::string& node_dir, int node) {
   int sv[2];
   if (::socketpair(AF_UNIX, SOCK_STREAM, 0, sv) != 0) return "socketpair";
   pid_t door = ::fork();
@@ -218,14 +259,14 @@ std::string Session(const Options& o, const std::string& start) {
     ::dup2(sv[1], 0);
     ::dup2(sv[1], 1);
     ::dup2(sv[1], 2);
-    const std::string drop = "/D=" + JoinPath(start, "DOOR.SYS");
+    const std::string drop = "/D=" + JoinPath(node_dir, "DOOR.SYS");
     ::execl(o.plim.c_str(), o.plim.c_str(), drop.c_str(), static_cast<char*>(nullptr));
     ::_exit(127);
   }
   ::close(sv[1]);
   Line line(sv[0]);
   std::string failure;
-  const std::string caller = JoinPath(start, "caller");
+  const std::string caller = JoinPath(node_dir, "caller");
   auto step = [&](bool ok, const char* what) {
     if (!ok && failure.empty()) failure = what;
     return ok;
@@ -244,6 +285,13 @@ std::string Session(const Options& o, const std::string& start) {
       auto names = plim::FindFiles(caller, "MUFFIN.QW*", plim::EntryKind::kRegularFile);
       auto packet = names.size() == 1 ? plim::ReadWholeFile(JoinPath(caller, names[0].name)) : plim::Result<Bytes>(plim::Status::NotFound("no packet"));
       step(packet.ok() && packet->size() > 100, "packet received");
+      if (failure.empty()) {
+        // The caller's own packet, with every message: each caller has his own pointers.
+        const auto control = PacketControlLines(JoinPath(caller, names[0].name));
+        step(control.size() > 9 && strcasecmp(control[6].c_str(), CallerName(node).c_str()) == 0,
+             "packet of another caller");
+        if (failure.empty()) step(std::atoi(control[9].c_str()) == kOriginalMessages, "messages missing from the packet");
+      }
     }
     if (failure.empty()) step(line.BackToMenu(120), "menu after download");
   }
@@ -256,7 +304,7 @@ std::string Session(const Options& o, const std::string& start) {
   }
   if (failure.empty()) line.Send("Q");
   if (!failure.empty()) {
-    WriteText(JoinPath(start, "screen.txt"), line.received());
+    WriteText(JoinPath(node_dir, "screen.txt"), line.received());
     ::close(sv[0]);  // a failed session: the caller hangs up
   }
   // After Q the line stays up until the door has ended (a caller who drops it at once
@@ -354,9 +402,14 @@ int main(int argc, char** argv) {
   std::map<std::string, std::size_t> before;
   for (const char* a : kAreas) before[a] = Subjects(JoinPath(msg_dir, a), *clock).size();
   const int msg_before = CountMsgFiles(JoinPath(msg_dir, "FidoTech"));
+  const std::string start = JoinPath(o.dir, "door");
+  if (!SetUpStart(*built, start, o.doors, *clock)) {
+    std::fprintf(stderr, "start directory: set-up failed\n");
+    return 1;
+  }
   for (int n = 1; n <= o.doors; ++n) {
-    const std::string start = JoinPath(o.dir, "node" + std::to_string(n));
-    if (!SetUpNode(*built, start, n, *clock) || !MakeReply(JoinPath(start, "caller"), n, o.replies)) {
+    const std::string node_dir = JoinPath(o.dir, "node" + std::to_string(n));
+    if (!SetUpNode(node_dir, n) || !MakeReply(JoinPath(node_dir, "caller"), n, o.replies)) {
       std::fprintf(stderr, "node %d: set-up failed\n", n);
       return 1;
     }
@@ -368,7 +421,7 @@ int main(int argc, char** argv) {
   for (int n = 1; n <= o.doors; ++n) {
     pid_t pid = ::fork();
     if (pid == 0) {
-      std::string f = Session(o, JoinPath(o.dir, "node" + std::to_string(n)));
+      std::string f = Session(o, start, JoinPath(o.dir, "node" + std::to_string(n)), n);
       WriteText(JoinPath(o.dir, "node" + std::to_string(n) + ".result"), f.empty() ? "ok" : f);
       ::_exit(f.empty() ? 0 : 1);
     }

@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # The concurrent-doors reliability figure: N real door processes at once, each a scripted
-# caller on its own node who downloads a QWK packet by Zmodem (real rz) and uploads a reply
-# packet (real sz) against one BBS; then every Squish base is checked and every reply must
-# be in its base exactly once (bench/bench_concurrent_doors.cpp).
+# caller on its own node, all from one shared start directory, who downloads a QWK packet
+# by Zmodem (real rz; it must be the packet made for that caller) and uploads a reply packet
+# (real sz) against one BBS; then every Squish base is checked and every reply must be in
+# its base exactly once (bench/bench_concurrent_doors.cpp).
 #
 #   scripts/reliability.sh [BUILD_DIR] [N ...]     default: build-bench, 8 16 32 64 96
 set -euo pipefail
