@@ -286,11 +286,12 @@ std::string Session(const Options& o, const std::string& start, const std::strin
       auto packet = names.size() == 1 ? plim::ReadWholeFile(JoinPath(caller, names[0].name)) : plim::Result<Bytes>(plim::Status::NotFound("no packet"));
       step(packet.ok() && packet->size() > 100, "packet received");
       if (failure.empty()) {
-        // The caller's own packet, with every message: each caller has his own pointers.
+        // The caller's own packet, with every original message (each caller has his own
+        // pointers; replies other nodes posted meanwhile may come on top).
         const auto control = PacketControlLines(JoinPath(caller, names[0].name));
         step(control.size() > 9 && strcasecmp(control[6].c_str(), CallerName(node).c_str()) == 0,
              "packet of another caller");
-        if (failure.empty()) step(std::atoi(control[9].c_str()) == kOriginalMessages, "messages missing from the packet");
+        if (failure.empty()) step(std::atoi(control[9].c_str()) >= kOriginalMessages, "messages missing from the packet");
       }
     }
     if (failure.empty()) step(line.BackToMenu(120), "menu after download");
