@@ -10,10 +10,18 @@
 
 namespace plim::bench {
 
-inline double Seconds(const std::function<void()>& f) {
-  const auto t0 = std::chrono::steady_clock::now();
-  f();
-  return std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+// The best of `runs` timings of f: the machine is shared and noisy. `before` runs ahead of
+// each timing, outside it (the door's own preparation, such as emptying the work directory).
+inline double Seconds(const std::function<void()>& f, int runs = 3, const std::function<void()>& before = {}) {
+  double best = 0;
+  for (int r = 0; r < runs; ++r) {
+    if (before) before();
+    const auto t0 = std::chrono::steady_clock::now();
+    f();
+    const double s = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+    if (r == 0 || s < best) best = s;
+  }
+  return best;
 }
 
 // Stores the messages numbered first .. last-1.

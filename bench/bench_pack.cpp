@@ -36,7 +36,6 @@ using plim::bench::Seconds;
 constexpr int kMessages = 10000;
 constexpr std::int16_t kRaisedLimit = 32000;
 
-// The best of three runs: the machine is shared and noisy.
 // The writer alone over the area, as in the writers' own benchmark: no scan, no frame.
 void WriterAlone(plim::PacketWriter& w, plim::MessageBase& base, const plim::PacketArea& area) {
   (void)w.Begin();
@@ -139,7 +138,7 @@ int main() {
     const double read_chars = Seconds([&] { (void)ReadAll(*base, false); });
     const double read = std::min(read_lines, read_chars);
     // A download opens the area twice (scan, packing): the *.MSG base lists its directory.
-    const double open = Seconds([&] { area.OpenArea(static_cast<std::int16_t>(n)); });
+    const double open = Seconds([&] { area.OpenArea(static_cast<std::int16_t>(n)); }, 1);
     std::printf("%-7s OpenArea %.1f ms (a download opens the area twice)\n", labels[n - 1], open * 1000);
     base = area.base();
 
@@ -165,18 +164,27 @@ int main() {
         return std::make_unique<plim::BlueWavePacketWriter>(b, log);
       };
       std::uint32_t written = 0;
-      const double pack = Seconds([&] {
-        plim::ScanResult scan = plim::ScanMail(io, scope, true, 1, kRaisedLimit);
-        auto writer = make_writer();
-        auto r = plim::PackMail(io, scope, *writer, f, scan, true, 1, kRaisedLimit);
-        if (r.ok()) written = r->written;
-      });
+      // A download starts from an empty work directory: the door empties it first.
+      auto empty_work = [&] {
+        fs::remove_all(root / "work");
+        fs::create_directories(root / "work");
+      };
+      const double pack = Seconds(
+          [&] {
+            plim::ScanResult scan = plim::ScanMail(io, scope, true, 1, kRaisedLimit);
+            auto writer = make_writer();
+            auto r = plim::PackMail(io, scope, *writer, f, scan, true, 1, kRaisedLimit);
+            if (r.ok()) written = r->written;
+          },
+          3, empty_work);
       area.OpenArea(static_cast<std::int16_t>(n));
       const plim::PacketArea packet_area = plim::PacketAreaFrom(bbs.areas.current(), false);
-      const double alone = Seconds([&] {
-        auto writer = make_writer();
-        WriterAlone(*writer, *area.base(), packet_area);
-      });
+      const double alone = Seconds(
+          [&] {
+            auto writer = make_writer();
+            WriterAlone(*writer, *area.base(), packet_area);
+          },
+          3, empty_work);
       std::printf("%-7s %-8s packed %5u: %7.0f msg/s   read %7.0f msg/s (lines %7.0f, bytes %7.0f)   "
                   "x%.2f of reading   writer alone %7.0f msg/s (frame x%.2f)\n",
                   labels[n - 1], f == plim::PacketFormat::kQwk ? "QWK" : "BlueWave", written, kMessages / pack,

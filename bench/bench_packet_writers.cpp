@@ -72,14 +72,27 @@ void Run(const char* label, MessageBase& base, const std::string& work) {
   plim::QwkPacketSettings q;
   q.work_directory = work;
   q.caller = {"John Doe", "Jd", false};
-  plim::QwkPacketWriter qwk(q, log);
-  const double qwk_s = Seconds([&] { Pack(qwk, base); });
+  // Each packing starts from an empty work directory, as in the door.
+  auto empty_work = [&] {
+    std::filesystem::remove_all(work);
+    std::filesystem::create_directories(work);
+  };
+  const double qwk_s = Seconds(
+      [&] {
+        plim::QwkPacketWriter qwk(q, log);
+        Pack(qwk, base);
+      },
+      3, empty_work);
   plim::BlueWavePacketSettings b;
   b.work_directory = work;
   b.packet_name = "BENCH";
   b.caller = q.caller;
-  plim::BlueWavePacketWriter bw(b, log);
-  const double bw_s = Seconds([&] { Pack(bw, base); });
+  const double bw_s = Seconds(
+      [&] {
+        plim::BlueWavePacketWriter bw(b, log);
+        Pack(bw, base);
+      },
+      3, empty_work);
   std::printf("%-8s read %8.0f msg/s   QWK %8.0f msg/s (x%.2f of reading)   BlueWave %8.0f msg/s (x%.2f)\n", label,
               kMessages / read_lines, kMessages / qwk_s, qwk_s / read_lines, kMessages / bw_s, bw_s / read_chars);
 }
