@@ -373,15 +373,27 @@ Result<File> OpenScratchFile() {
   return Result<File>(File::Adopt(fd, templ));
 }
 
-std::string ReadFileText(const File& file, std::size_t limit) {
+namespace {
+
+std::string ReadFrom(const File& file, std::uint64_t offset, std::size_t limit) {
   std::string text;
   char buf[4096];
   while (text.size() < limit) {
-    auto n = file.ReadAt(text.size(), buf, std::min(sizeof buf, limit - text.size()));
+    auto n = file.ReadAt(offset + text.size(), buf, std::min(sizeof buf, limit - text.size()));
     if (!n.ok() || *n == 0) break;
     text.append(buf, *n);
   }
   return text;
+}
+
+}  // namespace
+
+std::string ReadFileText(const File& file, std::size_t limit) { return ReadFrom(file, 0, limit); }
+
+std::string ReadFileTail(const File& file, std::size_t limit) {
+  Result<std::uint64_t> size = file.Size();
+  const std::uint64_t end = size.ok() ? *size : 0;
+  return ReadFrom(file, end > limit ? end - limit : 0, limit);
 }
 
 }  // namespace plim

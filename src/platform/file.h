@@ -112,5 +112,7 @@ Result<std::string> MakeTempFile(std::string_view dir, std::string_view prefix);
 Result<File> OpenScratchFile();
 // Up to `limit` bytes from the start of an open file.
 std::string ReadFileText(const File& file, std::size_t limit = 1u << 20);
+// Its last `limit` bytes (all of a shorter file).
+std::string ReadFileTail(const File& file, std::size_t limit);
 
 }  // namespace plim

@@ -142,7 +142,7 @@ DriverOutcome FileTransfer::RunDriver(std::string_view arguments, std::string_vi
   io_.ChargeExternalTime();
 
   if (result.kind != ProcessResult::Kind::kExited || result.exit_code != 0) {
-    const std::string said = messages.ok() ? LastMessageLine(ReadFileText(*messages, 64 * 1024)) : "";
+    const std::string said = messages.ok() ? LastMessageLine(ReadFileTail(*messages, 64 * 1024)) : "";
     if (!said.empty()) log_.LogLine("Transfer driver said: " + said);
   }
   switch (result.kind) {

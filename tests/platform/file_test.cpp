@@ -146,6 +146,21 @@ TEST(FileTest, TempFilesAreUnique) {
   EXPECT_FALSE(MakeTempFile(dir.Sub("none"), "plim").ok());
 }
 
+// A child program's messages: the scratch file has no name left on disk, and its head
+// and tail read back within their limits.
+TEST(FileTest, ScratchFileHasNoNameAndReadsBackHeadAndTail) {
+  auto scratch = OpenScratchFile();
+  ASSERT_TRUE(scratch.ok()) << scratch.status().ToString();
+  EXPECT_FALSE(PathExistsOnDisk(scratch->path()));
+  std::string text;
+  for (int i = 0; i < 2000; ++i) text += "line " + std::to_string(i) + "\n";
+  ASSERT_TRUE(scratch->WriteAt(0, text.data(), text.size()).ok());
+  EXPECT_EQ(ReadFileText(*scratch), text);
+  EXPECT_EQ(ReadFileText(*scratch, 7), "line 0\n");
+  EXPECT_EQ(ReadFileTail(*scratch, 10), "line 1999\n");
+  EXPECT_EQ(ReadFileTail(*scratch, text.size() + 100), text);
+}
+
 // Runs `body` in a child process and returns its exit code.
 template <typename F>
 int InChild(F body) {

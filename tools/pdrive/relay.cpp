@@ -298,7 +298,7 @@ RelayResult RunRelayed(const LrzszRun& run, const RelayConfig& config) {
     result.message = run.program + " was killed";
   }
   // What lrzsz said last tells the sysop why a transfer failed.
-  const std::string last = LastMessageLine(said);
+  const std::string last = messages.ok() ? LastMessageLine(ReadFileTail(*messages, 64 * 1024)) : std::string();
   if ((!result.exited_ok || result.watchdog_fired) && !last.empty()) result.message += " (" + last + ")";
   return result;
 }
