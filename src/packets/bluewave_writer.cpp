@@ -34,19 +34,7 @@ void ApplyDoorConfig(const DoorConfig& config, BlueWavePacketSettings* settings)
 }
 
 BlueWavePacketWriter::BlueWavePacketWriter(BlueWavePacketSettings settings, LogSink& log)
-    : settings_(std::move(settings)), log_(log) {}
-
-std::string BlueWavePacketWriter::PathOf(std::string_view name) const {
-  return JoinPath(settings_.work_directory, name);
-}
-
-Status BlueWavePacketWriter::CreateTracked(const std::string& name, File* file) {
-  Result<File> created = File::Create(PathOf(name), /*lower_new=*/false);
-  if (!created.ok()) return created.status();
-  if (std::find(files_.begin(), files_.end(), name) == files_.end()) files_.push_back(name);
-  *file = std::move(created).value();
-  return Status::Ok();
-}
+    : settings_(std::move(settings)), log_(log), files_(settings_.work_directory) {}
 
 Bytes BlueWavePacketWriter::InfBytes() const {
   const BlueWavePacketSettings& s = settings_;
@@ -212,7 +200,7 @@ Status BlueWavePacketWriter::Finish() {
     if (!s.ok()) return s;
   }
   std::string list;
-  for (const std::string& f : files_) list += f + "\n";
+  for (const std::string& f : files_.names()) list += f + "\n";
   for (const std::string& b : settings_.bulletins.Wanted()) list += b + "\n";
   for (const std::string& a : attach_lines_) list += a + "\n";
   return WriteWholeFile(PathOf(kBlueWaveListName), Bytes(list.begin(), list.end()), true);
@@ -223,9 +211,7 @@ void BlueWavePacketWriter::Abort() {
   fti_.Discard();
   dat_.Discard();
   in_area_ = false;
-  for (const std::string& f : files_) (void)RemoveFile(PathOf(f));
-  (void)RemoveFile(PathOf(kBlueWaveListName));
-  files_.clear();
+  files_.RemoveAll(kBlueWaveListName);
   attach_lines_.clear();
 }
 

@@ -59,15 +59,15 @@ class BlueWavePacketWriter : public PacketWriter {
   void Abort() override;
 
   std::string ListFileName() const override { return std::string(kBlueWaveListName); }
-  std::vector<std::string> PacketFiles() const override { return files_; }
+  std::vector<std::string> PacketFiles() const override { return files_.names(); }
   std::uint32_t MessagesWritten() const override { return messages_written_; }
 
   // The .inf header and area records as Begin writes them.
   Bytes InfBytes() const;
 
  private:
-  std::string PathOf(std::string_view name) const;
-  Status CreateTracked(const std::string& name, File* file);
+  std::string PathOf(std::string_view name) const { return files_.PathOf(name); }
+  Status CreateTracked(std::string_view name, File* file) { return files_.Create(name, /*lower_new=*/false, file); }
   void CollectText(MessageBase& base);
 
   BlueWavePacketSettings settings_;
@@ -79,7 +79,7 @@ class BlueWavePacketWriter : public PacketWriter {
   std::string text_;  // the current message's .dat bytes, reused between messages
   std::string raw_text_;  // the text as the base gives it, before line feeds are dropped
   std::uint32_t messages_written_ = 0;
-  std::vector<std::string> files_;
+  TrackedFiles files_;
   std::vector<std::string> attach_lines_;
 };
 

@@ -1,5 +1,7 @@
 #include "packets/packet_writer.h"
 
+#include <algorithm>
+
 #include "common/log_sink.h"
 #include "common/strings.h"
 #include "config/door_config.h"
@@ -111,6 +113,22 @@ std::string AttachListEntry(std::string_view attach_directory, std::string_view 
     return "";
   }
   return JoinPath(attach_directory, found);
+}
+
+std::string TrackedFiles::PathOf(std::string_view name) const { return JoinPath(work_directory_, name); }
+
+Status TrackedFiles::Create(std::string_view name, bool lower_new, File* file) {
+  Result<File> created = File::Create(PathOf(name), lower_new);
+  if (!created.ok()) return created.status();
+  if (std::find(names_.begin(), names_.end(), name) == names_.end()) names_.emplace_back(name);
+  *file = std::move(created).value();
+  return Status::Ok();
+}
+
+void TrackedFiles::RemoveAll(std::string_view also) {
+  for (const std::string& f : names_) (void)RemoveFile(PathOf(f));
+  (void)RemoveFile(PathOf(also));
+  names_.clear();
 }
 
 }  // namespace plim

@@ -122,6 +122,23 @@ class PacketFileAppender {
   std::uint64_t written_ = 0;
 };
 
+// The files a writer makes in the work directory, in creation order, so that the list file
+// can name them and Abort can remove them all.
+class TrackedFiles {
+ public:
+  explicit TrackedFiles(std::string work_directory) : work_directory_(std::move(work_directory)) {}
+  std::string PathOf(std::string_view name) const;
+  // Creates `name` (truncating an old one; `lower_new` as File::Create) and remembers it.
+  Status Create(std::string_view name, bool lower_new, File* file);
+  const std::vector<std::string>& names() const { return names_; }
+  // Removes every remembered file, and `also` (the list file), and forgets them.
+  void RemoveAll(std::string_view also);
+
+ private:
+  std::string work_directory_;
+  std::vector<std::string> names_;
+};
+
 class PacketWriter {
  public:
   virtual ~PacketWriter() = default;

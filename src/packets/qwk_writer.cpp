@@ -31,19 +31,7 @@ void ApplyDoorConfig(const DoorConfig& config, QwkPacketSettings* settings) {
 }
 
 QwkPacketWriter::QwkPacketWriter(QwkPacketSettings settings, LogSink& log)
-    : settings_(std::move(settings)), log_(log) {}
-
-std::string QwkPacketWriter::PathOf(std::string_view name) const {
-  return JoinPath(settings_.work_directory, name);
-}
-
-Status QwkPacketWriter::CreateTracked(std::string_view name, File* file) {
-  Result<File> created = File::Create(PathOf(name), /*lower_new=*/true);
-  if (!created.ok()) return created.status();
-  if (std::find(files_.begin(), files_.end(), name) == files_.end()) files_.emplace_back(name);
-  *file = std::move(created).value();
-  return Status::Ok();
-}
+    : settings_(std::move(settings)), log_(log), files_(settings_.work_directory) {}
 
 Status QwkPacketWriter::Begin() {
   File messages;
@@ -153,7 +141,7 @@ Status QwkPacketWriter::EndArea() {
 std::vector<std::string> QwkPacketWriter::ListLines() const {
   std::vector<std::string> lines;
   // Index files by name where the list names "*.NDX": the pattern may match case-sensitively.
-  for (const std::string& f : files_) {
+  for (const std::string& f : files_.names()) {
     if (f.size() > 4 && f.compare(f.size() - 4, 4, ".ndx") == 0) lines.push_back(f);
   }
   lines.emplace_back(kQwkControlName);
@@ -200,9 +188,7 @@ void QwkPacketWriter::Abort() {
   messages_.Discard();
   area_index_.Close();
   in_area_ = false;
-  for (const std::string& f : files_) (void)RemoveFile(PathOf(f));
-  (void)RemoveFile(PathOf(kQwkListName));
-  files_.clear();
+  files_.RemoveAll(kQwkListName);
   attach_lines_.clear();
   list_written_ = false;
 }

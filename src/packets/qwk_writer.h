@@ -51,12 +51,12 @@ class QwkPacketWriter : public PacketWriter {
   void Abort() override;
 
   std::string ListFileName() const override { return std::string(kQwkListName); }
-  std::vector<std::string> PacketFiles() const override { return files_; }
+  std::vector<std::string> PacketFiles() const override { return files_.names(); }
   std::uint32_t MessagesWritten() const override { return messages_written_; }
 
  private:
-  std::string PathOf(std::string_view name) const;
-  Status CreateTracked(std::string_view name, File* file);
+  std::string PathOf(std::string_view name) const { return files_.PathOf(name); }
+  Status CreateTracked(std::string_view name, File* file) { return files_.Create(name, /*lower_new=*/true, file); }
   void CollectText(MessageBase& base);
   std::vector<std::string> ListLines() const;
 
@@ -71,7 +71,7 @@ class QwkPacketWriter : public PacketWriter {
   Bytes personal_records_;
   std::string text_;  // the current message's text, reused between messages
   std::uint32_t messages_written_ = 0;
-  std::vector<std::string> files_;         // packet files created, in creation order
+  TrackedFiles files_;                     // packet files created, in creation order
   std::vector<std::string> attach_lines_;  // archiver list lines of attached files
   bool list_written_ = false;
 };

@@ -1,6 +1,7 @@
 #include "platform/process.h"
 
 #include <fcntl.h>
+#include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -85,11 +86,9 @@ std::optional<std::string> FindProgramOnPath(std::string_view name) {
   return FindProgramOnPath(name, p ? p : "/usr/local/bin:/usr/bin:/bin");
 }
 
-ProcessResult SystemProcessRunner::Run(const std::string& program, const std::vector<std::string>& args,
-                                       const RunOptions& options) {
-  ProcessResult result;
+pid_t StartProcess(const std::string& program, const std::vector<std::string>& args, const RunOptions& options) {
   auto found = FindProgramOnPath(program);
-  if (!found) return result;
+  if (!found) return -1;
   std::vector<std::string> argv_s{*found};
   argv_s.insert(argv_s.end(), args.begin(), args.end());
   std::vector<char*> argv;
@@ -111,14 +110,15 @@ ProcessResult SystemProcessRunner::Run(const std::string& program, const std::ve
 
   // A pipe closed on exec tells the parent whether exec succeeded.
   int report[2];
-  if (::pipe2(report, O_CLOEXEC) != 0) return result;
+  if (::pipe2(report, O_CLOEXEC) != 0) return -1;
   pid_t pid = ::fork();
   if (pid < 0) {
     ::close(report[0]);
     ::close(report[1]);
-    return result;
+    return -1;
   }
   if (pid == 0) {
+    if (options.default_sigpipe) ::signal(SIGPIPE, SIG_DFL);
     if (options.stdin_fd >= 0) ::dup2(options.stdin_fd, 0);
     if (options.stdout_fd >= 0) ::dup2(options.stdout_fd, 1);
     if (options.stderr_fd >= 0) ::dup2(options.stderr_fd, 2);
@@ -139,11 +139,21 @@ ProcessResult SystemProcessRunner::Run(const std::string& program, const std::ve
     n = ::read(report[0], &child_errno, sizeof child_errno);
   } while (n < 0 && errno == EINTR);
   ::close(report[0]);
+  if (n > 0) {  // could not start: the child has ended
+    int status = 0;
+    while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+    }
+    return -1;
+  }
+  return pid;
+}
+
+ProcessResult WaitForProcess(pid_t pid) {
+  ProcessResult result;
   int status = 0;
   while (::waitpid(pid, &status, 0) < 0) {
     if (errno != EINTR) return result;
   }
-  if (n > 0) return result;  // could not start
   if (WIFEXITED(status)) {
     result.kind = ProcessResult::Kind::kExited;
     result.exit_code = WEXITSTATUS(status);
@@ -152,6 +162,12 @@ ProcessResult SystemProcessRunner::Run(const std::string& program, const std::ve
     result.exit_code = WTERMSIG(status);
   }
   return result;
+}
+
+ProcessResult SystemProcessRunner::Run(const std::string& program, const std::vector<std::string>& args,
+                                       const RunOptions& options) {
+  const pid_t pid = StartProcess(program, args, options);
+  return pid < 0 ? ProcessResult{} : WaitForProcess(pid);
 }
 
 std::string CommandShell() {

@@ -3,6 +3,8 @@
 // and its exit code is returned. "Could not start" is a result of its own.
 #pragma once
 
+#include <sys/types.h>
+
 #include <optional>
 #include <string>
 #include <string_view>
@@ -16,6 +18,7 @@ struct RunOptions {
   int stdout_fd = -1;
   int stderr_fd = -1;
   std::vector<std::string> extra_env;  // "NAME=value" added to the environment
+  bool default_sigpipe = false;        // the child gets SIGPIPE's default action back
 };
 
 struct ProcessResult {
@@ -50,6 +53,12 @@ class SystemProcessRunner : public ProcessRunner {
   ProcessResult Run(const std::string& program, const std::vector<std::string>& args,
                     const RunOptions& options) override;
 };
+
+// Starts a program as SystemProcessRunner::Run does without waiting for it: its process id
+// once it runs, or -1 when it could not start (not found, working directory or exec failed).
+pid_t StartProcess(const std::string& program, const std::vector<std::string>& args, const RunOptions& options);
+// Waits for a process StartProcess started and gives its result.
+ProcessResult WaitForProcess(pid_t pid);
 
 // The command interpreter for the sysop's shell: COMSPEC when set, else /bin/sh.
 std::string CommandShell();

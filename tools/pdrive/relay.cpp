@@ -14,6 +14,7 @@
 
 #include "common/strings.h"
 #include "platform/file.h"
+#include "platform/process.h"
 #include "transfer/telnet_codec.h"
 
 namespace plim::pdrive {
@@ -62,59 +63,6 @@ bool WriteSome(int fd, std::string& pending) {
   return true;
 }
 
-pid_t StartChild(const LrzszRun& run, int child_fd, int parent_fd, int message_fd, std::string& message) {
-  std::vector<std::string> argv_s{run.program};
-  argv_s.insert(argv_s.end(), run.args.begin(), run.args.end());
-  std::vector<char*> argv;
-  for (auto& a : argv_s) argv.push_back(a.data());
-  argv.push_back(nullptr);
-
-  int report[2];
-  if (::pipe2(report, O_CLOEXEC) != 0) {
-    message = "pipe failed";
-    return -1;
-  }
-  pid_t pid = ::fork();
-  if (pid < 0) {
-    ::close(report[0]);
-    ::close(report[1]);
-    message = "fork failed";
-    return -1;
-  }
-  if (pid == 0) {
-    ::signal(SIGPIPE, SIG_DFL);
-    ::close(parent_fd);
-    ::dup2(child_fd, 0);
-    ::dup2(child_fd, 1);
-    int err_fd = message_fd >= 0 ? message_fd : ::open("/dev/null", O_WRONLY);
-    if (err_fd >= 0) ::dup2(err_fd, 2);
-    if (child_fd > 2) ::close(child_fd);
-    if (!run.working_dir.empty() && ::chdir(run.working_dir.c_str()) != 0) {
-      int e = errno;
-      (void)!::write(report[1], &e, sizeof e);
-      ::_exit(127);
-    }
-    ::execvp(argv[0], argv.data());
-    int e = errno;
-    (void)!::write(report[1], &e, sizeof e);
-    ::_exit(127);
-  }
-  ::close(report[1]);
-  int child_errno = 0;
-  ssize_t n;
-  do {
-    n = ::read(report[0], &child_errno, sizeof child_errno);
-  } while (n < 0 && errno == EINTR);
-  ::close(report[0]);
-  if (n > 0) {
-    int status = 0;
-    (void)::waitpid(pid, &status, 0);
-    message = "could not start " + run.program;
-    return -1;
-  }
-  return pid;
-}
-
 }  // namespace
 
 void RequestStop() { g_stop_requested = 1; }
@@ -131,14 +79,20 @@ RelayResult RunRelayed(const LrzszRun& run, const RelayConfig& config) {
     result.message = "socketpair failed";
     return result;
   }
-  // The child's end must survive exec: dup2 onto 0/1 clears close-on-exec.
-  // lrzsz's messages go to a scratch file read after it ended.
+  // lrzsz's messages go to a scratch file read after it ended. The child's end of the
+  // socketpair survives exec: dup2 onto 0/1 clears close-on-exec.
   Result<File> messages = OpenScratchFile();
-  const int message_fd = messages.ok() ? messages->fd() : -1;
-  pid_t pid = StartChild(run, sv[1], sv[0], message_fd, result.message);
+  if (!messages.ok()) messages = File::Open("/dev/null", OpenMode::kReadWrite);
+  RunOptions options;
+  options.working_dir = run.working_dir;
+  options.stdin_fd = options.stdout_fd = sv[1];
+  options.stderr_fd = messages.ok() ? messages->fd() : -1;
+  options.default_sigpipe = true;
+  const pid_t pid = StartProcess(run.program, run.args, options);
   ::close(sv[1]);
   if (pid < 0) {
     ::close(sv[0]);
+    result.message = "could not start " + run.program;
     return result;
   }
   result.started = true;
