@@ -1,9 +1,9 @@
 #include "bbsdata/access_classes.h"
 
 #include <algorithm>
-#include <map>
 
 #include "bbsdata/bbs_parameters.h"
+#include "bbsdata/text_heap.h"
 
 namespace plim {
 
@@ -59,17 +59,7 @@ ClassTable ParseClassFile(const Bytes& f, ClassFileError* error) {
 }
 
 Bytes EncodeClassFile(const std::vector<ClassRecord>& classes, std::uint16_t record_size) {
-  std::string heap;
-  std::map<std::string, std::uint16_t> at;
-  auto put = [&](const std::string& s) -> std::uint16_t {
-    auto it = at.find(s);
-    if (it != at.end()) return it->second;
-    auto off = static_cast<std::uint16_t>(heap.size());
-    heap += s;
-    heap += '\0';
-    at[s] = off;
-    return off;
-  };
+  TextHeap heap(/*empty_at_zero=*/false);
   ByteWriter w;
   w.U32(kClassFileIdentifier);
   w.U16(12);
@@ -80,12 +70,12 @@ Bytes EncodeClassFile(const std::vector<ClassRecord>& classes, std::uint16_t rec
     std::size_t start = w.size();
     w.U16(c.level);
     w.U16(0);
-    w.U16(put(c.name));
+    w.U16(heap.Put(c.name));
     w.U16(0);
-    w.U16(put(c.alias));
+    w.U16(heap.Put(c.alias));
     w.Zeros(record_size - (w.size() - start));
   }
-  w.Raw(heap);
+  w.Raw(heap.bytes());
   return w.Take();
 }
 

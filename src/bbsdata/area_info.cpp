@@ -1,9 +1,9 @@
 #include "bbsdata/area_info.h"
 
 #include <algorithm>
-#include <map>
 
 #include "bbsdata/bbs_parameters.h"
+#include "bbsdata/text_heap.h"
 
 namespace plim {
 
@@ -72,27 +72,16 @@ AreaInfo ParseAreaRecord(const std::uint8_t* d, std::size_t size, BbsLayout layo
 
 Bytes EncodeAreaRecord(const AreaInfo& a, BbsLayout layout) {
   // The heap: every distinct text once, offset 0 holding the empty text.
-  std::string heap(1, '\0');
-  std::map<std::string, std::uint16_t> at;
-  at[""] = 0;
-  auto put = [&](const std::string& s) -> std::uint16_t {
-    auto it = at.find(s);
-    if (it != at.end()) return it->second;
-    auto off = static_cast<std::uint16_t>(heap.size());
-    heap += s;
-    heap += '\0';
-    at[s] = off;
-    return off;
-  };
-  std::uint16_t name = put(a.name), access = put(a.access), path = put(a.path), tag = put(a.tag),
-                desc = put(a.description), barricade = put(a.barricade);
+  TextHeap heap(/*empty_at_zero=*/true);
+  std::uint16_t name = heap.Put(a.name), access = heap.Put(a.access), path = heap.Put(a.path), tag = heap.Put(a.tag),
+                desc = heap.Put(a.description), barricade = heap.Put(a.barricade);
   std::vector<std::uint16_t> ov;
-  for (const AreaOverride& o : a.overrides) ov.push_back(put(o.access));
+  for (const AreaOverride& o : a.overrides) ov.push_back(heap.Put(o.access));
 
   ByteWriter w;
   w.U16(kAreaFixedSize);
   w.U16(static_cast<std::uint16_t>(a.overrides.size()));
-  w.U16(static_cast<std::uint16_t>(heap.size()));
+  w.U16(static_cast<std::uint16_t>(heap.bytes().size()));
   w.U16(0);
   for (std::uint16_t v : {name, access, path, tag, desc}) w.U16(v);
   w.Zeros(24 - w.size());
@@ -119,7 +108,7 @@ Bytes EncodeAreaRecord(const AreaInfo& a, BbsLayout layout) {
       w.U16(0);
     }
   }
-  w.Raw(heap);
+  w.Raw(heap.bytes());
   return w.Take();
 }
 
