@@ -15,6 +15,17 @@ void FatalHeading(StartupScreen& screen) {
   screen.OutLine("");
 }
 
+// A fatal node-file problem: the heading, the failure, and what to do about it.
+void ConfigurationProgramHint(StartupScreen& screen, const std::string& text, const std::string& last_line) {
+  FatalHeading(screen);
+  screen.SetColor(color::kLightRed, color::kBlack);
+  screen.OutLine(text);
+  screen.OutLine("");
+  screen.SetColor(color::kRed, color::kBlack);
+  screen.OutLine("Please Run The Configuration Program");
+  screen.OutLine(last_line);
+}
+
 }  // namespace
 
 StartupFailure BadNumberFailure(std::string error_text, std::string_view value) {
@@ -55,22 +66,11 @@ void ShowStartupFailure(StartupScreen& screen, const StartupFailure& failure) {
       screen.OutLine(failure.screen_text);
       return;
     case StartupFailureKind::kNodeFileMissing:
-      FatalHeading(screen);
-      screen.SetColor(color::kLightRed, color::kBlack);
-      screen.OutLine(failure.screen_text);
-      screen.OutLine("");
-      screen.SetColor(color::kRed, color::kBlack);
-      screen.OutLine("Please Run The Configuration Program");
-      screen.OutLine("To Create A Control File For Node #" + std::to_string(failure.node) + "!");
+      ConfigurationProgramHint(screen, failure.screen_text,
+                               "To Create A Control File For Node #" + std::to_string(failure.node) + "!");
       return;
     case StartupFailureKind::kNoHomeDirectory:
-      FatalHeading(screen);
-      screen.SetColor(color::kLightRed, color::kBlack);
-      screen.OutLine(failure.screen_text);
-      screen.OutLine("");
-      screen.SetColor(color::kRed, color::kBlack);
-      screen.OutLine("Please Run The Configuration Program");
-      screen.OutLine("To Correct This Error...............");
+      ConfigurationProgramHint(screen, failure.screen_text, "To Correct This Error...............");
       return;
   }
 }

@@ -1,5 +1,7 @@
 #include "packets/archiver.h"
 
+#include <functional>
+
 #include "config/door_config.h"
 #include "platform/dos_path.h"
 #include "platform/file.h"
@@ -96,26 +98,31 @@ Status RunUnpack(ProcessRunner& runner, const std::string& program, const std::v
   return Status::Ok();
 }
 
+// Unpacks with the archiver of `archiver_code` and the arguments `arguments` gives for it.
+Status UnpackReply(ProcessRunner& runner, const ArchiverSettings& settings, int archiver_code,
+                   const std::string& unarchiver_path, const std::string& unpack_directory, ProcessResult* result,
+                   const std::function<std::vector<std::string>(const Archiver&)>& arguments) {
+  std::optional<Archiver> a = LookupArchiver(settings, archiver_code);
+  if (!a) return Status::Invalid("no archiver of code " + std::to_string(archiver_code));
+  Status s = CheckUnpackDirectory(unpack_directory);
+  if (!s.ok()) return s;
+  return RunUnpack(runner, unarchiver_path, arguments(*a), unpack_directory, result);
+}
+
 }  // namespace
 
 Status UnpackQwkReply(ProcessRunner& runner, const ArchiverSettings& settings, int archiver_code,
                       const std::string& unarchiver_path, const std::string& reply_path,
                       const std::string& unpack_directory, ProcessResult* result) {
-  std::optional<Archiver> a = LookupArchiver(settings, archiver_code);
-  if (!a) return Status::Invalid("no archiver of code " + std::to_string(archiver_code));
-  Status s = CheckUnpackDirectory(unpack_directory);
-  if (!s.ok()) return s;
-  return RunUnpack(runner, unarchiver_path, QwkUnpackArguments(*a, reply_path), unpack_directory, result);
+  return UnpackReply(runner, settings, archiver_code, unarchiver_path, unpack_directory, result,
+                     [&](const Archiver& a) { return QwkUnpackArguments(a, reply_path); });
 }
 
 Status UnpackBlueWaveReply(ProcessRunner& runner, const ArchiverSettings& settings, int archiver_code,
                            const std::string& unarchiver_path, const std::string& reply_path,
                            const std::string& unpack_directory, ProcessResult* result) {
-  std::optional<Archiver> a = LookupArchiver(settings, archiver_code);
-  if (!a) return Status::Invalid("no archiver of code " + std::to_string(archiver_code));
-  Status s = CheckUnpackDirectory(unpack_directory);
-  if (!s.ok()) return s;
-  return RunUnpack(runner, unarchiver_path, BlueWaveUnpackArguments(*a, reply_path), unpack_directory, result);
+  return UnpackReply(runner, settings, archiver_code, unarchiver_path, unpack_directory, result,
+                     [&](const Archiver& a) { return BlueWaveUnpackArguments(a, reply_path); });
 }
 
 bool SendPacket(const std::string& archive_path, bool online, const SendFileFunction& send_file) {
