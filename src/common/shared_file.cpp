@@ -119,17 +119,22 @@ std::uint16_t SharedFiles::ReadFileAt(std::string_view name, void* buf, std::siz
   return Record(got == length ? 0 : file_error::kShortRead);
 }
 
+bool SharedFiles::OpenOrCreateForWrite(std::string_view name, File* file) {
+  if (BaseFileExists(name)) return OpenWithRetry(name, OpenMode::kReadWrite, file);
+  auto created = File::OpenOrCreate(HostPath(name), true);
+  if (!created.ok()) {
+    Record(FileErrorCode(created.status()));
+    return false;
+  }
+  *file = std::move(created.value());
+  return true;
+}
+
 std::uint16_t SharedFiles::WriteFileAt(std::string_view name, const void* buf, std::size_t length,
                                        std::uint64_t offset) {
   if (NameTooLong(name)) return Record(file_error::kPathNotFound);
   File file;
-  if (BaseFileExists(name)) {
-    if (!OpenWithRetry(name, OpenMode::kReadWrite, &file)) return last_error_;
-  } else {
-    auto created = File::OpenOrCreate(HostPath(name), true);
-    if (!created.ok()) return Record(FileErrorCode(created.status()));
-    file = std::move(created.value());
-  }
+  if (!OpenOrCreateForWrite(name, &file)) return last_error_;
   if (length > 0 && !WriteWithRetry(file, offset, buf, length)) {
     if (notices_) notices_->LogLine("Error writing");
     return last_error_;
@@ -146,13 +151,7 @@ std::uint16_t SharedFiles::ExtendFileTo(std::string_view name, std::uint64_t siz
   if (NameTooLong(name)) return Record(file_error::kPathNotFound);
   std::vector<std::uint8_t> zeros(kBlock, 0);
   File file;
-  if (BaseFileExists(name)) {
-    if (!OpenWithRetry(name, OpenMode::kReadWrite, &file)) return last_error_;
-  } else {
-    auto created = File::OpenOrCreate(HostPath(name), true);
-    if (!created.ok()) return Record(FileErrorCode(created.status()));
-    file = std::move(created.value());
-  }
+  if (!OpenOrCreateForWrite(name, &file)) return last_error_;
   auto current = file.Size();
   if (!current.ok()) return Record(FileErrorCode(current.status()));
   std::uint64_t length = *current;

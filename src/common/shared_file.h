@@ -100,6 +100,9 @@ class SharedFiles {
 
  private:
   std::uint16_t Record(std::uint16_t code) { return last_error_ = code; }
+  // Opens `name` read/write (with the retries of OpenWithRetry) or creates it when it does
+  // not exist; false with the error recorded.
+  bool OpenOrCreateForWrite(std::string_view name, File* file);
   bool NameTooLong(std::string_view name) const { return name.size() > kMaxNameLength; }
 
   const PathMap& paths_;

@@ -88,6 +88,20 @@ Result<File> OpenSettingsFile(SharedFiles& files, std::string_view path) {
   return File::OpenOrCreate(files.HostPath(path), /*lower_new=*/true);
 }
 
+// Opens (or creates) the settings file and finds the first record matching `settings`;
+// none: `settings` is appended and nullopt returned. The open file is left in `file`.
+Result<std::optional<Found>> FindOrAppendRecord(SharedFiles& files, std::string_view path,
+                                                const UserSettings& settings, File* file) {
+  Result<File> opened = OpenSettingsFile(files, path);
+  if (!opened.ok()) return opened.status();
+  *file = std::move(opened).value();
+  Result<std::uint64_t> count = RecordCount(*file);
+  if (!count.ok()) return count.status();
+  Result<std::optional<Found>> found = FindMatch(files, *file, settings, 0, *count);
+  if (found.ok() && !found->has_value()) found = FindOrAppend(files, *file, settings, *count);
+  return found;
+}
+
 }  // namespace
 
 Bytes EncodeUserSettings(const UserSettings& s) {
@@ -146,12 +160,8 @@ std::string CallerSettingsPath(std::string_view start_directory) {
 Status LoadCallerSettings(SharedFiles& files, std::string_view path, std::uint32_t now_stamp,
                           UserSettings& settings) {
   settings.last_user_date = now_stamp;
-  Result<File> file = OpenSettingsFile(files, path);
-  if (!file.ok()) return file.status();
-  Result<std::uint64_t> count = RecordCount(*file);
-  if (!count.ok()) return count.status();
-  Result<std::optional<Found>> found = FindMatch(files, *file, settings, 0, *count);
-  if (found.ok() && !found->has_value()) found = FindOrAppend(files, *file, settings, *count);
+  File file;
+  Result<std::optional<Found>> found = FindOrAppendRecord(files, path, settings, &file);
   if (!found.ok()) return found.status();
   if (found->has_value()) {
     // The stored record, but the level the BBS gave this session: a level kept in the
@@ -165,14 +175,10 @@ Status LoadCallerSettings(SharedFiles& files, std::string_view path, std::uint32
 }
 
 Status SaveCallerSettings(SharedFiles& files, std::string_view path, const UserSettings& settings) {
-  Result<File> file = OpenSettingsFile(files, path);
-  if (!file.ok()) return file.status();
-  Result<std::uint64_t> count = RecordCount(*file);
-  if (!count.ok()) return count.status();
-  Result<std::optional<Found>> found = FindMatch(files, *file, settings, 0, *count);
-  if (found.ok() && !found->has_value()) found = FindOrAppend(files, *file, settings, *count);
+  File file;
+  Result<std::optional<Found>> found = FindOrAppendRecord(files, path, settings, &file);
   if (!found.ok()) return found.status();
-  if (found->has_value()) return WriteRecord(files, *file, (*found)->index, settings);
+  if (found->has_value()) return WriteRecord(files, file, (*found)->index, settings);
   return Status::Ok();
 }
 
