@@ -3,10 +3,8 @@
 // limit holds, and long texts arrive whole.
 #include <gtest/gtest.h>
 
-#include "packets/bluewave_writer.h"
 #include "packets/pack_mail.h"
 #include "packets/pack_mail_rig.h"
-#include "packets/qwk_writer.h"
 
 namespace plim::test {
 namespace {
@@ -21,23 +19,6 @@ void Store(MessageBase& base, const std::string& to, const std::string& subject,
   base.SetTime("21:30");
   base.WriteString(text);
   ASSERT_EQ(base.WriteMsg(), 0);
-}
-
-std::unique_ptr<PacketWriter> MakeWriter(PacketFormat f, MailRig& rig, MailScope& scope) {
-  if (f == PacketFormat::kQwk) {
-    QwkPacketSettings q;
-    q.work_directory = rig.work();
-    q.packet_name = "MUFFIN";
-    q.caller = PacketCallerFrom(scope);
-    q.bbs_areas = AllPacketAreas(scope);
-    return std::make_unique<QwkPacketWriter>(q, rig.log);
-  }
-  BlueWavePacketSettings b;
-  b.work_directory = rig.work();
-  b.packet_name = "MUFFIN";
-  b.caller = PacketCallerFrom(scope);
-  b.bbs_areas = AllPacketAreas(scope);
-  return std::make_unique<BlueWavePacketWriter>(b, rig.log);
 }
 
 PackResult Pack(MailRig& rig, PacketFormat f, std::int16_t limit) {

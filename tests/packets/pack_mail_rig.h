@@ -16,7 +16,10 @@
 #include "common/log_sink.h"
 #include "common/shared_file.h"
 #include "doorenv/caller_settings.h"
+#include "packets/bluewave_writer.h"
 #include "packets/mail_scan.h"
+#include "packets/pack_mail.h"
+#include "packets/qwk_writer.h"
 #include "platform/file.h"
 #include "support/temp_dir.h"
 #include "terminal/d_io_rig.h"
@@ -82,5 +85,23 @@ struct MailRig {
   // What the caller was sent since the last call.
   std::string Output() { return io_rig.conn.TakeOutput(); }
 };
+
+// A writer of format `f` for the rig's packet "MUFFIN" in its work directory.
+inline std::unique_ptr<PacketWriter> MakeWriter(PacketFormat f, MailRig& rig, MailScope& scope) {
+  if (f == PacketFormat::kQwk) {
+    QwkPacketSettings q;
+    q.work_directory = rig.work();
+    q.packet_name = "MUFFIN";
+    q.caller = PacketCallerFrom(scope);
+    q.bbs_areas = AllPacketAreas(scope);
+    return std::make_unique<QwkPacketWriter>(q, rig.log);
+  }
+  BlueWavePacketSettings b;
+  b.work_directory = rig.work();
+  b.packet_name = "MUFFIN";
+  b.caller = PacketCallerFrom(scope);
+  b.bbs_areas = AllPacketAreas(scope);
+  return std::make_unique<BlueWavePacketWriter>(b, rig.log);
+}
 
 }  // namespace plim::test

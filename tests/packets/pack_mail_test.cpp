@@ -3,30 +3,11 @@
 #include <gtest/gtest.h>
 
 #include "bbsdata/progress_bar.h"
-#include "packets/bluewave_writer.h"
 #include "packets/pack_mail.h"
 #include "packets/pack_mail_rig.h"
-#include "packets/qwk_writer.h"
 
 namespace plim::test {
 namespace {
-
-std::unique_ptr<PacketWriter> MakeWriter(PacketFormat f, MailRig& rig, MailScope& scope) {
-  if (f == PacketFormat::kQwk) {
-    QwkPacketSettings q;
-    q.work_directory = rig.work();
-    q.packet_name = "MUFFIN";
-    q.caller = PacketCallerFrom(scope);
-    q.bbs_areas = AllPacketAreas(scope);
-    return std::make_unique<QwkPacketWriter>(q, rig.log);
-  }
-  BlueWavePacketSettings b;
-  b.work_directory = rig.work();
-  b.packet_name = "MUFFIN";
-  b.caller = PacketCallerFrom(scope);
-  b.bbs_areas = AllPacketAreas(scope);
-  return std::make_unique<BlueWavePacketWriter>(b, rig.log);
-}
 
 const char* Name(PacketFormat f) { return f == PacketFormat::kQwk ? "QWK" : "BlueWave"; }
 
