@@ -67,11 +67,11 @@ std::string ReadSome(int fd, std::size_t want) {
   return got;
 }
 
-TEST(RealConnectionTest, SocketpairCallerHangsUpGivesExitThree) {
-  int fds[2];
-  ASSERT_EQ(socketpair(AF_UNIX, SOCK_STREAM, 0, fds), 0);
+// The echo door in a child process with a socketpair as its standard input and output;
+// fds[1] is the caller's end. The child's process id, or -1.
+pid_t StartEchoDoorOnSocketpair(int fds[2]) {
+  if (socketpair(AF_UNIX, SOCK_STREAM, 0, fds) != 0) return -1;
   pid_t pid = fork();
-  ASSERT_GE(pid, 0);
   if (pid == 0) {
     close(fds[1]);
     dup2(fds[0], 0);
@@ -80,6 +80,13 @@ TEST(RealConnectionTest, SocketpairCallerHangsUpGivesExitThree) {
     RunEchoDoor();
   }
   close(fds[0]);
+  return pid;
+}
+
+TEST(RealConnectionTest, SocketpairCallerHangsUpGivesExitThree) {
+  int fds[2];
+  const pid_t pid = StartEchoDoorOnSocketpair(fds);
+  ASSERT_GE(pid, 0);
   ASSERT_EQ(ReadSome(fds[1], 1), "+");
   ASSERT_EQ(write(fds[1], "hi", 2), 2);
   EXPECT_EQ(ReadSome(fds[1], 6), "<h><i>");
@@ -89,17 +96,8 @@ TEST(RealConnectionTest, SocketpairCallerHangsUpGivesExitThree) {
 
 TEST(RealConnectionTest, SigtermCountsAsCarrierLoss) {
   int fds[2];
-  ASSERT_EQ(socketpair(AF_UNIX, SOCK_STREAM, 0, fds), 0);
-  pid_t pid = fork();
+  const pid_t pid = StartEchoDoorOnSocketpair(fds);
   ASSERT_GE(pid, 0);
-  if (pid == 0) {
-    close(fds[1]);
-    dup2(fds[0], 0);
-    dup2(fds[0], 1);
-    close(fds[0]);
-    RunEchoDoor();
-  }
-  close(fds[0]);
   ASSERT_EQ(ReadSome(fds[1], 1), "+");
   ASSERT_EQ(write(fds[1], "x", 1), 1);
   EXPECT_EQ(ReadSome(fds[1], 3), "<x>");  // the door is up and waiting
