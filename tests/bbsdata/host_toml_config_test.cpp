@@ -2,6 +2,7 @@
 // the choice between max.prm and the TOML files.
 #include <gtest/gtest.h>
 
+#include "support/exit_code_of.h"
 #include "bbsdata/host_toml_source.h"
 #include "host_toml_fixture.h"
 #include "platform/file.h"
@@ -10,22 +11,14 @@
 namespace plim {
 namespace {
 
+using test::ExitCodeOf;
+
 struct RecordingErrors : ErrorLogger {
   void ErrorLog(const std::string& m, int level, bool fatal) override {
     entries.push_back(m + "|" + std::to_string(level) + "|" + (fatal ? "fatal" : "go on"));
   }
   std::vector<std::string> entries;
 };
-
-template <typename F>
-int ExitCodeOf(F f) {
-  try {
-    f();
-  } catch (const ProcessEnd& e) {
-    return e.exit_code;
-  }
-  return -1;
-}
 
 const char kSmallBbs[] = "form toml\nsysop Sam Sysop\nsystem Toml BBS\npacket TOMLBBS\nclass Normal 10\n"
                          "area One\n  access Normal\nlastuser 1\n  name Joe User\n  level 10\n";

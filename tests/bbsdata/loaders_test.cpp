@@ -1,12 +1,15 @@
 // The session loaders on real (and spoiled) fixture files: what the failure table says.
 #include <gtest/gtest.h>
 
+#include "support/exit_code_of.h"
 #include "bbs_fixture.h"
 #include "platform/file.h"
 #include "platform/process_end.h"
 
 namespace plim {
 namespace {
+
+using test::ExitCodeOf;
 
 struct RecordingErrors : ErrorLogger {
   void ErrorLog(const std::string& m, int level, bool fatal) override {
@@ -16,16 +19,6 @@ struct RecordingErrors : ErrorLogger {
 };
 
 constexpr char kBbs[] = "class Normal 10\narea One\n  access Normal\nlastuser 7\n  name Seven\n  minutes 33\n";
-
-template <typename F>
-int ExitCodeOf(F f) {
-  try {
-    f();
-  } catch (const ProcessEnd& e) {
-    return e.exit_code;
-  }
-  return -1;
-}
 
 TEST(LoadersTest, MissingConfigurationGoesOnThenTheIndexEndsTheDoor) {
   test::TempDir dir;

@@ -11,6 +11,7 @@
 namespace plim {
 namespace {
 
+using test::ExitCodeOf;
 using test::ProbeTerminal;
 using test::SessionIoRig;
 
@@ -42,7 +43,7 @@ struct ChatRig {
   }
   // Runs the chat; true when it returned (it never should end the process).
   bool Run() {
-    return rig.ExitCodeOf([&] { Chat(*rig.io, rig.node, "BlueWave/QWK Door - DPMI"); }) == -1;
+    return ExitCodeOf([&] { Chat(*rig.io, rig.node, "BlueWave/QWK Door - DPMI"); }) == -1;
   }
   std::string Row(int y) const { return rig.console.RowText(y); }
   ProbeTerminal line{{}};

@@ -10,6 +10,7 @@
 namespace plim {
 namespace {
 
+using test::ExitCodeOf;
 using test::AreasDescription;
 using test::SessionRig;
 
@@ -33,7 +34,7 @@ TEST(ConfigMenu, PacketLimitScreenSetsTheSessionLimit) {
     rig.Load();
     rig.session->packet_limit = 77;
     rig.keyboard.Type(c.keys);
-    EXPECT_EQ(rig.ExitCodeOf([&] { AskPacketLimit(*rig.session); }), -1);
+    EXPECT_EQ(ExitCodeOf([&] { AskPacketLimit(*rig.session); }), -1);
     EXPECT_EQ(rig.session->packet_limit, c.limit) << c.keys;
     EXPECT_NE(rig.Screen().find("Maximum Messages set to " + std::to_string(c.limit)), std::string::npos);
     EXPECT_NE(rig.Screen().find("This is valid for THIS session ONLY."), std::string::npos);
@@ -102,7 +103,7 @@ TEST(ConfigMenu, EnterRedrawsAndLowerCaseWorks) {
   rig.Build(AreasDescription(1));
   rig.Load();
   rig.keyboard.Type("\rw" "l12\r " "sx" "q");
-  EXPECT_EQ(rig.ExitCodeOf([&] { ConfigurationMenu(*rig.session); }), -1);
+  EXPECT_EQ(ExitCodeOf([&] { ConfigurationMenu(*rig.session); }), -1);
   EXPECT_EQ(rig.session->packet_limit, 12);
   EXPECT_EQ(rig.session->caller_settings.protocol, 1);
   auto log = ReadWholeFile(ResolveCase(rig.dir.Sub("plim.log")));

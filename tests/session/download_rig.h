@@ -11,6 +11,7 @@
 #include <memory>
 #include <string>
 
+#include "support/exit_code_of.h"
 #include "bbsdata/bbs_source.h"
 #include "bbsdata/fixture_builder.h"
 #include "platform/clock.h"
@@ -116,12 +117,7 @@ struct DownloadRig {
   }
   // Runs the command; the exit code when it ended the process, else -1.
   int Run(bool all_bases, const SendFileFunction& send) {
-    try {
-      DownloadCommand(*session, all_bases, send ? send : SessionSendFile(*session));
-    } catch (const ProcessEnd& end) {
-      return end.exit_code;
-    }
-    return -1;
+    return ExitCodeOf([&] { DownloadCommand(*session, all_bases, send ? send : SessionSendFile(*session)); });
   }
 };
 

@@ -13,6 +13,7 @@
 namespace plim {
 namespace {
 
+using test::ExitCodeOf;
 using test::ProbeTerminal;
 using test::RecordingProcessRunner;
 using test::SessionIoRig;
@@ -47,9 +48,9 @@ TEST(ExternalPrograms, FindProgramMissingIsFatal) {
   ProbeTerminal line({});
   SessionIoRig rig(line, true);
   rig.io->SetLogLocation(PathMap{}, dir.path() + "/", "plim.log");
-  EXPECT_EQ(rig.ExitCodeOf([&] { (void)FindProgram(*rig.io, "zz-missing.exe", "/nonexistent"); }), 255);
+  EXPECT_EQ(ExitCodeOf([&] { (void)FindProgram(*rig.io, "zz-missing.exe", "/nonexistent"); }), 255);
   EXPECT_NE(line.output.find(" Please advise SYSOP zz-missing.exe is missing.\r\n"), std::string::npos);
-  EXPECT_EQ(rig.ExitCodeOf([&] { EXPECT_EQ(FindProgram(*rig.io, "sh", "/bin:/usr/bin"), FindProgramOnPath("sh", "/bin:/usr/bin").value()); }), -1);
+  EXPECT_EQ(ExitCodeOf([&] { EXPECT_EQ(FindProgram(*rig.io, "sh", "/bin:/usr/bin"), FindProgramOnPath("sh", "/bin:/usr/bin").value()); }), -1);
 }
 
 TEST(ExternalPrograms, ShellNeedsTheSysopsTerminal) {

@@ -8,6 +8,7 @@
 #include <ctime>
 #include <memory>
 
+#include "support/exit_code_of.h"
 #include "doorenv/node_control.h"
 #include "platform/clock.h"
 #include "platform/console.h"
@@ -30,16 +31,6 @@ struct SessionIoRig {
     }
     node.sysop_first_name = "Sam";
     node.sysop_last_name = "Sysop";
-  }
-  // Runs f; the exit code when it ended the process, -1 when it returned.
-  template <typename F>
-  int ExitCodeOf(F f) {
-    try {
-      f();
-    } catch (const ProcessEnd& end) {
-      return end.exit_code;
-    }
-    return -1;
   }
   DoorUser user;
   Console console;

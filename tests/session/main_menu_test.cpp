@@ -11,6 +11,7 @@
 namespace plim {
 namespace {
 
+using test::ExitCodeOf;
 using test::AreasDescription;
 using test::SessionRig;
 
@@ -23,7 +24,7 @@ TEST(MainMenu, QuitSavesTheSettingsOfANewCaller) {
   SessionRig rig;
   rig.Build(AreasDescription(3));
   rig.keyboard.Type("Q");
-  EXPECT_EQ(rig.ExitCodeOf([&] { MainMenu(*rig.session); }), -1);
+  EXPECT_EQ(ExitCodeOf([&] { MainMenu(*rig.session); }), -1);
   const UserSettings stored = rig.StoredSettings();
   EXPECT_EQ(stored.name, "Jim Caller");
   EXPECT_EQ(stored.level, 10);
@@ -37,7 +38,7 @@ TEST(MainMenu, EnterUndefinedAndLowerCaseKeys) {
   rig.Build(AreasDescription(3));
   rig.keyboard.Type("\rxZ9 t");
   // After those keys the menu waits for more: the inactivity time-out ends the test run.
-  EXPECT_EQ(rig.ExitCodeOf([&] { MainMenu(*rig.session); }), 5);
+  EXPECT_EQ(ExitCodeOf([&] { MainMenu(*rig.session); }), 5);
   EXPECT_EQ(rig.session->packet_kind, PacketKind::kBlueWave);  // only "t" did anything
   EXPECT_FALSE(rig.session->quit_requested);
   const std::string log = LogText(rig);
@@ -118,7 +119,7 @@ TEST(MainMenu, SavedArchiverOneForcesTheChoice) {
   saved.archiver = 1;
   ASSERT_TRUE(WriteWholeFile(rig.dir.Sub(kCallerSettingsFileName), EncodeUserSettings(saved)).ok());
   rig.keyboard.Type("xRQ");  // x is ignored by the archiver screen
-  EXPECT_EQ(rig.ExitCodeOf([&] { MainMenu(*rig.session); }), -1);
+  EXPECT_EQ(ExitCodeOf([&] { MainMenu(*rig.session); }), -1);
   EXPECT_EQ(rig.StoredSettings().archiver, 3);
   EXPECT_EQ(rig.session->archiver_path, FindProgramOnPath("false").value());
   EXPECT_EQ(rig.session->unarchiver_path, rig.session->archiver_path);  // RAR packs and unpacks
@@ -128,7 +129,7 @@ TEST(MainMenu, ValidSavedArchiverIsNotAskedAndProgramsAreFound) {
   SessionRig rig;
   rig.Build(AreasDescription(2), "zipuncompress=false\n");
   rig.keyboard.Type("Q");
-  EXPECT_EQ(rig.ExitCodeOf([&] { MainMenu(*rig.session); }), -1);
+  EXPECT_EQ(ExitCodeOf([&] { MainMenu(*rig.session); }), -1);
   EXPECT_EQ(rig.session->archiver_path, FindProgramOnPath("true").value());
   EXPECT_EQ(rig.session->unarchiver_path, FindProgramOnPath("false").value());  // ZIP's own unpacker
 }
@@ -137,7 +138,7 @@ TEST(MainMenu, MissingArchiverProgramEndsTheDoor) {
   SessionRig rig;
   rig.Build(AreasDescription(2), "zipcompress=no-such-archiver.exe\n");
   rig.keyboard.Type("Q");
-  EXPECT_EQ(rig.ExitCodeOf([&] { MainMenu(*rig.session); }), 255);
+  EXPECT_EQ(ExitCodeOf([&] { MainMenu(*rig.session); }), 255);
   EXPECT_NE(rig.Screen().find("ERROR : Cannot find no-such-archiver.exe"), std::string::npos) << rig.Screen();
   auto error_log = ReadWholeFile(ResolveCase(rig.dir.Sub("ERROR.LOG")));
   ASSERT_TRUE(error_log.ok());
@@ -149,14 +150,14 @@ TEST(MainMenu, MissingArchiverProgramEndsTheDoor) {
 TEST(MainMenu, WildcardProgramNameIsNeverFound) {
   SessionRig rig;
   rig.Build(AreasDescription(1), "zipcompress=tru*\n");
-  EXPECT_EQ(rig.ExitCodeOf([&] { MainMenu(*rig.session); }), 255);
+  EXPECT_EQ(ExitCodeOf([&] { MainMenu(*rig.session); }), 255);
 }
 
 TEST(MainMenu, MissingWorkDirectoryEndsWithSix) {
   SessionRig rig;
   rig.Build(AreasDescription(1));
   ASSERT_TRUE(RemoveDirectory(rig.dir.Sub("work")).ok());
-  EXPECT_EQ(rig.ExitCodeOf([&] { MainMenu(*rig.session); }), 6);
+  EXPECT_EQ(ExitCodeOf([&] { MainMenu(*rig.session); }), 6);
   EXPECT_NE(rig.Screen().find("No work directory - create one"), std::string::npos);
 }
 
@@ -171,7 +172,7 @@ TEST(MainMenu, NodeWorkDirectoryIsCleanedOfOrdinaryFilesOnly) {
   rig.dir.Write("work/node2/THEIRS.QWK", "x");
   rig.dir.Write("work/SHARED.TXT", "x");
   rig.keyboard.Type("Q");
-  EXPECT_EQ(rig.ExitCodeOf([&] { MainMenu(*rig.session); }), -1);
+  EXPECT_EQ(ExitCodeOf([&] { MainMenu(*rig.session); }), -1);
   EXPECT_EQ(rig.session->WorkDirectoryHost(), rig.dir.Sub("work/node1"));
   EXPECT_FALSE(IsRegularFile(rig.dir.Sub("work/node1/OLD.QWK")));
   EXPECT_TRUE(IsRegularFile(rig.dir.Sub("work/node1/.hidden")));
@@ -185,7 +186,7 @@ TEST(MainMenu, InformationFileIsShownAndLogged) {
   rig.Build(AreasDescription(1));
   rig.dir.Write("qwk.inf", "Hello {USER}\r\n");
   rig.keyboard.Type("iMQ");
-  EXPECT_EQ(rig.ExitCodeOf([&] { MainMenu(*rig.session); }), -1);
+  EXPECT_EQ(ExitCodeOf([&] { MainMenu(*rig.session); }), -1);
   EXPECT_NE(LogText(rig).find("Read information file."), std::string::npos);
 }
 
@@ -246,7 +247,7 @@ TEST(SessionLoad, DebugTraceWritesDebugTxt) {
   SessionRig rig;
   rig.Build(AreasDescription(1), "Debug=TRUE\n");
   rig.keyboard.Type("Q");
-  EXPECT_EQ(rig.ExitCodeOf([&] { MainMenu(*rig.session); }), -1);
+  EXPECT_EQ(ExitCodeOf([&] { MainMenu(*rig.session); }), -1);
   const std::string trace = rig.dir.Read("debug.txt");
   EXPECT_NE(trace.find("{debug}User  :Jim Caller"), std::string::npos) << trace;
   EXPECT_NE(trace.find("{debug}Loading class records"), std::string::npos);

@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "support/exit_code_of.h"
 #include "bbsdata/fixture_builder.h"
 #include "doorenv/caller_settings.h"
 #include "doorenv/node_control.h"
@@ -66,17 +67,6 @@ struct SessionRig {
     dir.Write("DOOR.SYS", door_sys);
     session = std::make_unique<Session>(SessionServices{clock, console, keyboard, runner},
                                         std::vector<std::string>{"/D=" + dir.Sub("DOOR.SYS")}, dir.path());
-  }
-
-  // Runs f; the exit code when it ended the process, -1 when it returned.
-  template <typename F>
-  int ExitCodeOf(F f) {
-    try {
-      f();
-    } catch (const ProcessEnd& end) {
-      return end.exit_code;
-    }
-    return -1;
   }
 
   // Clears the local screen between screens of one test.

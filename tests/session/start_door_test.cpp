@@ -9,6 +9,7 @@
 namespace plim {
 namespace {
 
+using test::ExitCodeOf;
 using test::AreasDescription;
 using test::ProbeTerminal;
 using test::SessionRig;
@@ -139,7 +140,7 @@ TEST(StartDoor, UsageAndStartupFailuresEndTheDoor) {
       local = s.user.local_mode;
     };
     rig.keyboard.Type(" ");
-    EXPECT_EQ(rig.ExitCodeOf([&] { rig.Load(); }), c.exit_code);
+    EXPECT_EQ(ExitCodeOf([&] { rig.Load(); }), c.exit_code);
     EXPECT_TRUE(chosen);
     EXPECT_EQ(local, c.local);
     EXPECT_NE(rig.Screen().find(c.screen), std::string::npos) << rig.Screen();

@@ -16,6 +16,7 @@
 namespace plim {
 namespace {
 
+using test::ExitCodeOf;
 using test::ProbeTerminal;
 using test::SessionIoRig;
 using test::TempDir;
@@ -84,7 +85,7 @@ TEST(Pager, PagesAndKeys) {
     ProbeTerminal line({});
     SessionIoRig rig(line, true);
     line.Type(c.keys);
-    EXPECT_EQ(rig.ExitCodeOf([&] { DisplayTextFile(*rig.io, rig.node, dir.Sub("bull.txt")); }), -1);
+    EXPECT_EQ(ExitCodeOf([&] { DisplayTextFile(*rig.io, rig.node, dir.Sub("bull.txt")); }), -1);
     EXPECT_EQ(ShownLines(line.output), c.shown);
     EXPECT_EQ(Prompts(line.output), c.prompts);
     EXPECT_FALSE(IsRegularFile(dir.Sub(PageBufferName(1)))) << "page buffer left behind";
@@ -111,7 +112,7 @@ TEST(Pager, MissingFileIsLoggedNotShown) {
   ProbeTerminal line({});
   SessionIoRig rig(line, true);
   rig.io->SetLogLocation(PathMap{}, dir.path() + "/", "plim.log");
-  EXPECT_EQ(rig.ExitCodeOf([&] { DisplayTextFile(*rig.io, rig.node, dir.Sub("nothere.txt")); }), -1);
+  EXPECT_EQ(ExitCodeOf([&] { DisplayTextFile(*rig.io, rig.node, dir.Sub("nothere.txt")); }), -1);
   auto log = ReadWholeFile(ResolveCase(dir.Sub("ERROR.LOG")));
   ASSERT_TRUE(log.ok());
   EXPECT_NE(std::string(log->begin(), log->end()).find("Text File Not Found: " + dir.Sub("nothere.txt")), std::string::npos);

@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "support/exit_code_of.h"
 #include "bbsdata/bbs_source.h"
 #include "bbsdata/fixture_builder.h"
 #include "platform/clock.h"
@@ -107,12 +108,7 @@ struct UploadRig {
   // the process, else -1.
   int Run(const std::string& local_file) {
     Type(local_file + "\r" + "  ");
-    try {
-      UploadCommand(*session);
-    } catch (const ProcessEnd& end) {
-      return end.exit_code;
-    }
-    return -1;
+    return ExitCodeOf([&] { UploadCommand(*session); });
   }
   std::string Log() {
     auto b = ReadWholeFile(JoinPath(start(), "plim.log"));

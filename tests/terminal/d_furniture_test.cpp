@@ -84,7 +84,7 @@ TEST(CommTest, DriverThatCannotStartIsFatal) {
   IoRig rig;
   rig.io->CloseComm();
   rig.conn.initialize_fails = true;
-  EXPECT_EQ(rig.ExitCodeOf([&] { rig.io->OpenComm(); }), 1);
+  EXPECT_EQ(ExitCodeOf([&] { rig.io->OpenComm(); }), 1);
 }
 
 TEST(CommTest, LocalSessionMakesNoDriverCalls) {

@@ -8,6 +8,7 @@
 #include <ctime>
 #include <memory>
 
+#include "support/exit_code_of.h"
 #include "platform/clock.h"
 #include "platform/console.h"
 #include "platform/keyboard.h"
@@ -31,17 +32,6 @@ struct IoRig {
     if (remote) {
       EXPECT_TRUE(io->OpenComm());
     }
-  }
-
-  // Runs f, expecting it to end the process; returns the exit code (-1 if it did not end).
-  template <typename F>
-  int ExitCodeOf(F f) {
-    try {
-      f();
-    } catch (const ProcessEnd& end) {
-      return end.exit_code;
-    }
-    return -1;
   }
 
   TempDir log_dir;

@@ -54,7 +54,7 @@ TEST(GetKeyTest, LocalSessionNeverReadsTheDriver) {
 TEST(TimeCheckTest, BellOnceAtSixtyIdleSecondsThenEndAtThreeHundred) {
   IoRig rig;
   rig.conn.TakeOutput();
-  const int code = rig.ExitCodeOf([&] { rig.io->GetKey(); });
+  const int code = ExitCodeOf([&] { rig.io->GetKey(); });
   EXPECT_EQ(code, 5);
   EXPECT_EQ(rig.io->exit_code(), 5);
   EXPECT_EQ(rig.conn.output, "\a");  // one bell, at 60
@@ -91,7 +91,7 @@ TEST(TimeCheckTest, MaxEmulationGetsNoBellAndLocalBellGoesToTheConsole) {
 TEST(TimeCheckTest, TimeLimitEndsWithFour) {
   IoRig rig;
   rig.user.SetMinutesLeft(1);
-  const int code = rig.ExitCodeOf([&] { rig.io->GetKey(); });
+  const int code = ExitCodeOf([&] { rig.io->GetKey(); });
   EXPECT_EQ(code, 4);
   EXPECT_EQ(rig.user.seconds_left, 0);
 }
@@ -123,7 +123,7 @@ TEST(TimeCheckTest, WorkBeforeTheWaitIsChargedToTheLimitNotToInactivity) {
   rig.clock.AdvanceSeconds(400);  // a long packing run between keys
   // The first check of the wait charges the 400 seconds to the time left, none as idle time:
   // the caller is timed out 300 idle seconds into the wait, not at once.
-  EXPECT_EQ(rig.ExitCodeOf([&] { rig.io->GetKey(); }), 5);
+  EXPECT_EQ(ExitCodeOf([&] { rig.io->GetKey(); }), 5);
   EXPECT_EQ(rig.clock.MonotonicMs() / 1000, 700);
   EXPECT_EQ(rig.user.seconds_left, 301);  // the ending check stops before charging its second
 }
@@ -144,14 +144,14 @@ TEST(TimeCheckTest, CarrierLossEndsWithThree) {
   EXPECT_EQ(rig.io->GetKey(), 'a');
   EXPECT_EQ(rig.io->GetKey(), 'b');
   const std::int64_t before = rig.clock.MonotonicMs();
-  EXPECT_EQ(rig.ExitCodeOf([&] { rig.io->GetKey(); }), 3);
+  EXPECT_EQ(ExitCodeOf([&] { rig.io->GetKey(); }), 3);
   EXPECT_LE(rig.clock.MonotonicMs() - before, 1000);  // noticed within one second
 }
 
 TEST(TimeCheckTest, HangupSignalCountsAsCarrierLoss) {
   IoRig rig(false);  // even in a local session
   TEST_SetHangupFlag(true);
-  const int code = rig.ExitCodeOf([&] { rig.io->GetKey(); });
+  const int code = ExitCodeOf([&] { rig.io->GetKey(); });
   TEST_SetHangupFlag(false);
   EXPECT_EQ(code, 3);
 }
@@ -183,7 +183,7 @@ INSTANTIATE_TEST_SUITE_P(Bounds, FiveMinuteKeysTest,
 TEST(SysopKeyTest, F9EjectsWithZeroAndLeavesTheLine) {
   IoRig rig;
   rig.keyboard.TypeExtended(0x43);
-  EXPECT_EQ(rig.ExitCodeOf([&] { rig.io->GetKey(); }), 0);
+  EXPECT_EQ(ExitCodeOf([&] { rig.io->GetKey(); }), 0);
   EXPECT_TRUE(rig.conn.carrier);
   EXPECT_EQ(rig.conn.dtr_log, "");
 }
@@ -191,7 +191,7 @@ TEST(SysopKeyTest, F9EjectsWithZeroAndLeavesTheLine) {
 TEST(SysopKeyTest, F10HangsUpARemoteCallerAndEndsWithZero) {
   IoRig rig;
   rig.keyboard.TypeExtended(0x44);
-  EXPECT_EQ(rig.ExitCodeOf([&] { rig.io->GetKey(); }), 0);
+  EXPECT_EQ(ExitCodeOf([&] { rig.io->GetKey(); }), 0);
   EXPECT_FALSE(rig.conn.carrier);
   EXPECT_EQ(rig.conn.dtr_log, "01");
   EXPECT_EQ(rig.io->exit_code(), 0);
@@ -200,7 +200,7 @@ TEST(SysopKeyTest, F10HangsUpARemoteCallerAndEndsWithZero) {
 TEST(SysopKeyTest, F10InALocalSessionLeavesTheLineAlone) {
   IoRig rig(false);
   rig.keyboard.TypeExtended(0x44);
-  EXPECT_EQ(rig.ExitCodeOf([&] { rig.io->GetKey(); }), 0);
+  EXPECT_EQ(ExitCodeOf([&] { rig.io->GetKey(); }), 0);
   EXPECT_EQ(rig.conn.dtr_log, "");
 }
 

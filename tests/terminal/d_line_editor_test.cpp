@@ -133,7 +133,7 @@ TEST(EditLineEchoTest, GarbageStreamNeverOverrunsTheLine) {
   rig.conn.Type("\r");
   rig.conn.drop_when_drained = true;
   std::string line;
-  const int code = rig.ExitCodeOf([&] { line = rig.io->PromptNormal(20, ""); });
+  const int code = ExitCodeOf([&] { line = rig.io->PromptNormal(20, ""); });
   if (code == -1) EXPECT_LE(line.size(), 20u);
   else EXPECT_EQ(code, 3);
 }

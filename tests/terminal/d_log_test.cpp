@@ -58,7 +58,7 @@ TEST_F(LogTest, ErrorLogHeaderThenBlocks) {
   rig.user.node = 3;
   rig.io->ErrorLog("first problem", 255, false);
   EXPECT_EQ(rig.io->exit_code(), 255);
-  const int code = rig.ExitCodeOf([&] { rig.io->ErrorLog("Cannot go on", 255, true); });
+  const int code = ExitCodeOf([&] { rig.io->ErrorLog("Cannot go on", 255, true); });
   EXPECT_EQ(code, 255);
   const std::string bar = " \xB3 ";
   const std::string expected =
