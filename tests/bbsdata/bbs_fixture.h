@@ -15,6 +15,15 @@
 
 namespace plim::test {
 
+// Loads a built fixture's BBS files as the door does: parameters, areas and classes.
+// Failures are test failures.
+inline void LoadFixtureBbs(const BuiltFixture& built, BbsData& bbs, LogSink& log) {
+  PrmSource source(built.prm_door_path, built.last_user_door_path, built.drives);
+  ASSERT_FALSE(TryLoadBbsParameters(source, bbs).has_value());
+  ASSERT_FALSE(TryLoadAreaIndex(source, bbs, log).has_value());
+  ASSERT_FALSE(TryLoadAccessClasses(source, bbs).has_value());
+}
+
 struct LoadedBbs {
   TempDir dir;
   FakeClock clock{1700000000};
@@ -29,10 +38,9 @@ struct LoadedBbs {
     auto b = BuildFixtureBbsFromText(description, dir.path(), clock);
     ASSERT_TRUE(b.ok()) << b.status().ToString();
     built = *b;
+    LoadFixtureBbs(built, bbs, log);
+    if (::testing::Test::HasFatalFailure()) return;
     source = std::make_unique<PrmSource>(built.prm_door_path, built.last_user_door_path, built.drives);
-    ASSERT_FALSE(TryLoadBbsParameters(*source, bbs).has_value());
-    ASSERT_FALSE(TryLoadAreaIndex(*source, bbs, log).has_value());
-    ASSERT_FALSE(TryLoadAccessClasses(*source, bbs).has_value());
     if (node != 0) {
       ASSERT_FALSE(TryLoadLastUser(*source, bbs, node).has_value());
     }

@@ -9,6 +9,7 @@
 #include <memory>
 #include <string>
 
+#include "bbsdata/bbs_fixture.h"
 #include "bbsdata/bbs_data.h"
 #include "bbsdata/fixture_builder.h"
 #include "bbsdata/message_base_factory.h"
@@ -49,9 +50,8 @@ struct MailRig {
     ASSERT_TRUE(b.ok()) << b.status().ToString();
     built = *b;
     source = std::make_unique<PrmSource>(built.prm_door_path, built.last_user_door_path, built.drives);
-    ASSERT_FALSE(TryLoadBbsParameters(*source, bbs).has_value());
-    ASSERT_FALSE(TryLoadAreaIndex(*source, bbs, log).has_value());
-    ASSERT_FALSE(TryLoadAccessClasses(*source, bbs).has_value());
+    LoadFixtureBbs(built, bbs, log);
+    if (::testing::Test::HasFatalFailure()) return;
     files = std::make_unique<SharedFiles>(built.drives, io_rig.clock, &log);
     factory = std::make_unique<StandardBaseFactory>(*files);
     area = std::make_unique<CurrentArea>(bbs, *factory, BbsDiagnostics{log, debug, nullptr});

@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "bbsdata/bbs_fixture.h"
 #include "bbsdata/bbs_source.h"
 #include "bbsdata/fixture_builder.h"
 #include "bbsdata/message_base_factory.h"
@@ -113,10 +114,8 @@ struct ReplyRig {
     auto b = BuildFixtureBbsFromText(description, Path("bbs"), clock);
     ASSERT_TRUE(b.ok()) << b.status().ToString();
     built = *b;
-    PrmSource source(built.prm_door_path, built.last_user_door_path, built.drives);
-    ASSERT_FALSE(TryLoadBbsParameters(source, bbs).has_value());
-    ASSERT_FALSE(TryLoadAreaIndex(source, bbs, log).has_value());
-    ASSERT_FALSE(TryLoadAccessClasses(source, bbs).has_value());
+    LoadFixtureBbs(built, bbs, log);
+    if (::testing::Test::HasFatalFailure()) return;
     files = std::make_unique<SharedFiles>(built.drives, clock);
     factory = std::make_unique<StandardBaseFactory>(*files);
     area = std::make_unique<CurrentArea>(bbs, *factory, BbsDiagnostics{log, false, nullptr});

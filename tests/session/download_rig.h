@@ -11,6 +11,7 @@
 #include <memory>
 #include <string>
 
+#include "bbsdata/bbs_fixture.h"
 #include "support/exit_code_of.h"
 #include "bbsdata/bbs_source.h"
 #include "bbsdata/fixture_builder.h"
@@ -71,10 +72,8 @@ struct DownloadRig {
       s.connection.Set(std::move(c));
       ASSERT_TRUE(s.io.OpenComm());
     }
-    PrmSource source(built.prm_door_path, built.last_user_door_path, built.drives);
-    ASSERT_FALSE(TryLoadBbsParameters(source, s.bbs).has_value());
-    ASSERT_FALSE(TryLoadAreaIndex(source, s.bbs, s.io).has_value());
-    ASSERT_FALSE(TryLoadAccessClasses(source, s.bbs).has_value());
+    LoadFixtureBbs(built, s.bbs, s.io);
+    if (::testing::Test::HasFatalFailure()) return;
     s.MakeAreaAndTransfer();
     s.area().OpenArea(1);
     s.caller_settings.name = "Joe User";

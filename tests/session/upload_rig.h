@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "bbsdata/bbs_fixture.h"
 #include "support/exit_code_of.h"
 #include "bbsdata/bbs_source.h"
 #include "bbsdata/fixture_builder.h"
@@ -66,10 +67,8 @@ struct UploadRig {
       s.connection.Set(std::move(c));
       ASSERT_TRUE(s.io.OpenComm());
     }
-    PrmSource source(built.prm_door_path, built.last_user_door_path, built.drives);
-    ASSERT_FALSE(TryLoadBbsParameters(source, s.bbs).has_value());
-    ASSERT_FALSE(TryLoadAreaIndex(source, s.bbs, s.io).has_value());
-    ASSERT_FALSE(TryLoadAccessClasses(source, s.bbs).has_value());
+    LoadFixtureBbs(built, s.bbs, s.io);
+    if (::testing::Test::HasFatalFailure()) return;
     s.MakeAreaAndTransfer();
     s.caller_settings.name = "Joe User";
     s.caller_settings.alias = "Jolly Joe";
