@@ -3,10 +3,12 @@
 #pragma once
 
 #include <chrono>
+#include <cstddef>
 #include <functional>
 #include <string>
 
 #include "msgbase/message_base.h"
+#include "packets/packet_writer.h"
 
 namespace plim::bench {
 
@@ -37,6 +39,43 @@ inline void FillBenchMessages(MessageBase& base, int first, int last) {
     for (int l = 0; l < 12; ++l) base.WriteLine("A line of benchmark text that is about seventy characters long, more or less.");
     base.WriteMsg();
   }
+}
+
+// Reads every message of the open area as a packer would: header, then the whole text,
+// by lines (78 wide) or byte by byte. The number of bytes read.
+inline std::size_t ReadAllMessages(MessageBase& base, bool by_lines) {
+  std::size_t bytes = 0;
+  base.SeekFirst(1);
+  while (base.SeekFound()) {
+    base.ReadHeader();
+    bytes += base.GetTo().size() + base.GetFrom().size() + base.GetSubj().size();
+    base.RewindText();
+    if (by_lines) {
+      while (!base.EndOfText()) bytes += base.GetString(78).size();
+    } else {
+      for (;;) {
+        base.GetChar();
+        if (base.EndOfText()) break;
+        ++bytes;
+      }
+    }
+    base.SeekNext();
+  }
+  return bytes;
+}
+
+// Fills `writer` with every message of the open area as one packet area: no scan, no frame.
+inline void WriteAllMessages(PacketWriter& writer, MessageBase& base, const PacketArea& area) {
+  (void)writer.Begin();
+  (void)writer.BeginArea(area);
+  base.SeekFirst(1);
+  while (base.SeekFound()) {
+    base.ReadHeader();
+    (void)writer.AddMessage(base);
+    base.SeekNext();
+  }
+  (void)writer.EndArea();
+  (void)writer.Finish();
 }
 
 }  // namespace plim::bench

@@ -36,42 +36,6 @@ using plim::bench::Seconds;
 constexpr int kMessages = 10000;
 constexpr std::int16_t kRaisedLimit = 32000;
 
-// The writer alone over the area, as in the writers' own benchmark: no scan, no frame.
-void WriterAlone(plim::PacketWriter& w, plim::MessageBase& base, const plim::PacketArea& area) {
-  (void)w.Begin();
-  (void)w.BeginArea(area);
-  base.SeekFirst(1);
-  while (base.SeekFound()) {
-    base.ReadHeader();
-    (void)w.AddMessage(base);
-    base.SeekNext();
-  }
-  (void)w.EndArea();
-  (void)w.Finish();
-}
-
-// Reads every message of the open area as a packer would: header, then the whole text.
-std::size_t ReadAll(plim::MessageBase& base, bool by_lines) {
-  std::size_t bytes = 0;
-  base.SeekFirst(1);
-  while (base.SeekFound()) {
-    base.ReadHeader();
-    bytes += base.GetTo().size() + base.GetFrom().size() + base.GetSubj().size();
-    base.RewindText();
-    if (by_lines) {
-      while (!base.EndOfText()) bytes += base.GetString(78).size();
-    } else {
-      for (;;) {
-        base.GetChar();
-        if (base.EndOfText()) break;
-        ++bytes;
-      }
-    }
-    base.SeekNext();
-  }
-  return bytes;
-}
-
 void Fill(plim::MessageBase& base) { plim::bench::FillBenchMessages(base, 1, kMessages); }
 
 std::string Description() {
@@ -133,9 +97,9 @@ int main() {
   for (int n = 1; n <= 2; ++n) {
     area.OpenArea(static_cast<std::int16_t>(n));
     plim::MessageBase* base = area.base();
-    (void)ReadAll(*base, true);  // warm the file cache
-    const double read_lines = Seconds([&] { (void)ReadAll(*base, true); });
-    const double read_chars = Seconds([&] { (void)ReadAll(*base, false); });
+    (void)plim::bench::ReadAllMessages(*base, true);  // warm the file cache
+    const double read_lines = Seconds([&] { (void)plim::bench::ReadAllMessages(*base, true); });
+    const double read_chars = Seconds([&] { (void)plim::bench::ReadAllMessages(*base, false); });
     const double read = std::min(read_lines, read_chars);
     // A download opens the area twice (scan, packing): the *.MSG base lists its directory.
     const double open = Seconds([&] { area.OpenArea(static_cast<std::int16_t>(n)); }, 1);
@@ -182,7 +146,7 @@ int main() {
       const double alone = Seconds(
           [&] {
             auto writer = make_writer();
-            WriterAlone(*writer, *area.base(), packet_area);
+            plim::bench::WriteAllMessages(*writer, *area.base(), packet_area);  // the writer alone
           },
           3, empty_work);
       std::printf("%-7s %-8s packed %5u: %7.0f msg/s   read %7.0f msg/s (lines %7.0f, bytes %7.0f)   "

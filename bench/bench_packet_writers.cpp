@@ -29,24 +29,7 @@ constexpr int kMessages = 10000;
 void Fill(plim::MessageBase& base) { plim::bench::FillBenchMessages(base, 0, kMessages); }
 
 void ReadAll(MessageBase& base, bool by_lines) {
-  base.SeekFirst(1);
-  std::size_t bytes = 0;
-  while (base.SeekFound()) {
-    base.ReadHeader();
-    bytes += base.GetTo().size() + base.GetFrom().size() + base.GetSubj().size();
-    base.RewindText();
-    if (by_lines) {
-      while (!base.EndOfText()) bytes += base.GetString(78).size();
-    } else {
-      while (true) {
-        base.GetChar();
-        if (base.EndOfText()) break;
-        ++bytes;
-      }
-    }
-    base.SeekNext();
-  }
-  if (bytes == 0) std::printf("(nothing read)\n");
+  if (plim::bench::ReadAllMessages(base, by_lines) == 0) std::printf("(nothing read)\n");
 }
 
 void Pack(plim::PacketWriter& w, MessageBase& base) {
@@ -54,15 +37,7 @@ void Pack(plim::PacketWriter& w, MessageBase& base) {
   area.number = 1;
   area.name = "Bench";
   area.allows_public = area.allows_private = true;
-  (void)w.Begin();
-  (void)w.BeginArea(area);
-  base.SeekFirst(1);
-  while (base.SeekFound()) {
-    base.ReadHeader();
-    (void)w.AddMessage(base);
-    base.SeekNext();
-  }
-  (void)w.Finish();
+  plim::bench::WriteAllMessages(w, base, area);
 }
 
 void Run(const char* label, MessageBase& base, const std::string& work) {
