@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <string>
 
+#include "support/without_colours.h"
 #include "platform/file.h"
 #include "support/temp_dir.h"
 
@@ -21,23 +22,6 @@ inline bool BuildDemoBbs(const TempDir& dir, std::string* demo) {
   const int rc = std::system(command.c_str());
   EXPECT_EQ(rc, 0) << command;
   return rc == 0 && IsRegularFile(*demo + "/plim.ini");
-}
-
-// `s` without ANSI colour sequences (texts written one coloured character at a time).
-inline std::string WithoutColours(const std::string& s) {
-  std::string out;
-  for (std::size_t i = 0; i < s.size(); ++i) {
-    if (s[i] == '\x1b' && i + 1 < s.size() && s[i + 1] == '[') {
-      std::size_t j = i + 2;
-      while (j < s.size() && ((s[j] >= '0' && s[j] <= '9') || s[j] == ';')) ++j;
-      if (j < s.size() && s[j] == 'm') {
-        i = j;
-        continue;
-      }
-    }
-    out += s[i];
-  }
-  return out;
 }
 
 inline std::string ReadText(const std::string& path) {
