@@ -1,5 +1,6 @@
 #include "common/charset_kludge.h"
 
+#include "common/char_classes.h"
 #include "common/strings.h"
 
 namespace plim {
@@ -8,12 +9,10 @@ namespace {
 
 constexpr std::size_t kMaxNameLength = 32;
 
-bool IsBlank(char c) { return c == ' ' || c == '\t'; }
-
 std::string_view NextWord(std::string_view text, std::size_t& pos) {
-  while (pos < text.size() && IsBlank(text[pos])) ++pos;
+  while (pos < text.size() && IsBlankChar(text[pos])) ++pos;
   const std::size_t start = pos;
-  while (pos < text.size() && !IsBlank(text[pos])) ++pos;
+  while (pos < text.size() && !IsBlankChar(text[pos])) ++pos;
   return text.substr(start, pos - start);
 }
 
@@ -25,7 +24,7 @@ std::optional<std::string_view> CharsetValue(std::string_view kludge) {
   for (std::string_view keyword : {std::string_view{"CHRS"}, std::string_view{"CHARSET"}}) {
     if (kludge.size() < keyword.size() || UpperCase(kludge.substr(0, keyword.size())) != keyword) continue;
     std::size_t pos = keyword.size();
-    while (pos < kludge.size() && IsBlank(kludge[pos])) ++pos;
+    while (pos < kludge.size() && IsBlankChar(kludge[pos])) ++pos;
     if (pos < kludge.size() && kludge[pos] == ':') return kludge.substr(pos + 1);
   }
   return std::nullopt;

@@ -2,6 +2,7 @@
 
 #include <unordered_map>
 
+#include "common/char_classes.h"
 #include "common/strings.h"
 
 namespace plim {
@@ -10,17 +11,14 @@ namespace {
 
 constexpr std::string_view kLineEnd = "\r\n";
 
-bool IsControl(char c) { return static_cast<unsigned char>(c) < 0x20 || c == 0x7F; }
-bool IsBlank(char c) { return c == ' ' || c == '\t'; }
-
 // The first `max` words of the line (a hostile line of a million words costs no more).
 std::vector<std::string_view> Words(std::string_view line, std::size_t max) {
   std::vector<std::string_view> words;
   std::size_t pos = 0;
   while (pos < line.size() && words.size() < max) {
-    while (pos < line.size() && IsBlank(line[pos])) ++pos;
+    while (pos < line.size() && IsBlankChar(line[pos])) ++pos;
     const std::size_t start = pos;
-    while (pos < line.size() && !IsBlank(line[pos])) ++pos;
+    while (pos < line.size() && !IsBlankChar(line[pos])) ++pos;
     if (pos > start) words.push_back(line.substr(start, pos - start));
   }
   return words;
@@ -55,7 +53,7 @@ bool ParseAreaCommand(std::string_view line, QwkeAreaCommand& out) {
 std::string Printable(std::string_view line) {
   std::string out(line.substr(0, kQwkeUnknownLineLength));
   for (char& c : out)
-    if (IsControl(c)) c = '?';
+    if (IsControlChar(c)) c = '?';
   return out;
 }
 
@@ -76,7 +74,7 @@ std::string QwkeAreaFlags(const QwkeArea& area) {
 std::string QwkeToReaderText(std::string_view alias, const std::vector<QwkeArea>& areas) {
   std::string out;
   std::size_t cut = 0;
-  while (cut < alias.size() && !IsControl(alias[cut])) ++cut;
+  while (cut < alias.size() && !IsControlChar(alias[cut])) ++cut;
   const std::string name = TrimBlanks(alias.substr(0, cut));
   if (!name.empty()) {
     out.append("ALIAS ").append(name).append(kLineEnd);

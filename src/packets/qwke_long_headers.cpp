@@ -1,5 +1,6 @@
 #include "packets/qwke_long_headers.h"
 
+#include "common/char_classes.h"
 #include "common/strings.h"
 
 namespace plim {
@@ -9,12 +10,11 @@ namespace {
 constexpr char kQwkLineEndByte = '\xE3';
 
 bool IsLineEnd(char c) { return c == '\r' || c == '\n' || c == kQwkLineEndByte; }
-bool IsControl(char c) { return static_cast<unsigned char>(c) < 0x20 || c == 0x7F; }
 
 void AddLongLine(std::string& out, std::string_view key, std::string_view value, std::string_view line_end) {
   if (value.size() <= kQwkHeaderFieldLength) return;
   out.append(key);
-  for (char c : value) out.push_back(IsControl(c) || line_end.find(c) != std::string_view::npos ? '?' : c);
+  for (char c : value) out.push_back(IsControlChar(c) || line_end.find(c) != std::string_view::npos ? '?' : c);
   out.append(line_end);
 }
 
@@ -43,22 +43,20 @@ std::optional<std::string>* HeaderField(std::string_view line, QwkeReplyHeaders&
   return nullptr;
 }
 
-bool IsBlank(char c) { return c == ' ' || c == '\t'; }
-
 bool IsBlankLine(std::string_view line) {
   for (char c : line)
-    if (!IsBlank(c)) return false;
+    if (!IsBlankChar(c)) return false;
   return true;
 }
 
 // Blanks around the value and control characters removed, cut to kQwkeMaxHeaderValue.
 std::string CleanValue(std::string_view value) {
   std::size_t i = 0;
-  while (i < value.size() && IsBlank(value[i])) ++i;
+  while (i < value.size() && IsBlankChar(value[i])) ++i;
   std::string out;
   for (; i < value.size() && out.size() < kQwkeMaxHeaderValue; ++i)
-    if (!IsControl(value[i])) out.push_back(value[i]);
-  while (!out.empty() && IsBlank(out.back())) out.pop_back();
+    if (!IsControlChar(value[i])) out.push_back(value[i]);
+  while (!out.empty() && IsBlankChar(out.back())) out.pop_back();
   return out;
 }
 
