@@ -86,7 +86,8 @@ std::vector<OwnedEntry> EntriesOf(int dir_fd) {
     if (name == "." || name == "..") continue;
     struct stat st {};
     if (::fstatat(dir_fd, name.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0) continue;
-    out.push_back({name, KindOf(st.st_mode), static_cast<std::uint64_t>(st.st_size)});
+    out.push_back({name, KindOf(st.st_mode), static_cast<std::uint64_t>(st.st_size),
+                   static_cast<std::int64_t>(st.st_mtime)});
   }
   ::closedir(d);
   std::sort(out.begin(), out.end(), [](const OwnedEntry& a, const OwnedEntry& b) { return a.name < b.name; });

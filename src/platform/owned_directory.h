@@ -22,6 +22,7 @@ struct OwnedEntry {
   std::string name;
   OwnedEntryKind kind = OwnedEntryKind::kOther;
   std::uint64_t size = 0;  // st_size of the entry itself (of the link, for a link)
+  std::int64_t mtime = 0;  // modification time, seconds since 1970
 };
 
 // Who may enter a directory the door makes: kShared as the process's umask allows, kPrivate
