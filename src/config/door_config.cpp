@@ -1,6 +1,7 @@
 #include "config/door_config.h"
 
 #include "common/strings.h"
+#include "common/text_convert.h"
 #include "platform/file.h"
 
 namespace plim {
@@ -99,6 +100,16 @@ std::string Cut(std::string s, std::size_t max) {
   return s;
 }
 
+// A size limit in megabytes: 1 to kMaxUploadLimitMb, else the default (never 16-bit
+// wrapped like the door's other numbers: 70000 must not become 4464).
+std::uint32_t ReadMegabytes(const ProfileText& profile, std::string_view key, std::uint32_t default_value) {
+  std::int32_t v = 0;
+  const std::string text = Trim(profile.GetString(kDoorConfigSection, key, ""), ' ');
+  if (text.empty() || !ParseDecimal(text, &v) || v < 1 || static_cast<std::uint32_t>(v) > kMaxUploadLimitMb)
+    return default_value;
+  return static_cast<std::uint32_t>(v);
+}
+
 // The start directory followed by one '\' (none added when it already ends in a separator).
 std::string WithBackslash(std::string_view dir) {
   std::string s(dir);
@@ -114,6 +125,8 @@ DoorConfig LoadDoorConfig(const ProfileText& profile, std::string_view start_dir
   for (const FlagKey& k : kFlagKeys) c.*k.field = ReadFlag(k.rule, profile.GetString(section, k.key, k.default_text));
   for (const TextKey& k : kTextKeys) c.*k.field = Cut(profile.GetString(section, k.key, c.*k.field), k.max);
   for (const IntKey& k : kIntKeys) c.*k.field = profile.GetInt(section, k.key, k.default_value);
+  c.upload_file_limit_mb = ReadMegabytes(profile, "UploadFileLimit", c.upload_file_limit_mb);
+  c.upload_total_limit_mb = ReadMegabytes(profile, "UploadTotalLimit", c.upload_total_limit_mb);
 
   std::string start(start_directory);
   c.work_directory = Cut(profile.GetString(section, "WorkDirectory", WithBackslash(start) + "work"), 255);

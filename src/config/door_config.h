@@ -17,6 +17,7 @@ namespace plim {
 
 inline constexpr const char kDoorConfigFile[] = "plim.ini";
 inline constexpr const char kDoorConfigSection[] = "general";
+inline constexpr std::uint32_t kMaxUploadLimitMb = 1u << 20;  // a terabyte
 
 struct DoorConfig {
   bool qwk_type = true;          // qwktype: on (QWK) only for the value "FALSE"
@@ -68,6 +69,12 @@ struct DoorConfig {
   PathMap drives;                // DriveA .. DriveZ: host directory of each drive letter
   // DefaultPassword (40): the caller's password when the drop file gives none (DoorUser).
   std::string default_password = "GRAVYBOT";
+  // UploadFileLimit, UploadTotalLimit: megabytes that one file of an uploaded reply packet,
+  // and all its files together, may unpack to; the unpacker is stopped past either and
+  // the packet refused. A value that is not a number from 1 to kMaxUploadLimitMb gives
+  // the default.
+  std::uint32_t upload_file_limit_mb = 64;
+  std::uint32_t upload_total_limit_mb = 256;
 
   // ---- Connection keys ------------------------------------------------------------------
   // How the caller is reached (Connection, ComDevice, ...) is read by

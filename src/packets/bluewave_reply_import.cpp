@@ -178,9 +178,10 @@ void ImportBlueWaveReply(ReplyUploadJob& job, ReplyImportContext& ctx) {
   const bool had_config = !ctx.interrupted() && job.offline_config && ApplyOfflineConfigFile(dir.unpacked, job.packet_name, ctx);
   if (!had_index && !had_config)
     ctx.reporter.PacketProblem("No replies in package!!", "Can't find uploaded reply index");
-  // The caller reads what was refused before the menu comes back.
-  if (!ctx.reporter.AllPosted() && !ctx.interrupted()) io.PressAnyKey();
   FinishUpload(job, ctx.reporter, dir, archive);
+  // The caller reads what was refused before the menu comes back; the packet is already
+  // kept and the totals logged, so a hang-up at the prompt loses nothing.
+  if (!ctx.reporter.AllPosted() && !ctx.interrupted()) io.PressAnyKey();
 }
 
 }  // namespace plim

@@ -146,14 +146,11 @@ void ImportQwkReply(ReplyUploadJob& job, ReplyImportContext& ctx) {
   if (!ReceiveAndUnpack(job, ReplyKind::kQwk, "REP", "I can't find Uploaded REP file !!!", "", &dir, &archive)) return;
   std::optional<std::string> msg = FindReplyFile(dir.unpacked, job.packet_name, "MSG");
   Result<Bytes> bytes = msg ? ReadWholeFile(*msg) : Result<Bytes>(Status::NotFound("no message file"));
-  if (!bytes.ok()) {
-    ctx.reporter.PacketProblem("No message file in package!!", "Can't find uploaded message !!");
-    io.PressAnyKey();
-  } else {
-    ImportQwkMessages(*bytes, ctx);
-    if (!ctx.interrupted()) io.PressAnyKey();
-  }
+  if (!bytes.ok()) ctx.reporter.PacketProblem("No message file in package!!", "Can't find uploaded message !!");
+  else ImportQwkMessages(*bytes, ctx);
+  // Kept and logged before the key is asked for: a hang-up at the prompt ends the door.
   FinishUpload(job, ctx.reporter, dir, archive);
+  if (!ctx.interrupted()) io.PressAnyKey();
 }
 
 }  // namespace plim

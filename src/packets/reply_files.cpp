@@ -2,6 +2,7 @@
 
 #include <filesystem>
 #include <system_error>
+#include <utility>
 
 #include "common/strings.h"
 #include "platform/dos_path.h"
@@ -11,25 +12,47 @@ namespace plim {
 
 namespace fs = std::filesystem;
 
+namespace {
+
+constexpr char kBadFolder[] = "bad";
+
+std::string UploadDirectoryName(std::uint8_t node) { return "upload" + std::to_string(node); }
+
+}  // namespace
+
+Status CheckUploadDirectories(const OwnedDirectory& work, std::uint8_t node) {
+  for (const std::string& name : {std::string(kBadFolder), UploadDirectoryName(node)}) {
+    Result<OwnedDirectory> d = work.Sub(name, false);
+    if (!d.ok() && d.status().kind() != ErrorKind::kNotFound) return d.status();
+  }
+  return Status::Ok();
+}
+
 Result<UploadDirectory> PrepareUploadDirectory(const std::string& work_directory, std::uint8_t node) {
   UploadDirectory d;
-  d.root = JoinPath(work_directory, "upload" + std::to_string(node));
-  d.received = JoinPath(d.root, "received");
-  d.unpacked = JoinPath(d.root, "unpacked");
-  std::error_code ec;
-  fs::remove_all(d.root, ec);  // never follows links: only the node's own tree goes
-  if (ec) return Status::Io("cannot empty the upload directory " + d.root + ": " + ec.message());
-  for (const std::string& p : {d.received, d.unpacked}) {
-    Status s = MakeDirectories(p);
-    if (!s.ok()) return s;
-  }
-  fs::permissions(d.root, fs::perms::owner_all, fs::perm_options::replace, ec);
+  Result<OwnedDirectory> work = OwnedDirectory::Open(work_directory);
+  if (!work.ok()) return Status::Io("cannot use the work directory: " + work.status().ToString());
+  d.work_dir = std::move(*work);
+  const std::string name = UploadDirectoryName(node);
+  d.root = JoinPath(d.work_dir.path(), name);
+  if (Status s = d.work_dir.RemoveEntry(name); !s.ok())
+    return Status::Io("cannot empty the upload directory " + d.root + ": " + s.ToString());
+  Result<OwnedDirectory> root = d.work_dir.Sub(name, true, DirectoryAccess::kPrivate);
+  if (!root.ok()) return root.status();
+  Result<OwnedDirectory> received = root->Sub("received", true, DirectoryAccess::kPrivate);
+  if (!received.ok()) return received.status();
+  Result<OwnedDirectory> unpacked = root->Sub("unpacked", true, DirectoryAccess::kPrivate);
+  if (!unpacked.ok()) return unpacked.status();
+  d.received = received->path();
+  d.unpacked = unpacked->path();
+  d.received_dir = std::move(*received);
+  d.unpacked_dir = std::move(*unpacked);
   return d;
 }
 
-void RemoveUploadDirectory(const UploadDirectory& dir) {
-  std::error_code ec;
-  fs::remove_all(dir.root, ec);
+Status RemoveUploadDirectory(const UploadDirectory& dir) {
+  if (!dir.work_dir.is_open()) return Status::Ok();
+  return dir.work_dir.RemoveEntry(BaseName(dir.root));
 }
 
 std::string ReplyFileName(std::string_view packet_name, std::string_view extension) {
@@ -64,41 +87,36 @@ std::optional<std::string> ConfinedFile(const std::string& directory, std::strin
   return path;
 }
 
-int RemoveAllButPlainFiles(const std::string& directory, LogSink& log) {
+int RemoveAllButPlainFiles(const OwnedDirectory& directory, LogSink& log) {
   int removed = 0;
-  std::error_code ec;
-  std::vector<fs::path> doomed;
-  for (fs::directory_iterator it(directory, ec), end; !ec && it != end; it.increment(ec)) {
-    if (it->symlink_status(ec).type() != fs::file_type::regular) doomed.push_back(it->path());
-  }
-  for (const fs::path& p : doomed) {
-    log.LogLine("Upload: removed " + p.filename().string() + " from the packet (not a plain file)");
-    fs::remove_all(p, ec);
+  for (const OwnedEntry& e : directory.Entries()) {
+    if (e.kind == OwnedEntryKind::kFile) continue;
+    log.LogLine("Upload: removed " + e.name + " from the packet (not a plain file)");
+    if (Status s = directory.RemoveEntry(e.name); !s.ok()) log.LogLine("Upload: " + s.ToString());
     ++removed;
   }
   return removed;
 }
 
-Result<std::string> KeepInBadFolder(const std::string& work_directory, const std::string& file, LogSink& log) {
-  const std::string bad = JoinPath(work_directory, "bad");
-  Status s = MakeDirectories(bad);
-  if (!s.ok()) {
-    log.LogLine("Could not keep the reply packet " + file + ": " + s.ToString());
-    return s;
+Result<std::string> KeepInBadFolder(const OwnedDirectory& work, const OwnedDirectory& from, const std::string& name,
+                                    LogSink& log) {
+  Result<OwnedDirectory> bad = work.Sub(kBadFolder, true);
+  if (!bad.ok()) {
+    log.LogLine("Could not keep the reply packet " + name + ": " + bad.status().ToString());
+    return bad.status();
   }
-  const std::string base = BaseName(file);
+  Status s;
   for (int n = 1; n < 100000; ++n) {
-    const std::string target = JoinPath(bad, base + "." + std::to_string(n));
-    std::error_code ec;
-    if (fs::exists(fs::symlink_status(target, ec))) continue;
-    s = RenameFile(file, target);
-    if (!s.ok()) s = CopyFileTo(file, target);
+    const std::string kept = name + "." + std::to_string(n);
+    s = bad->MoveHere(from, name, kept);
+    if (s.kind() == ErrorKind::kExists) continue;
     if (!s.ok()) break;
+    const std::string target = JoinPath(bad->path(), kept);
     log.LogLine("Reply packet kept as " + target);
     return target;
   }
-  log.LogLine("Could not keep the reply packet " + file + (s.ok() ? "" : ": " + s.ToString()));
-  return s.ok() ? Status::Io("no free name in " + bad) : s;
+  log.LogLine("Could not keep the reply packet " + name + ": " + (s.ok() ? "no free name" : s.ToString()));
+  return s.ok() ? Status::Io("no free name in " + bad->path()) : s;
 }
 
 }  // namespace plim

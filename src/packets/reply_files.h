@@ -7,6 +7,11 @@
 //   <work>/upload<node>/received/   the transfer puts the caller's archive here
 //   <work>/upload<node>/unpacked/   the unarchiver runs here; only plain files are used
 //   <work>/bad/<name>.<n>           kept packets, n makes the name unique
+//
+// None of these directories is ever entered through a symbolic link: each is opened from
+// the node's work directory by descriptor (OwnedDirectory), and what goes is removed or
+// moved relative to those descriptors, so a link put in place of one is refused, or
+// removed as a link, never followed to the files it names.
 #pragma once
 
 #include <cstdint>
@@ -16,6 +21,7 @@
 #include <vector>
 
 #include "common/log_sink.h"
+#include "platform/owned_directory.h"
 #include "platform/status.h"
 
 namespace plim {
@@ -24,13 +30,21 @@ struct UploadDirectory {
   std::string root;      // <work>/upload<node>
   std::string received;  // root/received
   std::string unpacked;  // root/unpacked
+  OwnedDirectory work_dir;  // the node's work directory: holds root and bad/
+  OwnedDirectory received_dir;
+  OwnedDirectory unpacked_dir;
 };
 
 // Removes whatever an earlier upload of this node left and makes the three directories
-// afresh, empty. Fails when the work directory cannot hold them.
+// afresh, empty, for the door's user alone. Fails when the work directory cannot hold them
+// or is a symbolic link itself.
 Result<UploadDirectory> PrepareUploadDirectory(const std::string& work_directory, std::uint8_t node);
-// Removes the upload directory and everything in it.
-void RemoveUploadDirectory(const UploadDirectory& dir);
+// Removes the upload directory and everything in it (a link in its place goes as a link).
+Status RemoveUploadDirectory(const UploadDirectory& dir);
+// At start-up: the directories the door makes and empties inside the node's work
+// directory ("bad", "upload<node>") are not symbolic links. Invalid, naming the link,
+// when one is; missing ones are fine.
+Status CheckUploadDirectories(const OwnedDirectory& work, std::uint8_t node);
 
 // The reply file of `extension` ("rep", "msg", "upl", ...) for the packet name: the name
 // cut to 8 characters; the file is looked up case-insensitively in `directory` (also
@@ -51,10 +65,13 @@ std::optional<std::string> ConfinedFile(const std::string& directory, std::strin
 // After unpacking: everything in `directory` that is not a regular file (symbolic links,
 // subdirectories, devices) is removed without following it, and logged. Returns the
 // number of entries removed.
-int RemoveAllButPlainFiles(const std::string& directory, LogSink& log);
+int RemoveAllButPlainFiles(const OwnedDirectory& directory, LogSink& log);
 
-// Moves `file` into <work>/bad under its own name with a unique numeric suffix and logs
-// where it went ("Reply packet kept as ..."). Returns the new path; on failure logs why.
-Result<std::string> KeepInBadFolder(const std::string& work_directory, const std::string& file, LogSink& log);
+// Moves the file `name` of `from` into "bad" of the work directory `work` (made when
+// missing; never a link) under its own name with a unique numeric suffix, never replacing
+// a packet kept before, and logs where it went ("Reply packet kept as ..."). Returns the
+// new path; on failure logs why.
+Result<std::string> KeepInBadFolder(const OwnedDirectory& work, const OwnedDirectory& from, const std::string& name,
+                                    LogSink& log);
 
 }  // namespace plim

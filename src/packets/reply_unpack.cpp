@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "common/strings.h"
+#include "config/door_config.h"
 #include "packets/reply_files.h"
 #include "platform/dos_path.h"
 #include "platform/file.h"
@@ -21,6 +22,11 @@ std::string ProgramWord(const std::string& program) {
     }
   }
   return name;
+}
+
+std::string MegabytesText(std::uint64_t bytes) {
+  const std::uint64_t mb = std::uint64_t{1} << 20;
+  return bytes % mb == 0 ? std::to_string(bytes / mb) + " MB" : std::to_string(bytes) + " bytes";
 }
 
 }  // namespace
@@ -51,26 +57,50 @@ std::vector<std::string> WithoutStoredPaths(const std::string& program, std::vec
   return args;
 }
 
-Status UnpackReplyArchive(const ReplyUnpack& unpack, ReplyKind kind, const std::string& archive,
-                          const std::string& unpack_directory, LogSink& log) {
+UnpackLimits UnpackLimitsFrom(const DoorConfig& config) {
+  UnpackLimits limits;
+  limits.file_bytes = std::uint64_t{config.upload_file_limit_mb} << 20;
+  limits.total_bytes = std::uint64_t{config.upload_total_limit_mb} << 20;
+  return limits;
+}
+
+Result<UnpackOutcome> UnpackReplyArchive(const ReplyUnpack& unpack, ReplyKind kind, const std::string& archive,
+                                         const OwnedDirectory& unpack_directory, LogSink& log) {
   std::optional<Archiver> a = LookupArchiver(unpack.archivers, unpack.archiver_code);
   if (!a) return Status::Invalid("no archiver of code " + std::to_string(unpack.archiver_code));
-  if (!IsDirectory(unpack_directory)) return Status::NotFound("unpack directory " + unpack_directory);
-  if (!FindFiles(unpack_directory, "*", EntryKind::kAny).empty())
-    return Status::Invalid("unpack directory " + unpack_directory + " is not empty");
+  if (!unpack_directory.is_open()) return Status::NotFound("no unpack directory");
+  if (!unpack_directory.Entries().empty())
+    return Status::Invalid("unpack directory " + unpack_directory.path() + " is not empty");
   std::vector<std::string> args = kind == ReplyKind::kQwk ? QwkUnpackArguments(*a, archive)
                                                           : BlueWaveUnpackArguments(*a, archive);
   args = WithoutStoredPaths(unpack.unarchiver_path, std::move(args));
+  const UnpackLimits& limits = unpack.limits;
   RunOptions options;
-  options.working_dir = unpack_directory;
+  options.working_dir = unpack_directory.path();
+  options.working_dir_fd = unpack_directory.fd();
+  // One byte more than a file may hold: a file that reaches it has passed the limit.
+  options.file_size_limit = limits.file_bytes + 1;
+  options.keep_running = [&] { return unpack_directory.FileBytes() <= limits.total_bytes; };
   // In a remote session the door's own standard input and output are the caller's line,
   // which the unpacker's chatter and questions must not reach.
   Result<File> null_device = File::Open("/dev/null", OpenMode::kReadWrite);
   if (null_device.ok()) options.stdin_fd = options.stdout_fd = options.stderr_fd = null_device->fd();
   const ProcessResult r = unpack.runner.Run(unpack.unarchiver_path, args, options);
   if (r.kind == ProcessResult::Kind::kCouldNotStart) log.LogLine("Could not start the unarchiver " + unpack.unarchiver_path);
+
+  // Measured again now that the unpacker has ended: a small archive is done before the
+  // first look while it ran.
+  bool file_too_big = false;
+  for (const OwnedEntry& e : unpack_directory.Entries())
+    file_too_big = file_too_big || (e.kind == OwnedEntryKind::kFile && e.size > limits.file_bytes);
+  const bool too_much = r.stopped || unpack_directory.FileBytes() > limits.total_bytes;
   (void)RemoveAllButPlainFiles(unpack_directory, log);
-  return Status::Ok();
+  if (!file_too_big && !too_much) return UnpackOutcome::kUnpacked;
+  log.LogLine("Upload: " + BaseName(archive) + " unpacks to more than " +
+              (file_too_big ? MegabytesText(limits.file_bytes) + " in one file (UploadFileLimit)"
+                            : MegabytesText(limits.total_bytes) + " in all (UploadTotalLimit)") +
+              "; refused");
+  return UnpackOutcome::kPastLimit;
 }
 
 }  // namespace plim

@@ -30,15 +30,19 @@ struct ReplyUploadJob {
 
 // Receives and unpacks the reply archive of `archive_extension` ("REP" or "NEW"). When
 // the archive is missing, shows `missing_text`, logs `missing_log` (when not empty), and
-// returns false. On true, `dir` holds the upload directory with the unpacked files and
-// `archive` the received archive's path.
+// returns false. An archive that unpacks past the unpack limits is refused: the caller is
+// told, the upload is finished (FinishUpload: kept in "bad", totals logged) and false
+// returned. On true, `dir` holds the upload directory with the unpacked files and
+// `archive` the received archive's path. Every prompt comes after the clean-up, so a
+// caller who hangs up there loses nothing.
 bool ReceiveAndUnpack(ReplyUploadJob& job, ReplyKind kind, const std::string& archive_extension,
                       const std::string& missing_text, const std::string& missing_log, UploadDirectory* dir,
                       std::string* archive);
 
 // The end of every upload that found its archive: the archive is kept in the bad folder
 // when the reporter counted anything not posted; the totals are logged; the upload
-// directory is removed.
+// directory is removed. Called before the caller is asked for any key: a hang-up at that
+// prompt ends the door on the spot.
 void FinishUpload(ReplyUploadJob& job, ReplyReporter& reporter, const UploadDirectory& dir,
                   const std::string& archive);
 

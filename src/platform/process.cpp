@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 #include <signal.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -9,6 +10,7 @@
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
+#include <ctime>
 
 #include "platform/dos_path.h"
 #include "platform/file.h"
@@ -122,7 +124,20 @@ pid_t StartProcess(const std::string& program, const std::vector<std::string>& a
     if (options.stdin_fd >= 0) ::dup2(options.stdin_fd, 0);
     if (options.stdout_fd >= 0) ::dup2(options.stdout_fd, 1);
     if (options.stderr_fd >= 0) ::dup2(options.stderr_fd, 2);
-    if (!options.working_dir.empty() && ::chdir(options.working_dir.c_str()) != 0) {
+    if (options.file_size_limit > 0) {
+      const struct rlimit limit {static_cast<rlim_t>(options.file_size_limit), static_cast<rlim_t>(options.file_size_limit)};
+      // Whatever the door inherited, passing the limit must end the child, not be ignored.
+      ::signal(SIGXFSZ, SIG_DFL);
+      if (::setrlimit(RLIMIT_FSIZE, &limit) != 0) {
+        int e = errno;
+        (void)!::write(report[1], &e, sizeof e);
+        ::_exit(127);
+      }
+    }
+    const bool entered = options.working_dir_fd >= 0 ? ::fchdir(options.working_dir_fd) == 0
+                         : options.working_dir.empty() ? true
+                                                       : ::chdir(options.working_dir.c_str()) == 0;
+    if (!entered) {
       int e = errno;
       (void)!::write(report[1], &e, sizeof e);
       ::_exit(127);
@@ -148,12 +163,10 @@ pid_t StartProcess(const std::string& program, const std::vector<std::string>& a
   return pid;
 }
 
-ProcessResult WaitForProcess(pid_t pid) {
+namespace {
+
+ProcessResult ResultOfStatus(int status) {
   ProcessResult result;
-  int status = 0;
-  while (::waitpid(pid, &status, 0) < 0) {
-    if (errno != EINTR) return result;
-  }
   if (WIFEXITED(status)) {
     result.kind = ProcessResult::Kind::kExited;
     result.exit_code = WEXITSTATUS(status);
@@ -164,10 +177,43 @@ ProcessResult WaitForProcess(pid_t pid) {
   return result;
 }
 
+}  // namespace
+
+ProcessResult WaitForProcess(pid_t pid) {
+  int status = 0;
+  while (::waitpid(pid, &status, 0) < 0) {
+    if (errno != EINTR) return ProcessResult{};
+  }
+  return ResultOfStatus(status);
+}
+
+namespace {
+
+// Waits for `pid`, asking `keep_running` every 10 ms; stops the child when it says no.
+ProcessResult WatchProcess(pid_t pid, const std::function<bool()>& keep_running) {
+  for (;;) {
+    int status = 0;
+    const pid_t r = ::waitpid(pid, &status, WNOHANG);
+    if (r < 0 && errno != EINTR) return ProcessResult{};
+    if (r == pid) return ResultOfStatus(status);
+    if (!keep_running()) {
+      ::kill(pid, SIGKILL);
+      ProcessResult result = WaitForProcess(pid);
+      result.stopped = true;
+      return result;
+    }
+    const struct timespec tick {0, 10 * 1000 * 1000};
+    ::nanosleep(&tick, nullptr);
+  }
+}
+
+}  // namespace
+
 ProcessResult SystemProcessRunner::Run(const std::string& program, const std::vector<std::string>& args,
                                        const RunOptions& options) {
   const pid_t pid = StartProcess(program, args, options);
-  return pid < 0 ? ProcessResult{} : WaitForProcess(pid);
+  if (pid < 0) return ProcessResult{};
+  return options.keep_running ? WatchProcess(pid, options.keep_running) : WaitForProcess(pid);
 }
 
 std::string CommandShell() {

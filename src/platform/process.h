@@ -5,6 +5,8 @@
 
 #include <sys/types.h>
 
+#include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -19,12 +21,22 @@ struct RunOptions {
   int stderr_fd = -1;
   std::vector<std::string> extra_env;  // "NAME=value" added to the environment
   bool default_sigpipe = false;        // the child gets SIGPIPE's default action back
+  // An open directory the child starts in (wins over working_dir, which then only names
+  // it): entered by descriptor, so a link put in place of its path is never followed.
+  int working_dir_fd = -1;
+  // When > 0: no file the child writes can grow past this many bytes (RLIMIT_FSIZE; the
+  // write that would is refused and SIGXFSZ, at its default action, ends the child).
+  std::uint64_t file_size_limit = 0;
+  // When set: asked about every 10 ms while the child runs; false stops the child at once
+  // (SIGKILL) and the result is marked `stopped`. Only SystemProcessRunner::Run asks it.
+  std::function<bool()> keep_running;
 };
 
 struct ProcessResult {
   enum class Kind { kExited, kCouldNotStart, kSignalled };
   Kind kind = Kind::kCouldNotStart;
   int exit_code = -1;  // the exit status, or the signal number when signalled
+  bool stopped = false;  // ended by the door because keep_running said so
   bool ok() const { return kind == Kind::kExited && exit_code == 0; }
 };
 

@@ -9,6 +9,7 @@
 #include "packets/qwk_writer.h"
 #include "platform/dos_path.h"
 #include "platform/file.h"
+#include "platform/owned_directory.h"
 #include "platform/process_end.h"
 #include "session/config_menu.h"
 #include "session/main_menu.h"
@@ -131,7 +132,7 @@ void DownloadCommand(Session& session, bool all_bases, const SendFileFunction& s
 
   io.ClearScreen();
   const std::string work = session.WorkDirectoryHost();
-  if (work.empty() || !IsDirectory(work)) {
+  if (work.empty() || !OwnedDirectory::Open(work).ok()) {  // never a link: it is emptied afterwards
     io.ErrorLog("Couldn't change to work directory " + session.work_directory, kWorkDirectoryMissingLevel, true);
     return;  // not reached: a fatal ErrorLog ends the door
   }

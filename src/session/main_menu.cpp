@@ -5,6 +5,7 @@
 #include "platform/dos_path.h"
 #include "platform/file.h"
 #include "platform/free_memory.h"
+#include "platform/owned_directory.h"
 #include "platform/process_end.h"
 #include "session/chat.h"
 #include "session/download_command.h"
@@ -45,10 +46,10 @@ void NamePacket(Session& s) {
 }
 
 void CleanWorkDirectory(const std::string& directory) {
-  for (const DirEntry& e : FindFiles(directory, "*", EntryKind::kRegularFile)) {
-    if (!e.name.empty() && e.name[0] == '.') continue;
-    (void)RemoveFile(JoinPath(directory, e.name));
-  }
+  // Opened without following a link, emptied relative to that descriptor: a link put in
+  // place of the node's directory is never followed to the files it names.
+  Result<OwnedDirectory> dir = OwnedDirectory::Open(directory);
+  if (dir.ok()) (void)dir->RemoveFiles(/*keep_hidden=*/true);
 }
 
 void CheckArchivers(Session& s) {

@@ -21,8 +21,8 @@ std::string PacketExtension(const Session& session);
 // PacketExtension, cut to 20.
 void NamePacket(Session& session);
 
-// Deletes every regular, non-hidden file of `directory` (subdirectories and dot files are
-// left alone).
+// Deletes every regular, non-hidden file of `directory` (subdirectories, links and dot
+// files are left alone). Nothing is deleted when `directory` itself is a symbolic link.
 void CleanWorkDirectory(const std::string& directory);
 
 // Makes sure the caller has a valid archiver (else the archiver choice runs) and finds the

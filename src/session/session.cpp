@@ -2,8 +2,10 @@
 
 #include <utility>
 
+#include "packets/reply_files.h"
 #include "platform/dos_path.h"
 #include "platform/file.h"
+#include "platform/owned_directory.h"
 
 namespace plim {
 
@@ -29,10 +31,17 @@ std::string Session::WorkDirectoryHost() const {
 }
 
 bool Session::UseNodeWorkDirectory() {
-  const std::string base = WorkBaseHost();
-  if (!IsDirectory(base)) return false;
-  const std::string dir = ResolveCase(JoinPath(base, "node" + std::to_string(user.node)));
-  if (!IsDirectory(dir) && !MakeDirectory(dir).ok()) return false;
+  // WorkDirectory is the sysop's own setting and may lead through links; the node's
+  // directory inside it is the door's, which it empties, so it is never entered through one.
+  Result<OwnedDirectory> base = OwnedDirectory::OpenConfigured(WorkBaseHost());
+  if (!base.ok()) return false;
+  Result<OwnedDirectory> node = base->Sub("node" + std::to_string(user.node), true);
+  Status usable = node.ok() ? CheckUploadDirectories(*node, user.node) : node.status();
+  if (!usable.ok()) {
+    io.LogLine("Work directory refused: " + usable.ToString());
+    return false;
+  }
+  const std::string dir = node->path();
   node_work_host_ = dir;
   if (transfer_) transfer_->set_node_directory(dir.front() == '/' ? dir : JoinPath(CurrentDirectory(), dir));
   return true;

@@ -137,7 +137,8 @@ class Session {
   // Makes WorkBaseHost()/node<N> this session's work directory, creating it when missing.
   // The nodes of a BBS share the start directory and plim.ini, and a download empties its
   // work directory, so two nodes must never build in the same one. False when it cannot
-  // be made.
+  // be made, or when it (or "bad" or the upload directory inside it) is a symbolic link,
+  // which is logged: the door empties these, and never through a link.
   bool UseNodeWorkDirectory();
   // A file of the start directory.
   std::string StartPath(const std::string& name) const;

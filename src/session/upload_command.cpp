@@ -46,7 +46,7 @@ void RunUploadCommand(Session& s, std::function<bool(const std::string&, const s
   ReplyUploadJob job{s.io,
                      std::move(receive),
                      ReplyUnpack{qwk ? s.plain_runner() : s.session_runner(), ArchiverSettingsFrom(s.config),
-                                 s.caller_settings.archiver, s.unarchiver_path},
+                                 s.caller_settings.archiver, s.unarchiver_path, UnpackLimitsFrom(s.config)},
                      s.WorkDirectoryHost(),
                      s.user.node,
                      ReplyPacketName(s),

@@ -143,6 +143,24 @@ TEST(DoorConfigTest, TextsAndNumbers) {
   EXPECT_EQ(c.default_password, "SECRET");
 }
 
+// The unpack limits are megabytes from 1 to a terabyte; anything else keeps the default,
+// never a wrapped or zero limit.
+TEST(DoorConfigTest, UploadLimitsInMegabytes) {
+  DoorConfig d = Load("");
+  EXPECT_EQ(d.upload_file_limit_mb, 64u);
+  EXPECT_EQ(d.upload_total_limit_mb, 256u);
+  const struct {
+    const char* value;
+    std::uint32_t file_mb;
+  } cases[] = {{"8", 8}, {" 70000 ", 70000}, {"1048576", 1048576}, {"0", 64}, {"-5", 64},
+               {"1048577", 64}, {"99999999999", 64}, {"12MB", 64}, {"", 64}};
+  for (const auto& c : cases) {
+    DoorConfig got = Load(std::string("UploadFileLimit=") + c.value + "\nUploadTotalLimit=" + c.value + "\n");
+    EXPECT_EQ(got.upload_file_limit_mb, c.file_mb) << c.value;
+    EXPECT_EQ(got.upload_total_limit_mb, c.file_mb == 64 ? 256u : c.file_mb) << c.value;
+  }
+}
+
 TEST(DoorConfigTest, DriveKeysMapDriveLetters) {
   DoorConfig c = Load("DriveC=/srv/bbs/\ndrivee= /mnt/e \nDriveQ=\n");
   EXPECT_EQ(c.drives.ToHost("C:\\MAX\\MAX.PRM"), "/srv/bbs/MAX/MAX.PRM");

@@ -81,10 +81,12 @@ class RealUnpackTest : public ::testing::Test {
   }
   std::string Unpacked() const { return JoinPath(dir.path(), "upload/unpacked"); }
   std::string Outside() const { return JoinPath(dir.path(), "outside"); }
-  Status Unpack(int code, ReplyKind kind, const std::string& program, const std::string& archive,
-                ArchiverSettings settings = {}) {
-    ReplyUnpack u{runner, settings, code, program};
-    return UnpackReplyArchive(u, kind, archive, Unpacked(), log);
+  Result<UnpackOutcome> Unpack(int code, ReplyKind kind, const std::string& program, const std::string& archive,
+                               ArchiverSettings settings = {}, UnpackLimits limits = {}) {
+    Result<OwnedDirectory> unpacked = OwnedDirectory::Open(Unpacked());
+    if (!unpacked.ok()) return unpacked.status();
+    ReplyUnpack u{runner, settings, code, program, limits};
+    return UnpackReplyArchive(u, kind, archive, *unpacked, log);
   }
   test::TempDir dir;
   SystemProcessRunner runner;
@@ -169,11 +171,75 @@ TEST_F(RealUnpackTest, UnpackRefusesADirectoryThatIsNotEmpty) {
   EXPECT_FALSE(Unpack(1, ReplyKind::kQwk, "/bin/true", "x").ok()) << "no archiver of code 1";
 }
 
+// An archive of `member` bytes of zeros named ROOT.MSG, packed by the real `packer`
+// ("zip" or "arj"): a few hundred bytes that unpack to `member`.
+std::string ZerosArchive(const test::TempDir& dir, const std::string& packer, std::uint64_t member,
+                         int members = 1) {
+  const std::string src = dir.Sub("bomb");
+  if (!MakeDirectories(src).ok()) return {};
+  std::vector<std::string> args = packer == "zip" ? std::vector<std::string>{"-q", "-9", "../BOMB.REP"}
+                                                  : std::vector<std::string>{"a", "-y", "-e", "../BOMB.REP"};
+  for (int i = 0; i < members; ++i) {
+    const std::string name = "PART" + std::to_string(i) + ".MSG";
+    Result<File> f = File::Create(JoinPath(src, name));
+    if (!f.ok() || !f->Truncate(member).ok()) return {};
+    args.push_back(name);
+  }
+  SystemProcessRunner r;
+  RunOptions o;
+  o.working_dir = src;
+  Result<File> null_device = File::Open("/dev/null", OpenMode::kReadWrite);
+  if (null_device.ok()) o.stdout_fd = null_device->fd();
+  return r.Run(packer, args, o).ok() ? dir.Sub("BOMB.REP") : std::string();
+}
+
+// The hard stop: what the unpacker writes counts, whatever the archive says. A file past
+// the file limit is cut there and the archive refused; files that each fit but together
+// pass the total are refused too; an archive exactly at the limits unpacks.
+TEST_F(RealUnpackTest, ArchivesPastTheLimitsAreRefusedWithTheRealUnpackers) {
+  const UnpackLimits limits{256 * 1024, 600 * 1024};
+  struct Case {
+    const char* packer;
+    const char* unpacker;
+    int code;
+    std::uint64_t member;
+    int members;
+    UnpackOutcome expected;
+    const char* log;
+  } cases[] = {
+      {"zip", "unzip", 0, 4 << 20, 1, UnpackOutcome::kPastLimit, "262144 bytes in one file (UploadFileLimit)"},
+      {"arj", "arj", 4, 4 << 20, 1, UnpackOutcome::kPastLimit, "262144 bytes in one file (UploadFileLimit)"},
+      {"zip", "unzip", 0, 200 * 1024, 4, UnpackOutcome::kPastLimit, "614400 bytes in all (UploadTotalLimit)"},
+      {"arj", "arj", 4, 200 * 1024, 4, UnpackOutcome::kPastLimit, "614400 bytes in all (UploadTotalLimit)"},
+      {"zip", "unzip", 0, 256 * 1024, 2, UnpackOutcome::kUnpacked, nullptr},
+      {"arj", "arj", 4, 256 * 1024, 2, UnpackOutcome::kUnpacked, nullptr},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.unpacker) + " " + std::to_string(c.members) + " x " + std::to_string(c.member));
+    const std::string unpacker = FindProgramOnPath(c.unpacker).value_or("");
+    if (unpacker.empty() || !FindProgramOnPath(c.packer)) continue;
+    test::TempDir work;
+    const std::string archive = ZerosArchive(work, c.packer, c.member, c.members);
+    ASSERT_FALSE(archive.empty());
+    ASSERT_TRUE(RemoveTree(Unpacked()).ok() && MakeDirectories(Unpacked()).ok());
+    log.lines.clear();
+    Result<UnpackOutcome> got = Unpack(c.code, ReplyKind::kQwk, unpacker, archive, {}, limits);
+    ASSERT_TRUE(got.ok()) << got.status().ToString();
+    EXPECT_EQ(*got, c.expected);
+    for (const DirEntry& e : FindFiles(Unpacked(), "*")) EXPECT_LE(e.size, limits.file_bytes + 1) << e.name;
+    if (c.log) {
+      ASSERT_FALSE(log.lines.empty());
+      EXPECT_EQ(log.lines.back(), std::string("Upload: BOMB.REP unpacks to more than ") + c.log + "; refused");
+    }
+  }
+}
+
 TEST(ReplyFilesTest, UploadDirectoryIsEmptiedWithoutFollowingLinks) {
   test::TempDir dir;
   const std::string keep = JoinPath(dir.path(), "keep");
   ASSERT_TRUE(MakeDirectories(keep).ok());
   ASSERT_TRUE(WriteWholeFile(JoinPath(keep, "f"), Bytes{'1'}).ok());
+  ASSERT_TRUE(MakeDirectories(JoinPath(dir.path(), "work")).ok());
   auto first = PrepareUploadDirectory(JoinPath(dir.path(), "work"), 3);
   ASSERT_TRUE(first.ok());
   EXPECT_EQ(first->root, JoinPath(dir.path(), "work/upload3"));
@@ -184,7 +250,7 @@ TEST(ReplyFilesTest, UploadDirectoryIsEmptiedWithoutFollowingLinks) {
   EXPECT_TRUE(Names(second->received).empty());
   EXPECT_TRUE(Names(second->unpacked).empty());
   EXPECT_TRUE(IsRegularFile(JoinPath(keep, "f")));
-  RemoveUploadDirectory(*second);
+  EXPECT_TRUE(RemoveUploadDirectory(*second).ok());
   EXPECT_FALSE(PathExistsOnDisk(second->root));
 }
 
@@ -208,11 +274,14 @@ TEST(ReplyFilesTest, BadFolderKeepsEveryPacketUnderAUniqueName) {
   test::TempDir dir;
   RecordingLogSink log;
   const std::string work = JoinPath(dir.path(), "work");
+  ASSERT_TRUE(MakeDirectories(work).ok());
+  Result<OwnedDirectory> work_dir = OwnedDirectory::Open(work), from = OwnedDirectory::Open(dir.path());
+  ASSERT_TRUE(work_dir.ok() && from.ok());
   std::vector<std::string> kept;
   for (int i = 0; i < 3; ++i) {
     const std::string f = JoinPath(dir.path(), "MUFFIN.REP");
     ASSERT_TRUE(WriteWholeFile(f, Bytes{static_cast<std::uint8_t>('0' + i)}).ok());
-    auto r = KeepInBadFolder(work, f, log);
+    auto r = KeepInBadFolder(*work_dir, *from, "MUFFIN.REP", log);
     ASSERT_TRUE(r.ok());
     kept.push_back(*r);
     EXPECT_FALSE(PathExistsOnDisk(f));

@@ -1,6 +1,7 @@
 #include "platform/process.h"
 
 #include <fcntl.h>
+#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -105,6 +106,46 @@ TEST(ProcessRunnerTest, SignalledAndRedirected) {
   EXPECT_TRUE(runner.Run("/bin/sh", {"-c", "echo hello"}, options).ok());
   ::close(fd);
   EXPECT_EQ(dir.Read("stdout.txt"), "hello\n");
+}
+
+// The limits an unpacker of a caller's archive runs under: no file past the size limit
+// (the writer is ended by SIGXFSZ with the file cut there), a stop at the door's word, and
+// a start inside an open directory even when its path has become a link meanwhile.
+TEST(ProcessRunnerTest, FileSizeLimitStopAndDirectoryByDescriptor) {
+  test::TempDir dir;
+  SystemProcessRunner runner;
+  RunOptions limited;
+  limited.working_dir = dir.path();
+  limited.file_size_limit = 4096;
+  ProcessResult r = runner.Run("/bin/sh", {"-c", "exec head -c 100000 /dev/zero > big"}, limited);
+  EXPECT_EQ(r.kind, ProcessResult::Kind::kSignalled);
+  EXPECT_EQ(r.exit_code, SIGXFSZ);
+  EXPECT_EQ(*FileSize(dir.Sub("big")), 4096u);
+  EXPECT_TRUE(runner.Run("/bin/sh", {"-c", "head -c 4096 /dev/zero > fits"}, limited).ok());
+
+  RunOptions stopped;
+  int asked = 0;
+  stopped.keep_running = [&asked] { return ++asked < 3; };
+  r = runner.Run("/bin/sh", {"-c", "exec sleep 20"}, stopped);
+  EXPECT_TRUE(r.stopped);
+  EXPECT_EQ(r.kind, ProcessResult::Kind::kSignalled);
+  EXPECT_EQ(asked, 3);
+  stopped.keep_running = [] { return true; };
+  r = runner.Run("/bin/sh", {"-c", "exit 4"}, stopped);
+  EXPECT_FALSE(r.stopped);
+  EXPECT_EQ(r.exit_code, 4);
+
+  dir.Write("inside/.keep", "");
+  const int fd = ::open(dir.Sub("inside").c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  ASSERT_GE(fd, 0);
+  ASSERT_EQ(::rename(dir.Sub("inside").c_str(), dir.Sub("moved").c_str()), 0);
+  ASSERT_EQ(::symlink(dir.Sub("elsewhere").c_str(), dir.Sub("inside").c_str()), 0);
+  RunOptions by_fd;
+  by_fd.working_dir = dir.Sub("inside");
+  by_fd.working_dir_fd = fd;
+  EXPECT_TRUE(runner.Run("/bin/sh", {"-c", "echo here > landed"}, by_fd).ok());
+  ::close(fd);
+  EXPECT_EQ(dir.Read("moved/landed"), "here\n");
 }
 
 TEST(CommandShellTest, ComspecOrSh) {

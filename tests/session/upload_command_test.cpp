@@ -1,8 +1,11 @@
 // The upload command in a session: reply archives packed by the real zip, taken by the local
 // upload by copy (or handed over by a remote transfer), unpacked in the node's private
 // upload directory and posted; the door's own files stay untouched, the upload directory
-// goes, and a packet with anything not posted is kept in the work directory's bad folder.
+// goes, and a packet with anything not posted is kept in the work directory's bad folder,
+// before any prompt; an archive that unpacks past the limits is refused whole.
 #include <gtest/gtest.h>
+
+#include <filesystem>
 
 #include "packets/bluewave_reply_format.h"
 #include "packets/offline_config.h"
@@ -249,6 +252,102 @@ TEST_F(UploadCommandTest, CarrierLostDuringTheImportKeepsThePacketAndEndsWithThr
   for (const auto& e : FindFiles(JoinPath(remote.work(), "bad"), "*")) bad.push_back(e.name);
   EXPECT_EQ(bad, (std::vector<std::string>{"MUFFIN.REP.1"}));
   EXPECT_NE(remote.Log().find("Upload interrupted"), std::string::npos) << remote.Log();
+}
+
+// A caller who hangs up as soon as the door asks for a key.
+class HangsUpAtThePrompt : public FakeConnection {
+ public:
+  void Send(std::string_view bytes) override {
+    FakeConnection::Send(bytes);
+    if (bytes.find("Press Any Key") != std::string_view::npos) carrier = false;
+  }
+};
+
+// Refused replies, then the line drops at "Press Any Key": the packet is already kept and
+// the totals logged, for QWK and BlueWave alike.
+TEST_F(UploadCommandTest, HangUpAtThePromptAfterRefusalsLosesNothing) {
+  for (const bool qwk : {true, false}) {
+    SCOPED_TRACE(qwk ? "QWK" : "BlueWave");
+    UploadRig remote;
+    remote.Build(kBbs, /*remote_session=*/true);
+    Session& s = *remote.session;
+    s.connection.Set(std::make_unique<HangsUpAtThePrompt>());  // the line is open already
+    s.packet_kind = qwk ? PacketKind::kQwk : PacketKind::kBlueWave;
+    s.config.zip_unzip = "-o";
+    const std::string archive =
+        qwk ? remote.Zip("x.zip", {{"MUFFIN.MSG", QwkMsg({{1, "ok"}, {3, "staff only"}})}})
+            : remote.Zip("x.zip", {{"MUFFIN.UPL", Upl({Rec("LOCAL", "00000.MSG"), Rec("STAFF", "00001.MSG")})},
+                                   {"00000.MSG", UploadRig::Text("posted\r\n")},
+                                   {"00001.MSG", UploadRig::Text("refused\r\n")}});
+    const std::string name = qwk ? "MUFFIN.REP" : "MUFFIN.NEW";
+    int code = -1;
+    try {
+      RunUploadCommand(s, [&](const std::string&, const std::string& directory) {
+        return CopyFileTo(archive, JoinPath(directory, name)).ok();
+      });
+    } catch (const ProcessEnd& end) {
+      code = end.exit_code;
+    }
+    EXPECT_EQ(code, 3) << "the door ends at the prompt";
+    EXPECT_EQ(Subjects(s, 1).size(), 3u);
+    std::vector<std::string> bad;
+    for (const auto& e : FindFiles(JoinPath(remote.work(), "bad"), "*")) bad.push_back(e.name);
+    EXPECT_EQ(bad, (std::vector<std::string>{name + ".1"}));
+    EXPECT_NE(remote.Log().find("Replies posted: 1, not posted: 1"), std::string::npos) << remote.Log();
+    EXPECT_FALSE(PathExistsOnDisk(JoinPath(remote.work(), "upload2")));
+  }
+}
+
+// More than UploadFileLimit in one file, or UploadTotalLimit in all: nothing is posted,
+// the caller is told, the packet is kept.
+TEST_F(UploadCommandTest, ArchivePastTheUnpackLimitsIsRefusedWholeAndKept) {
+  const Bytes big = QwkMsg(std::vector<std::pair<int, std::string>>(9000, {1, "x"}));   // 2.2 MB
+  const Bytes part = QwkMsg(std::vector<std::pair<int, std::string>>(3600, {1, "x"}));  // 0.9 MB
+  const struct {
+    std::vector<std::pair<std::string, Bytes>> files;
+    std::string log;
+  } cases[] = {
+      {{{"MUFFIN.MSG", big}}, "Upload: MUFFIN.REP unpacks to more than 1 MB in one file (UploadFileLimit); refused"},
+      // Every file fits, all together do not.
+      {{{"MUFFIN.MSG", part}, {"A.TXT", part}, {"B.TXT", part}},
+       "Upload: MUFFIN.REP unpacks to more than 2 MB in all (UploadTotalLimit); refused"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.log);
+    UploadRig local;
+    local.Build(kBbs);
+    Session& s = *local.session;
+    s.config.upload_file_limit_mb = 1;
+    s.config.upload_total_limit_mb = 2;
+    EXPECT_EQ(local.Run(local.Zip("MUFFIN.REP", c.files)), -1);
+    EXPECT_EQ(Subjects(s, 1).size(), 2u) << "nothing of a refused packet is posted";
+    EXPECT_NE(local.Screen().find("Your reply packet unpacks to more than this BBS accepts; nothing was posted."),
+              std::string::npos)
+        << local.Screen();
+    std::vector<std::string> bad;
+    for (const auto& e : FindFiles(JoinPath(local.work(), "bad"), "*")) bad.push_back(e.name);
+    EXPECT_EQ(bad, (std::vector<std::string>{"MUFFIN.REP.1"}));
+    const std::string log = local.Log();
+    EXPECT_NE(log.find(c.log), std::string::npos) << log;
+    EXPECT_NE(log.find("Replies posted: 0, not posted: 1"), std::string::npos) << log;
+    EXPECT_FALSE(PathExistsOnDisk(JoinPath(local.work(), "upload2")));
+  }
+}
+
+// A link in place of the bad folder is never followed: the packet stays where it was
+// received, and the log says so.
+TEST_F(UploadCommandTest, BadFolderThatIsALinkIsNotFollowed) {
+  const std::string victim = rig.Path("msgbase");
+  ASSERT_TRUE(MakeDirectories(victim).ok());
+  std::filesystem::create_symlink(victim, JoinPath(rig.work(), "bad"));
+  const std::string archive = rig.Zip("MUFFIN.REP", {{"MUFFIN.MSG", QwkMsg({{3, "staff"}})}});
+  EXPECT_EQ(rig.Run(archive), -1);
+  EXPECT_TRUE(FindFiles(victim, "*", EntryKind::kAny).empty());
+  const std::string log = rig.Log();
+  EXPECT_NE(log.find(JoinPath(rig.work(), "bad") + " is a symbolic link"), std::string::npos) << log;
+  EXPECT_NE(log.find("Reply packet left as " + JoinPath(rig.work(), "upload2/received/MUFFIN.REP")), std::string::npos)
+      << log;
+  EXPECT_TRUE(IsRegularFile(JoinPath(rig.work(), "upload2/received/MUFFIN.REP")));
 }
 
 }  // namespace

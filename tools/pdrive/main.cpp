@@ -13,6 +13,7 @@
 #include "line.h"
 #include "platform/dos_path.h"
 #include "platform/file.h"
+#include "platform/owned_directory.h"
 #include "relay.h"
 #include "transfer/driver_adapter_args.h"
 #include "transfer/driver_adapter_plan.h"
@@ -21,9 +22,13 @@ namespace {
 
 using Snapshot = std::map<std::string, std::pair<std::uint64_t, std::int64_t>>;
 
-Snapshot TakeSnapshot(const std::string& dir) {
+// The receiving directory is held open from before the transfer to the clean-up, so the
+// files looked at and removed are those of the directory the transfer was given, even if
+// its path leads elsewhere meanwhile.
+Snapshot TakeSnapshot(const plim::OwnedDirectory& dir) {
   Snapshot s;
-  for (const auto& e : plim::FindFiles(dir, "*")) s[e.name] = {e.size, e.mtime};
+  for (const auto& e : dir.Entries())
+    if (e.kind == plim::OwnedEntryKind::kFile) s[e.name] = {e.size, e.mtime};
   return s;
 }
 
@@ -36,9 +41,9 @@ bool SomethingArrived(const Snapshot& before, const Snapshot& after) {
   return false;
 }
 
-void RemoveNewFiles(const std::string& dir, const Snapshot& before) {
-  for (const auto& e : plim::FindFiles(dir, "*")) {
-    if (before.find(e.name) == before.end()) (void)plim::RemoveFile(plim::JoinPath(dir, e.name));
+void RemoveNewFiles(const plim::OwnedDirectory& dir, const Snapshot& before) {
+  for (const auto& [name, stamp] : TakeSnapshot(dir)) {
+    if (before.find(name) == before.end()) (void)dir.RemoveEntry(name);
   }
 }
 
@@ -78,7 +83,12 @@ int main(int argc, char** argv) {
   }
 
   Snapshot before;
-  if (run->receive) before = TakeSnapshot(run->working_dir);
+  plim::OwnedDirectory receiving;
+  if (run->receive) {
+    auto opened = plim::OwnedDirectory::OpenConfigured(run->working_dir);
+    if (opened.ok()) receiving = std::move(*opened);
+    before = TakeSnapshot(receiving);
+  }
 
   plim::pdrive::RelayConfig config;
   config.conn_in = line->in_fd();
@@ -92,10 +102,10 @@ int main(int argc, char** argv) {
 
   std::string failure;
   if (!result.started || result.watchdog_fired || !result.exited_ok) failure = result.message;
-  if (failure.empty() && run->receive && !SomethingArrived(before, TakeSnapshot(run->working_dir)))
+  if (failure.empty() && run->receive && !SomethingArrived(before, TakeSnapshot(receiving)))
     failure = "no file was received";
   if (failure.empty()) return 0;
   // A failed upload leaves nothing half-received behind for the door to unpack.
-  if (run->receive) RemoveNewFiles(run->working_dir, before);
+  if (run->receive) RemoveNewFiles(receiving, before);
   return Fail(failure, 1);
 }
