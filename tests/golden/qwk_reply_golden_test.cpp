@@ -25,7 +25,7 @@ const Bytes kReplyHeader = Image(128,
                                      At(21, "QWKMAIL"),   // to
                                      At(46, "JOE USER"),  // from
                                      At(71, "ADD"),       // subject
-                                     At(108, "42"),       // reference
+                                     At(108, "12345678"), // reference, the whole field
                                      At(116, "3"),        // blocks: header and two text blocks
                                      At(122, {0xE1}),
                                  },
@@ -41,7 +41,7 @@ TEST(QwkReplyGolden, DecodesTheHeaderBlock) {
   EXPECT_EQ(h.to, "QWKMAIL" + std::string(18, ' '));
   EXPECT_EQ(h.from, "JOE USER" + std::string(17, ' '));
   EXPECT_EQ(h.subject, "ADD" + std::string(22, ' '));
-  EXPECT_EQ(h.reference, 42u);
+  EXPECT_EQ(h.reference, 12345678u);
   EXPECT_EQ(h.blocks, 3);
 }
 
@@ -53,7 +53,7 @@ TEST(QwkReplyGolden, EncodesTheHeaderBlock) {
   h.to = "QWKMAIL";
   h.from = "JOE USER";
   h.subject = "ADD";
-  h.reference = 42;
+  h.reference = 12345678;
   Bytes expected = kReplyHeader;
   expected[1] = '1', expected[2] = '2', expected[3] = ' ', expected[4] = ' ';  // written left-aligned
   EXPECT_TRUE(SameBytes(EncodeQwkReplyHeader(h, 12, 3), expected));
