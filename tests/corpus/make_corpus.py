@@ -415,6 +415,15 @@ def pdq():
     write("pdq", "bad", "shorter_than_its_header.pdq", header[:300])
 
 
+def olc():
+    write("olc", "good", "two_areas.olc",
+          b"[Global Mail Host Configuration]\r\nAreaChanges = ON\r\n\r\n[MUFFIN]\r\nScan = ALL\r\n"
+          b"[NETMAIL]\r\nScan = PERSONLY\r\n")
+    write("olc", "bad", "no_global_section.olc", b"[MUFFIN]\r\nScan = ALL\r\n")
+    write("olc", "bad", "area_changes_off.olc",
+          b"[Global Mail Host Configuration]\r\nAreaChanges = OFF\r\n[MUFFIN]\r\nScan = ALL\r\n")
+
+
 if __name__ == "__main__":
     squish()
     fidomsg()
@@ -427,3 +436,4 @@ if __name__ == "__main__":
     qwk_reply()
     bluewave_upl()
     pdq()
+    olc()

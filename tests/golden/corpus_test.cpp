@@ -224,6 +224,12 @@ std::string PdqVerdict(const std::string& stem) {
   return std::string(kOk) + " " + std::to_string(c.areas.size()) + " areas";
 }
 
+std::string OlcVerdict(const std::string& stem) {
+  const OfflineConfig c = ParseOlc(Read(stem + ".olc"));
+  if (!c.area_changes) return "no area changes announced";
+  return std::string(kOk) + " " + std::to_string(c.areas.size()) + " areas";
+}
+
 struct Format {
   const char* name;
   const char* extension;  // of the file that names an entry
@@ -236,7 +242,7 @@ const Format kFormats[] = {
     {"class", ".dat", ClassVerdict},         {"lastuser", ".bbs", LastUserVerdict},
     {"nodectl", ".ctl", NodeControlVerdict}, {"plimuser", ".dat", SettingsVerdict},
     {"qwk_reply", ".msg", QwkReplyVerdict},  {"bluewave_upl", ".upl", UplVerdict},
-    {"pdq", ".pdq", PdqVerdict},
+    {"pdq", ".pdq", PdqVerdict},             {"olc", ".olc", OlcVerdict},
 };
 
 std::string CorpusDir(const char* format, const char* kind) {
