@@ -258,6 +258,14 @@ def area():
     write("area", "bad", "entry_past_the_data.dat", data)
     write("area", "bad", "record_cut_short.idx", index)
     write("area", "bad", "record_cut_short.dat", data[:4 + 40])
+    write("area", "bad", "index_ends_inside_an_entry.idx", index + bytes(10))
+    write("area", "bad", "index_ends_inside_an_entry.dat", data)
+    write("area", "bad", "empty_index.idx", b"")
+    write("area", "bad", "empty_index.dat", data)
+    noname = area_record("", "Normal", "Msg\\Muffin", "MUFFIN", "Muffin chat", 0x0003, 2)
+    index, data = area_files([(noname, "")])
+    write("area", "bad", "no_name.idx", index)
+    write("area", "bad", "no_name.dat", data)
 
 
 # --- access classes -------------------------------------------------------------------

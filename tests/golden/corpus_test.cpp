@@ -16,6 +16,7 @@
 #include "bbsdata/access_classes.h"
 #include "bbsdata/area_index.h"
 #include "bbsdata/bbs_parameters.h"
+#include "bbsdata/host_area_files.h"
 #include "bbsdata/last_user.h"
 #include "common/shared_file.h"
 #include "doorenv/caller_settings.h"
@@ -117,8 +118,12 @@ std::string PrmVerdict(const std::string& stem) {
   return std::string(kOk) + " " + LayoutName(p.layout);
 }
 
+// The check the door makes on area files the BBS rewrites while doors run, then every area
+// read through the index.
 std::string AreaVerdict(const std::string& stem) {
-  AreaIndex areas = AreaIndex::FromBytes(Read(stem + ".idx"), Read(stem + ".dat"), BbsLayout::kDos);
+  const Bytes index = Read(stem + ".idx"), data = Read(stem + ".dat");
+  if (std::optional<std::string> why = AreaFilesInconsistency(index, data)) return *why;
+  AreaIndex areas = AreaIndex::FromBytes(index, data, BbsLayout::kDos);
   if (!areas.data_identifier_ok()) return "no data file identifier";
   for (std::uint16_t n = 1; n <= areas.AreaCount(); ++n) {
     AreaInfo a;
