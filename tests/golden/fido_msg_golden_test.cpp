@@ -71,9 +71,6 @@ TEST(FidoHeaderGolden, EncodesEveryField) {
   EXPECT_TRUE(SameBytes(EncodeFidoHeader(h), kHeaderImage));
 }
 
-std::uint16_t DosDate(int y, int mo, int d) { return static_cast<std::uint16_t>(((y - 1980) << 9) | (mo << 5) | d); }
-std::uint16_t DosTime(int h, int mi, int s) { return static_cast<std::uint16_t>((h << 11) | (mi << 5) | (s / 2)); }
-
 // A private local message stored into an empty area is 1.msg: header, text, NUL.
 TEST(FidoStoreGolden, LocalMessageFile) {
   test::FidoArea area;
@@ -91,18 +88,13 @@ TEST(FidoStoreGolden, LocalMessageFile) {
   ASSERT_EQ(base->WriteMsg(), 0);
   base.reset();
 
-  const WallTime now = area.clock().Now();
-  const std::uint16_t d = DosDate(now.year, now.month, now.day), t = DosTime(now.hour, now.minute, now.second);
   const Bytes expected = Image(190 + 10, {
                                              At(0, "Sam Sysop"),
                                              At(36, "Joe User"),
                                              At(72, "Muffins"),
                                              At(144, "05 Jul 97  14:30:00"),
                                              At(176, {0xE5, 0x22, 0xC0, 0x73}),
-                                             At(180, {static_cast<std::uint8_t>(d & 0xFF),
-                                                      static_cast<std::uint8_t>(d >> 8),
-                                                      static_cast<std::uint8_t>(t & 0xFF),
-                                                      static_cast<std::uint8_t>(t >> 8)}),
+                                             At(180, golden::DosDateTimeBytes(area.clock().Now())),
                                              At(184, {0x2A, 0x00}),  // reply to 42
                                              At(186, {0x01, 0x01}),  // private, local
                                              At(190, "Hi there\r"),

@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "platform/byte_codec.h"
+#include "platform/clock.h"
 
 namespace plim::golden {
 
@@ -24,6 +25,7 @@ namespace plim::golden {
 struct At {
   At(std::size_t offset, std::initializer_list<std::uint8_t> bytes) : offset(offset), bytes(bytes) {}
   At(std::size_t offset, std::string_view text) : offset(offset), bytes(text.begin(), text.end()) {}
+  At(std::size_t offset, std::vector<std::uint8_t> bytes) : offset(offset), bytes(std::move(bytes)) {}
   std::size_t offset;
   std::vector<std::uint8_t> bytes;
 };
@@ -45,6 +47,16 @@ inline Bytes Image(std::size_t size, std::initializer_list<At> parts, std::uint8
     }
   }
   return out;
+}
+
+// The four bytes a Squish message header and a *.MSG header store for a moment: the DOS
+// date word (bits 15-9 year - 1980, 8-5 month, 4-0 day), then the DOS time word (15-11
+// hour, 10-5 minute, 4-0 seconds / 2), each little-endian, by the published bit layout.
+inline std::vector<std::uint8_t> DosDateTimeBytes(const WallTime& t) {
+  const unsigned date = ((t.year - 1980) << 9) | (t.month << 5) | t.day;
+  const unsigned time = (t.hour << 11) | (t.minute << 5) | (t.second / 2);
+  return {static_cast<std::uint8_t>(date & 0xFF), static_cast<std::uint8_t>(date >> 8),
+          static_cast<std::uint8_t>(time & 0xFF), static_cast<std::uint8_t>(time >> 8)};
 }
 
 // `a` followed by `b` (a header image and its records).

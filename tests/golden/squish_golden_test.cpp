@@ -195,10 +195,6 @@ TEST(SquishMsgHeaderGolden, DecodesEveryField) {
   EXPECT_TRUE(SameBytes(w.bytes(), kMsgHeaderImage));
 }
 
-// The DOS date and time words of a moment, by the published bit layout.
-std::uint16_t DosDate(int y, int mo, int d) { return static_cast<std::uint16_t>(((y - 1980) << 9) | (mo << 5) | d); }
-std::uint16_t DosTime(int h, int mi, int s) { return static_cast<std::uint16_t>((h << 11) | (mi << 5) | (s / 2)); }
-
 using SquishStoreGolden = test::SquishFixture;
 
 // One message stored into a new base: the .sqd and .sqi byte for byte.
@@ -214,12 +210,6 @@ TEST_F(SquishStoreGolden, NewBaseWithOneMessage) {
   b->WriteString("Hi there");
   ASSERT_EQ(b->WriteMsg(), 0);
   b.reset();
-
-  const WallTime now = clock_.Now();
-  const std::uint16_t arrived_date = DosDate(now.year, now.month, now.day);
-  const std::uint16_t arrived_time = DosTime(now.hour, now.minute, now.second);
-  auto lo = [](std::uint16_t v) { return static_cast<std::uint8_t>(v & 0xFF); };
-  auto hi = [](std::uint16_t v) { return static_cast<std::uint8_t>(v >> 8); };
 
   // 8 text bytes and a NUL: msg_length 238 + 9 = 247 (0xF7); end_frame 256 + 28 + 247 = 0x213.
   const Bytes header = Image(256, {
@@ -244,8 +234,7 @@ TEST_F(SquishStoreGolden, NewBaseWithOneMessage) {
                                            At(40, "Joe User"),
                                            At(76, "Muffins"),
                                            At(164, {0xE5, 0x22, 0xC0, 0x73}),
-                                           At(168, {lo(arrived_date), hi(arrived_date), lo(arrived_time),
-                                                    hi(arrived_time)}),
+                                           At(168, golden::DosDateTimeBytes(clock_.Now())),  // arrived
                                            At(218, "05 Jul 97  14:30:00"),
                                            At(238, "Hi there"),
                                        });
