@@ -32,20 +32,20 @@ const Bytes kHeap = Image(79, {
 
 // The fixed part: public, private, echo, real name, alias and attach (0x2313); address
 // 1:234/56.7; base type 2 (Squish); two overrides.
-const Bytes kFixed = Image(66, {
-                                   At(0, {0x42, 0x00}),   // fixed length 66
-                                   At(2, {0x02, 0x00}),   // override count
-                                   At(4, {0x4F, 0x00}),   // heap length 79
-                                   At(8, {0x01, 0x00}),   // name
-                                   At(10, {0x08, 0x00}),  // access
-                                   At(12, {0x12, 0x00}),  // path
-                                   At(14, {0x1D, 0x00}),  // tag
-                                   At(16, {0x24, 0x00}),  // description
-                                   At(24, {0x13, 0x23}),  // attributes
-                                   At(26, {0x01, 0x00, 0xEA, 0x00, 0x38, 0x00, 0x07, 0x00}),
-                                   At(44, {0x02, 0x00}),  // base type
-                                   At(52, {0x30, 0x00}),  // barricade
-                               });
+const Bytes kFixed = Image(
+    66, {
+            At(0, {0x42, 0x00}),   // fixed length 66
+            At(2, {0x02, 0x00}),   // override count
+            At(4, {0x4F, 0x00}),   // heap length 79
+            At(8, {0x01, 0x00}),   // name
+            At(10, {0x08, 0x00}),  // access
+            At(12, {0x12, 0x00}),  // path
+            At(14, {0x1D, 0x00}),  // tag
+            At(16, {0x24, 0x00}),  // description
+            At(24, {0x13, 0x23}),  // attributes
+            At(26, {0x01, 0x00, 0xEA, 0x00, 0x38, 0x00, 0x07, 0x00}), At(44, {0x02, 0x00}),  // base type
+            At(52, {0x30, 0x00}),                                                            // barricade
+        });
 
 // Override 0x194 gives access "Privil"; 0x200 is another option and changes nothing.
 Bytes DosRecord() {
@@ -121,7 +121,8 @@ TEST(AreaIndexGolden, IndexEntriesAndDataFile) {
     Bytes record;
     BbsLayout layout;
   };
-  for (const Case& c : {Case{"dos", DosRecord(), BbsLayout::kDos}, Case{"linux", LinuxRecord(), BbsLayout::kLinux}}) {
+  for (const Case& c :
+       {Case{"dos", DosRecord(), BbsLayout::kDos}, Case{"linux", LinuxRecord(), BbsLayout::kLinux}}) {
     SCOPED_TRACE(c.name);
     const std::uint8_t second = static_cast<std::uint8_t>(4 + c.record.size());
     const Bytes data = Concat({Bytes{0x3F, 0x02, 0x49, 0x1A}, c.record, c.record});

@@ -17,26 +17,26 @@ using golden::Image;
 using golden::SameBytes;
 
 const Bytes kUplHeader = Image(256, {
-                                        At(10, "3.20"),             // version text (20)
-                                        At(30, {0x03, 0x14}),       // reader 3.20
-                                        At(32, "Muffin Reader"),    // reader name (80)
-                                        At(112, {0x00, 0x01}),      // header length 256
-                                        At(114, {0x40, 0x01}),      // record length 320
-                                        At(116, "Joe User"),        // login name (44)
-                                        At(160, "Joey"),            // alias (44)
-                                        At(204, "MuffinRdr"),       // tear line (16)
+                                        At(10, "3.20"),           // version text (20)
+                                        At(30, {0x03, 0x14}),     // reader 3.20
+                                        At(32, "Muffin Reader"),  // reader name (80)
+                                        At(112, {0x00, 0x01}),    // header length 256
+                                        At(114, {0x40, 0x01}),    // record length 320
+                                        At(116, "Joe User"),      // login name (44)
+                                        At(160, "Joey"),          // alias (44)
+                                        At(204, "MuffinRdr"),     // tear line (16)
                                     });
 
 const Bytes kUplRecord = Image(320, {
-                                        At(0, "Joe User"),                  // from (36)
-                                        At(36, "Sam Sysop"),                // to (36)
-                                        At(72, "Re: Muffins"),              // subject (72)
-                                        At(144, {0x02, 0x00}),              // destination zone
-                                        At(146, {0xFA, 0x00}),              // net 250
-                                        At(148, {0x64, 0x00}),              // node 100
-                                        At(150, {0x03, 0x00}),              // point 3
-                                        At(152, {0x12, 0x00}),              // private, netmail
-                                        At(154, {0x82, 0x06}),              // crash, kill/sent, hold, immediate
+                                        At(0, "Joe User"),      // from (36)
+                                        At(36, "Sam Sysop"),    // to (36)
+                                        At(72, "Re: Muffins"),  // subject (72)
+                                        At(144, {0x02, 0x00}),  // destination zone
+                                        At(146, {0xFA, 0x00}),  // net 250
+                                        At(148, {0x64, 0x00}),  // node 100
+                                        At(150, {0x03, 0x00}),  // point 3
+                                        At(152, {0x12, 0x00}),  // private, netmail
+                                        At(154, {0x82, 0x06}),  // crash, kill/sent, hold, immediate
                                         At(156, {0x00, 0xF1, 0x53, 0x65}),  // 1700000000
                                         At(160, {0xD2, 0x04, 0x00, 0x00}),  // reply to 1234
                                         At(164, "MUFFIN.001"),              // text file (13)
@@ -110,14 +110,14 @@ TEST(BlueWaveUplGolden, LongerHeaderAndRecords) {
 }
 
 TEST(BlueWaveUplGolden, OlderLayout) {
-  const Bytes file = Concat({Image(58, {At(10, "Old Reader 2.12")}),
-                             Image(190, {
-                                            At(0, "Joe User"),       // from (36)
-                                            At(36, "All"),           // to (36)
-                                            At(72, "Hello"),         // subject (72)
-                                            At(148, "MUFFIN.001"),   // text file (14)
-                                            At(162, "MUFFIN"),       // area tag (28)
-                                        })});
+  const Bytes file =
+      Concat({Image(58, {At(10, "Old Reader 2.12")}), Image(190, {
+                                                                     At(0, "Joe User"),      // from (36)
+                                                                     At(36, "All"),          // to (36)
+                                                                     At(72, "Hello"),        // subject (72)
+                                                                     At(148, "MUFFIN.001"),  // text file (14)
+                                                                     At(162, "MUFFIN"),      // area tag (28)
+                                                                 })});
   const BlueWaveUpl upl = ParseOldBlueWaveUpl(file);
   EXPECT_EQ(upl.header.version, "Old Reader 2.12");
   ASSERT_EQ(upl.records.size(), 1u);

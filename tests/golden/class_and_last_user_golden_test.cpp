@@ -69,13 +69,10 @@ const LastUserLayout kLastUserLayouts[] = {
 
 Bytes LastUserImage(const LastUserLayout& l) {
   return Image(l.size, {
-                           At(0, "Joe User"),
-                           At(72, "Joey"),
-                           At(108, {0x07, 0x00}),                // last-read slot 7
-                           At(110, {0x2A, 0x00}),                // 42 minutes left
-                           At(l.keys, {0x01, 0x01, 0x00, 0x80}),  // keys 1, 9 and the top key
-                           At(l.word, {0x03, 0x00}),
-                           At(l.level, {0x64, 0x00}),            // level 100
+                           At(0, "Joe User"), At(72, "Joey"), At(108, {0x07, 0x00}),  // last-read slot 7
+                           At(110, {0x2A, 0x00}),                                     // 42 minutes left
+                           At(l.keys, {0x01, 0x01, 0x00, 0x80}),                 // keys 1, 9 and the top key
+                           At(l.word, {0x03, 0x00}), At(l.level, {0x64, 0x00}),  // level 100
                        });
 }
 

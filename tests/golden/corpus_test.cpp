@@ -102,10 +102,14 @@ std::string FidoMsgVerdict(const std::string& stem) {
 std::string PrmVerdict(const std::string& stem) {
   const BbsParameters p = ParseBbsParameters(Read(stem + ".prm"));
   const std::pair<const char*, const std::string*> fields[] = {
-      {"sysop name", &p.sysop_name},       {"system name", &p.system_name},
-      {"system directory", &p.system_directory}, {"class file", &p.class_file_base},
-      {"echo-toss log", &p.echo_toss_log}, {"packet name", &p.packet_name},
-      {"attach directory", &p.attach_directory}, {"area file", &p.area_file_base},
+      {"sysop name", &p.sysop_name},
+      {"system name", &p.system_name},
+      {"system directory", &p.system_directory},
+      {"class file", &p.class_file_base},
+      {"echo-toss log", &p.echo_toss_log},
+      {"packet name", &p.packet_name},
+      {"attach directory", &p.attach_directory},
+      {"area file", &p.area_file_base},
   };
   std::string empty;
   int count = 0;
@@ -130,7 +134,8 @@ std::string AreaVerdict(const std::string& stem) {
     if (!areas.ReadArea(n, &a) && !a.IsDivision()) return "area " + std::to_string(n) + ": no record";
     if (a.name.empty()) return "area " + std::to_string(n) + ": no name";
   }
-  return std::string(kOk) + " " + LayoutName(areas.layout()) + ", " + std::to_string(areas.AreaCount()) + " areas";
+  return std::string(kOk) + " " + LayoutName(areas.layout()) + ", " + std::to_string(areas.AreaCount()) +
+         " areas";
 }
 
 std::string ClassVerdict(const std::string& stem) {
@@ -179,14 +184,17 @@ std::string SettingsVerdict(const std::string& stem) {
   if (whole > 0) {
     const UserSettings first = DecodeUserSettings(f.data());
     UserSettings s = SessionCallerSettings(first.name, first.alias, 10);
-    if (Status st = LoadCallerSettings(files, path, 1700000000, s); !st.ok()) return "load failed: " + st.ToString();
+    if (Status st = LoadCallerSettings(files, path, 1700000000, s); !st.ok())
+      return "load failed: " + st.ToString();
     if (s.tagged != first.tagged || s.archiver != first.archiver) return "returning caller not found";
   }
   UserSettings fresh = SessionCallerSettings("Nobody New", "", 10);
-  if (Status st = LoadCallerSettings(files, path, 1700000000, fresh); !st.ok()) return "load failed: " + st.ToString();
+  if (Status st = LoadCallerSettings(files, path, 1700000000, fresh); !st.ok())
+    return "load failed: " + st.ToString();
   const Bytes after = Read(path);
   if (after.size() != (whole + 1) * kUserSettingsSize) return "new caller not appended at a record boundary";
-  if (DecodeUserSettings(after.data() + whole * kUserSettingsSize).name != "Nobody New") return "new caller lost";
+  if (DecodeUserSettings(after.data() + whole * kUserSettingsSize).name != "Nobody New")
+    return "new caller lost";
   if (f.size() % kUserSettingsSize != 0) return "broken tail overwritten by the next record";
   return std::string(kOk) + " " + std::to_string(whole) + " records";
 }
@@ -242,12 +250,18 @@ struct Format {
 };
 
 const Format kFormats[] = {
-    {"squish", ".sqd", SquishVerdict},       {"fidomsg", ".msg", FidoMsgVerdict},
-    {"prm", ".prm", PrmVerdict},             {"area", ".idx", AreaVerdict},
-    {"class", ".dat", ClassVerdict},         {"lastuser", ".bbs", LastUserVerdict},
-    {"nodectl", ".ctl", NodeControlVerdict}, {"plimuser", ".dat", SettingsVerdict},
-    {"qwk_reply", ".msg", QwkReplyVerdict},  {"bluewave_upl", ".upl", UplVerdict},
-    {"pdq", ".pdq", PdqVerdict},             {"olc", ".olc", OlcVerdict},
+    {"squish", ".sqd", SquishVerdict},
+    {"fidomsg", ".msg", FidoMsgVerdict},
+    {"prm", ".prm", PrmVerdict},
+    {"area", ".idx", AreaVerdict},
+    {"class", ".dat", ClassVerdict},
+    {"lastuser", ".bbs", LastUserVerdict},
+    {"nodectl", ".ctl", NodeControlVerdict},
+    {"plimuser", ".dat", SettingsVerdict},
+    {"qwk_reply", ".msg", QwkReplyVerdict},
+    {"bluewave_upl", ".upl", UplVerdict},
+    {"pdq", ".pdq", PdqVerdict},
+    {"olc", ".olc", OlcVerdict},
 };
 
 std::string CorpusDir(const char* format, const char* kind) {
@@ -299,14 +313,15 @@ TEST_P(CorpusTest, BadFilesAreRefusedForTheirReason) {
   for (const std::string& e : entries) {
     auto it = reasons.find(e);
     if (it == reasons.end()) {
-      ADD_FAILURE() << e << " has no line in " << dir << "/reasons.txt (it gives: " << f.verdict(dir + "/" + e)
-                    << ")";
+      ADD_FAILURE() << e << " has no line in " << dir
+                    << "/reasons.txt (it gives: " << f.verdict(dir + "/" + e) << ")";
       continue;
     }
     EXPECT_EQ(f.verdict(dir + "/" + e), it->second) << e;
   }
   for (const auto& [name, reason] : reasons)
-    EXPECT_TRUE(std::find(entries.begin(), entries.end(), name) != entries.end()) << name << " is listed but missing";
+    EXPECT_TRUE(std::find(entries.begin(), entries.end(), name) != entries.end())
+        << name << " is listed but missing";
 }
 
 INSTANTIATE_TEST_SUITE_P(Formats, CorpusTest, ::testing::ValuesIn(kFormats),

@@ -14,30 +14,32 @@ namespace {
 
 using golden::At;
 using golden::Image;
+using golden::LengthPrefixed;
 using golden::SameBytes;
 
 const Bytes kNodeControlImage = Image(136, {
-                                               At(0, {0x07, 0x00}),                          // month 7
-                                               At(2, {0x05, 0x00}),                          // day 5
-                                               At(4, {0xCD, 0x07}),                          // year 1997
-                                               At(6, {0x03}), At(7, "Sam"),                  // first name
-                                               At(27, {0x05}), At(28, "Sysop"),              // last name
-                                               At(48, {0x90, 0x01}),                         // level 400
-                                               At(50, {0x0A}), At(51, "Muffin BBS"),         // BBS name
-                                               At(91, {0x11, 0x22}), At(101, {0x33}),        // not used
-                                               At(102, {0x06}), At(103, "C:\\MAX"),          // home directory
-                                               At(115, {0x01}),                              // use FOSSIL
-                                               At(116, {0x00, 0xE1, 0x00, 0x00}),            // locked 57600
-                                               At(120, {0x01}),                              // third driver
-                                               At(121, {0x07}),                              // data bits
-                                               At(122, "E"),                                 // parity
-                                               At(123, {0x02}),                              // stop bits
-                                               At(124, {0x00, 0x08}),                        // in buffer 2048
-                                               At(126, {0x00, 0x04}),                        // out buffer 1024
-                                               At(128, {0x02}),                              // transfer option
-                                               At(129, {0x5A}),                              // not used
-                                               At(130, {0x03}),                              // IRQ 3
-                                               At(131, {0x04}), At(132, "02F8"),             // port base
+                                               At(0, {0x07, 0x00}),                   // month 7
+                                               At(2, {0x05, 0x00}),                   // day 5
+                                               At(4, {0xCD, 0x07}),                   // year 1997
+                                               At(6, LengthPrefixed("Sam")),          // first name
+                                               At(27, LengthPrefixed("Sysop")),       // last name
+                                               At(48, {0x90, 0x01}),                  // level 400
+                                               At(50, LengthPrefixed("Muffin BBS")),  // BBS name
+                                               At(91, {0x11, 0x22}),                // not used, kept as read
+                                               At(101, {0x33}),                     // not used
+                                               At(102, LengthPrefixed("C:\\MAX")),  // home directory
+                                               At(115, {0x01}),                     // use FOSSIL
+                                               At(116, {0x00, 0xE1, 0x00, 0x00}),   // locked 57600
+                                               At(120, {0x01}),                     // third driver
+                                               At(121, {0x07}),                     // data bits
+                                               At(122, "E"),                        // parity
+                                               At(123, {0x02}),                     // stop bits
+                                               At(124, {0x00, 0x08}),               // in buffer 2048
+                                               At(126, {0x00, 0x04}),               // out buffer 1024
+                                               At(128, {0x02}),                     // transfer option
+                                               At(129, {0x5A}),                     // not used
+                                               At(130, {0x03}),                     // IRQ 3
+                                               At(131, LengthPrefixed("02F8")),     // port base
                                            });
 
 TEST(NodeControlGolden, BothDirections) {
@@ -68,12 +70,12 @@ TEST(NodeControlGolden, BothDirections) {
 // A record with every field set: areas 1, 2 and 1000 tagged; ARJ; protocol -1 (ask each
 // time); the welcome, logoff and new-files bulletins.
 const Bytes kSettingsImage = Image(1100, {
-                                             At(0, {0x08}), At(1, "Joe User"),   // name
-                                             At(41, {0x04}), At(42, "Joey"),     // alias
-                                             At(82, {0x9C, 0xFF}),               // level -100
-                                             At(84, {0x00, 0xF1, 0x53, 0x65}),   // 1700000000
-                                             At(88, {0x01, 0x01}),               // areas 1, 2
-                                             At(1087, {0x01}),                   // area 1000
+                                             At(0, LengthPrefixed("Joe User")),   // name
+                                             At(41, LengthPrefixed("Joey")),      // alias
+                                             At(82, {0x9C, 0xFF}),                // level -100
+                                             At(84, {0x00, 0xF1, 0x53, 0x65}),    // 1700000000
+                                             At(88, {0x01, 0x01}),                // areas 1, 2
+                                             At(1087, {0x01}),                    // area 1000
                                              At(1088, {0x04, 0x00, 0x00, 0x00}),  // archiver 4
                                              At(1092, {0xFF, 0xFF, 0xFF, 0xFF}),  // protocol -1
                                              At(1096, {0x01, 0x00, 0x01, 0x01}),  // bulletins
@@ -98,18 +100,17 @@ TEST(CallerSettingsGolden, BothDirections) {
 
 // MX_USER.DAT, as the BBS writes it for the door.
 TEST(MxUserGolden, DecodesEveryField) {
-  const Bytes image = Image(658, {
-                                     At(0, {0x2A, 0x00}),                 // record number 42
-                                     At(6, {0x64, 0x00}),                 // level 100
-                                     At(34, {0x08}), At(35, "Joe User"),  // name
-                                     At(66, {0x04}), At(67, "Joey"),      // alias
-                                     At(98, {0x06}), At(99, "SECRET"),    // password
-                                     At(152, {0x07}), At(153, "Muffton"),
-                                     At(184, {0x05}), At(185, "Ohio!"),
-                                     At(260, {0x0C}), At(261, "555-123-4567"),
-                                     At(282, {0x0C}), At(283, "555-765-4321"),
-                                     At(498, {0x10, 0x0E, 0x00, 0x00}),   // 3600 seconds
-                                 });
+  const Bytes image =
+      Image(658, {
+                     At(0, {0x2A, 0x00}),                 // record number 42
+                     At(6, {0x64, 0x00}),                 // level 100
+                     At(34, LengthPrefixed("Joe User")),  // name
+                     At(66, LengthPrefixed("Joey")),      // alias
+                     At(98, LengthPrefixed("SECRET")),    // password
+                     At(152, LengthPrefixed("Muffton")), At(184, LengthPrefixed("Ohio!")),
+                     At(260, LengthPrefixed("555-123-4567")), At(282, LengthPrefixed("555-765-4321")),
+                     At(498, {0x10, 0x0E, 0x00, 0x00}),  // 3600 seconds
+                 });
   DoorUser u;
   ParseMxUser(image, u);
   EXPECT_EQ(u.record_number, 42);

@@ -128,7 +128,10 @@ TEST(FidoStoreGolden, NetmailAddresses) {
                         Bytes{0x64, 0x00, 0x38, 0x00, 0x00, 0x00, 0xEA, 0x00, 0xFA, 0x00}));
   const std::string text(b.begin() + 190, b.end());
   EXPECT_NE(text.find("\x01INTL 2:250/100 1:234/56\r"), std::string::npos) << text;
-  EXPECT_NE(text.find("\x01" "FMPT 7\r"), std::string::npos) << text;
+  EXPECT_NE(text.find("\x01"
+                      "FMPT 7\r"),
+            std::string::npos)
+      << text;
   EXPECT_EQ(text.back(), '\0');
 }
 
@@ -139,8 +142,8 @@ TEST(FidoLastReadGolden, WordsAtTheirSlots) {
   ASSERT_EQ(lastread.Set(0, 0x0102), 0);
   ASSERT_EQ(lastread.Set(3, 0x0A0B), 0);
   EXPECT_TRUE(SameBytes(*ReadWholeFile(JoinPath(area.dir(), "lastread")), Bytes{0x02, 0x01}));
-  EXPECT_TRUE(SameBytes(*ReadWholeFile(JoinPath(area.dir(), "lastread.bbs")),
-                        Image(8, {At(6, {0x0B, 0x0A})})));
+  EXPECT_TRUE(
+      SameBytes(*ReadWholeFile(JoinPath(area.dir(), "lastread.bbs")), Image(8, {At(6, {0x0B, 0x0A})})));
   area.tmp().Write("lastread.bbs", std::string("\x00\x00\x07\x00\x00\x00\x34\x12\x99", 9));
   EXPECT_EQ(lastread.Get(1), 7);
   EXPECT_EQ(lastread.Get(3), 0x1234);

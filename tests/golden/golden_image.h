@@ -49,6 +49,13 @@ inline Bytes Image(std::size_t size, std::initializer_list<At> parts, std::uint8
   return out;
 }
 
+// A length-prefixed text as it stands in the file: the length byte, then the characters.
+inline std::vector<std::uint8_t> LengthPrefixed(std::string_view text) {
+  std::vector<std::uint8_t> out{static_cast<std::uint8_t>(text.size())};
+  out.insert(out.end(), text.begin(), text.end());
+  return out;
+}
+
 // The four bytes a Squish message header and a *.MSG header store for a moment: the DOS
 // date word (bits 15-9 year - 1980, 8-5 month, 4-0 day), then the DOS time word (15-11
 // hour, 10-5 minute, 4-0 seconds / 2), each little-endian, by the published bit layout.

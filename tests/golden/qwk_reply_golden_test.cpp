@@ -18,15 +18,15 @@ constexpr std::uint8_t kBlank = ' ';
 // A reply to QWKMAIL as a reader writes it: blank-padded ASCII fields.
 const Bytes kReplyHeader = Image(128,
                                  {
-                                     At(0, "*"),          // private
-                                     At(1, "  12"),       // conference 12
-                                     At(8, "07-05-97"),   // date
-                                     At(16, "14:30"),     // time
-                                     At(21, "QWKMAIL"),   // to
-                                     At(46, "JOE USER"),  // from
-                                     At(71, "ADD"),       // subject
-                                     At(108, "12345678"), // reference, the whole field
-                                     At(116, "3"),        // blocks: header and two text blocks
+                                     At(0, "*"),           // private
+                                     At(1, "  12"),        // conference 12
+                                     At(8, "07-05-97"),    // date
+                                     At(16, "14:30"),      // time
+                                     At(21, "QWKMAIL"),    // to
+                                     At(46, "JOE USER"),   // from
+                                     At(71, "ADD"),        // subject
+                                     At(108, "12345678"),  // reference, the whole field
+                                     At(116, "3"),         // blocks: header and two text blocks
                                      At(122, {0xE1}),
                                  },
                                  kBlank);
@@ -62,15 +62,17 @@ TEST(QwkReplyGolden, EncodesTheHeaderBlock) {
 // The reply file: block 0 (the BBS id, ignored), then the reply and its text blocks, 0xE3
 // ending each line; the text is read as CR-ended lines.
 TEST(QwkReplyGolden, ReadsTextBlocks) {
-  const Bytes file = Concat({Image(128, {At(0, "MUFFIN")}, kBlank), kReplyHeader,
-                             Image(128, {At(0, "Hi there"), At(8, {0xE3}), At(9, "Line 2"), At(15, {0xE3})}, kBlank),
-                             Image(128, {At(0, "End"), At(3, {0xE3})}, kBlank)});
+  const Bytes file =
+      Concat({Image(128, {At(0, "MUFFIN")}, kBlank), kReplyHeader,
+              Image(128, {At(0, "Hi there"), At(8, {0xE3}), At(9, "Line 2"), At(15, {0xE3})}, kBlank),
+              Image(128, {At(0, "End"), At(3, {0xE3})}, kBlank)});
   QwkReplyReader reader(file);
   QwkReplyReader::Reply reply;
   ASSERT_EQ(reader.Next(&reply), QwkReplyReader::Step::kReply);
   EXPECT_EQ(reply.header_block, 1u);
   EXPECT_EQ(reply.text_blocks, 2u);
-  EXPECT_EQ(reader.Text(reply), "Hi there\rLine 2\r" + std::string(112, ' ') + "End\r" + std::string(124, ' '));
+  EXPECT_EQ(reader.Text(reply),
+            "Hi there\rLine 2\r" + std::string(112, ' ') + "End\r" + std::string(124, ' '));
   EXPECT_EQ(reader.Next(&reply), QwkReplyReader::Step::kEnd);
 }
 

@@ -23,12 +23,9 @@ TEST(SquishHashGolden, ValuesOfTheReferenceLibrary) {
     std::uint32_t hash;
   };
   const Case cases[] = {
-      {"", 0x00000000},
-      {"All", 0x0000682C},
-      {"Joe User", 0x1577CFD2},
-      {"JOE USER", 0x1577CFD2},  // the hash ignores letter case
-      {"joe user", 0x1577CFD2},
-      {"Bartholomew Maximilian Featherstone", 0x7EDC10F5},
+      {"", 0x00000000},         {"All", 0x0000682C},
+      {"Joe User", 0x1577CFD2}, {"JOE USER", 0x1577CFD2},  // the hash ignores letter case
+      {"joe user", 0x1577CFD2}, {"Bartholomew Maximilian Featherstone", 0x7EDC10F5},
   };
   for (const Case& c : cases) EXPECT_EQ(SquishHash(c.name), c.hash) << '"' << c.name << '"';
 }
@@ -46,22 +43,22 @@ TEST(SquishHashGolden, CodePageBytesAddSignExtended) {
 // A base header with every field distinct.
 Bytes BaseHeaderImage() {
   return Image(256, {
-                        At(0, {0x00, 0x01}),                    // len 256
-                        At(4, {0x03, 0x00, 0x00, 0x00}),        // num_msg 3
-                        At(8, {0x04, 0x00, 0x00, 0x00}),        // high_msg 4
-                        At(12, {0x01, 0x00, 0x00, 0x00}),       // skip_msg 1
-                        At(16, {0x02, 0x00, 0x00, 0x00}),       // high_water 2
-                        At(20, {0x07, 0x00, 0x00, 0x00}),       // uid 7
-                        At(24, "/srv/bbs/msg/muffin"),          // base name
-                        At(104, {0x00, 0x01, 0x00, 0x00}),      // begin_frame 0x100
-                        At(108, {0x40, 0x03, 0x00, 0x00}),      // last_frame 0x340
-                        At(112, {0x20, 0x02, 0x00, 0x00}),      // free_frame 0x220
-                        At(116, {0x80, 0x02, 0x00, 0x00}),      // last_free_frame 0x280
-                        At(120, {0x00, 0x04, 0x00, 0x00}),      // end_frame 0x400
-                        At(124, {0xC8, 0x00, 0x00, 0x00}),      // max_msg 200
-                        At(128, {0x0E, 0x00}),                  // keep_days 14
-                        At(130, {0x1C, 0x00}),                  // sz_sqhdr 28
-                        At(200, {0xAB, 0xCD}),                  // reserved bytes of another program
+                        At(0, {0x00, 0x01}),                // len 256
+                        At(4, {0x03, 0x00, 0x00, 0x00}),    // num_msg 3
+                        At(8, {0x04, 0x00, 0x00, 0x00}),    // high_msg 4
+                        At(12, {0x01, 0x00, 0x00, 0x00}),   // skip_msg 1
+                        At(16, {0x02, 0x00, 0x00, 0x00}),   // high_water 2
+                        At(20, {0x07, 0x00, 0x00, 0x00}),   // uid 7
+                        At(24, "/srv/bbs/msg/muffin"),      // base name
+                        At(104, {0x00, 0x01, 0x00, 0x00}),  // begin_frame 0x100
+                        At(108, {0x40, 0x03, 0x00, 0x00}),  // last_frame 0x340
+                        At(112, {0x20, 0x02, 0x00, 0x00}),  // free_frame 0x220
+                        At(116, {0x80, 0x02, 0x00, 0x00}),  // last_free_frame 0x280
+                        At(120, {0x00, 0x04, 0x00, 0x00}),  // end_frame 0x400
+                        At(124, {0xC8, 0x00, 0x00, 0x00}),  // max_msg 200
+                        At(128, {0x0E, 0x00}),              // keep_days 14
+                        At(130, {0x1C, 0x00}),              // sz_sqhdr 28
+                        At(200, {0xAB, 0xCD}),              // reserved bytes of another program
                     });
 }
 
@@ -92,7 +89,8 @@ TEST(SquishBaseHeaderGolden, EncodesEveryFieldAndKeepsOtherBytes) {
   fresh.raw = Bytes(256, 0);
   fresh.len = 256;
   fresh.num_msg = 3, fresh.high_msg = 4, fresh.skip_msg = 1, fresh.high_water = 2, fresh.uid = 7;
-  fresh.begin_frame = 0x100, fresh.last_frame = 0x340, fresh.free_frame = 0x220, fresh.last_free_frame = 0x280;
+  fresh.begin_frame = 0x100, fresh.last_frame = 0x340, fresh.free_frame = 0x220,
+  fresh.last_free_frame = 0x280;
   fresh.end_frame = 0x400, fresh.max_msg = 200, fresh.keep_days = 14, fresh.sz_sqhdr = 28;
   Bytes expected = BaseHeaderImage();
   for (std::size_t i = 24; i < 104; ++i) expected[i] = 0;  // the name is not a numeric field
@@ -103,8 +101,8 @@ TEST(SquishBaseHeaderGolden, EncodesEveryFieldAndKeepsOtherBytes) {
 TEST(SquishBaseHeaderGolden, NewBase) {
   const SquishBaseHeader h = NewSquishBaseHeader("/srv/bbs/msg/muffin", 200, 14);
   EXPECT_TRUE(SameBytes(h.raw, Image(256, {
-                                              At(0, {0x00, 0x01}),                // len 256
-                                              At(20, {0x01, 0x00, 0x00, 0x00}),   // uid 1
+                                              At(0, {0x00, 0x01}),               // len 256
+                                              At(20, {0x01, 0x00, 0x00, 0x00}),  // uid 1
                                               At(24, "/srv/bbs/msg/muffin"),
                                               At(120, {0x00, 0x01, 0x00, 0x00}),  // end_frame 256
                                               At(124, {0xC8, 0x00, 0x00, 0x00}),  // max_msg 200
@@ -114,14 +112,14 @@ TEST(SquishBaseHeaderGolden, NewBase) {
 }
 
 const Bytes kFrameImage = Image(28, {
-                                        At(0, {0x53, 0x44, 0xAE, 0xAF}),    // id 0xAFAE4453
-                                        At(4, {0x10, 0x05, 0x00, 0x00}),    // next 0x510
-                                        At(8, {0x00, 0x01, 0x00, 0x00}),    // prev 0x100
-                                        At(12, {0x2C, 0x01, 0x00, 0x00}),   // frame_length 300
-                                        At(16, {0xF9, 0x00, 0x00, 0x00}),   // msg_length 249
-                                        At(20, {0x0A, 0x00, 0x00, 0x00}),   // clen 10
-                                        At(24, {0x01, 0x00}),               // frame_type 1 (free)
-                                        At(26, {0x34, 0x12}),               // reserved
+                                        At(0, {0x53, 0x44, 0xAE, 0xAF}),   // id 0xAFAE4453
+                                        At(4, {0x10, 0x05, 0x00, 0x00}),   // next 0x510
+                                        At(8, {0x00, 0x01, 0x00, 0x00}),   // prev 0x100
+                                        At(12, {0x2C, 0x01, 0x00, 0x00}),  // frame_length 300
+                                        At(16, {0xF9, 0x00, 0x00, 0x00}),  // msg_length 249
+                                        At(20, {0x0A, 0x00, 0x00, 0x00}),  // clen 10
+                                        At(24, {0x01, 0x00}),              // frame_type 1 (free)
+                                        At(26, {0x34, 0x12}),              // reserved
                                     });
 
 TEST(SquishFrameHeaderGolden, BothDirections) {
@@ -160,13 +158,13 @@ TEST(SquishIndexGolden, BothDirections) {
 // low half (bytes E5 22) and the time in the high half (C0 73).
 const Bytes kMsgHeaderImage =
     Image(238, {
-                   At(0, {0x01, 0x01, 0x01, 0x00}),   // attr: private, local, scanned
-                   At(4, "Sam Sysop"),                // from
-                   At(40, "Joe User"),                // to
-                   At(76, "Muffins on Friday"),       // subj
+                   At(0, {0x01, 0x01, 0x01, 0x00}),  // attr: private, local, scanned
+                   At(4, "Sam Sysop"),               // from
+                   At(40, "Joe User"),               // to
+                   At(76, "Muffins on Friday"),      // subj
                    At(148, {0x01, 0x00, 0xEA, 0x00, 0x38, 0x00, 0x07, 0x00}),  // orig 1:234/56.7
                    At(156, {0x02, 0x00, 0xFA, 0x00, 0x64, 0x00, 0x00, 0x00}),  // dest 2:250/100
-                   At(164, {0xE5, 0x22, 0xC0, 0x73}),  // date_written
+                   At(164, {0xE5, 0x22, 0xC0, 0x73}),                          // date_written
                    At(168, {0x41, 0x58, 0x7D, 0xBF}),  // date_arrived: 1 Feb 2024 23:59:58
                    At(172, {0xC4, 0xFF}),              // utc_ofs
                    At(174, {0x2A, 0x00, 0x00, 0x00}),  // replyto 42
@@ -223,11 +221,11 @@ TEST_F(SquishStoreGolden, NewBaseWithOneMessage) {
                                       At(120, {0x13, 0x02, 0x00, 0x00}),  // end_frame
                                       At(130, {0x1C, 0x00}),              // sz_sqhdr 28
                                   });
-  const Bytes frame = Image(28, {
-                                    At(0, {0x53, 0x44, 0xAE, 0xAF}),
-                                    At(12, {0xF7, 0x00, 0x00, 0x00}),  // frame_length 247
-                                    At(16, {0xF7, 0x00, 0x00, 0x00}),  // msg_length 247
-                                });
+  const Bytes frame =
+      Image(28, {
+                    At(0, {0x53, 0x44, 0xAE, 0xAF}), At(12, {0xF7, 0x00, 0x00, 0x00}),  // frame_length 247
+                    At(16, {0xF7, 0x00, 0x00, 0x00}),                                   // msg_length 247
+                });
   const Bytes message = Image(238 + 9, {
                                            At(0, {0x01, 0x00, 0x00, 0x00}),  // attr: private
                                            At(4, "Sam Sysop"),
