@@ -11,7 +11,6 @@
 #include <fstream>
 #include <functional>
 #include <map>
-#include <sstream>
 
 #include "bbsdata/access_classes.h"
 #include "bbsdata/area_index.h"
