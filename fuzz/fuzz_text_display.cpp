@@ -3,6 +3,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
+#include <filesystem>
 #include <string>
 
 #include "doorenv/node_control.h"
@@ -18,9 +19,9 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   static const std::string dir = [] {
-    char tmpl[] = "/tmp/plim-fuzz-text-XXXXXX";
-    const char* made = mkdtemp(tmpl);
-    return std::string(made ? made : "/tmp");
+    std::string tmpl = (std::filesystem::temp_directory_path() / "plim-fuzz-text-XXXXXX").string();
+    const char* made = mkdtemp(tmpl.data());
+    return made ? tmpl : std::filesystem::temp_directory_path().string();
   }();
   const std::string text(reinterpret_cast<const char*>(data), size);
   plim::DoorUser user;

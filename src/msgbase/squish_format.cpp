@@ -110,7 +110,9 @@ std::uint32_t SquishHash(const std::string& text) {
   std::uint32_t h = 0;
   for (unsigned char c : text) {
     if (c >= 'A' && c <= 'Z') c = static_cast<unsigned char>(c - 'A' + 'a');
-    h = (h << 4) + c;
+    // The BBS and the tossers hash through a signed char: a byte of 0x80 or above is added
+    // sign-extended, and the index must hold the hash they compute for the same name.
+    h = (h << 4) + static_cast<std::uint32_t>(static_cast<std::int32_t>(static_cast<std::int8_t>(c)));
     std::uint32_t g = h & 0xF0000000u;
     if (g != 0) h |= g >> 24;
   }

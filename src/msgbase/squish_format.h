@@ -103,7 +103,8 @@ inline constexpr SquishIndexRecord kSquishBlankIndexRecord{0, 0xFFFFFFFFu, 0xFFF
 std::vector<SquishIndexRecord> DecodeSquishIndex(const std::uint8_t* bytes, std::size_t size);
 void EncodeSquishIndexRecord(const SquishIndexRecord& r, ByteWriter& w);
 
-// The name hash of the index: h = (h << 4) + lower-cased byte; the top nibble, when set,
+// The name hash of the index: h = (h << 4) + lower-cased byte (A-Z only; a byte of 0x80 or
+// above sign-extended, as the BBS and the tossers compute it); the top nibble, when set,
 // is or-ed back in shifted down by 24 (and stays); the result keeps 31 bits.
 std::uint32_t SquishHash(const std::string& text);
 
