@@ -112,7 +112,7 @@ TEST_F(MailScanTest, LoweringHonoursSetLastRead) {
   EXPECT_EQ(rig.LastRead(1), 99u);
 }
 
-TEST_F(MailScanTest, DeletedMessagesCapUnreadAtTheMessageCount) {
+TEST_F(MailScanTest, DeletedMessagesAreNotCounted) {
   rig.area->OpenArea(2);
   MessageBase* base = rig.area->base();
   ASSERT_NE(base, nullptr);
@@ -125,9 +125,9 @@ TEST_F(MailScanTest, DeletedMessagesCapUnreadAtTheMessageCount) {
   rig.SetLastRead(2, 2);
   MailScope scope = rig.Scope();
   ScanResult r = ScanMail(rig.io(), scope, false, 2, 500);
-  // HiNum 20, 17 messages left: 18 above the pointer capped at 17.
-  EXPECT_EQ(r.total, 17u);
-  EXPECT_NE(rig.Output().find(ScanRow(2, "MUFFIN", 20, 2, 17)), std::string::npos);
+  // HiNum 20, 17 messages left: the 15 above the pointer are what the packet will hold.
+  EXPECT_EQ(r.total, 15u);
+  EXPECT_NE(rig.Output().find(ScanRow(2, "MUFFIN", 20, 2, 15)), std::string::npos);
 }
 
 TEST_F(MailScanTest, NoMailShowsTheMessageAndWaitsForAKey) {
