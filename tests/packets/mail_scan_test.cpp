@@ -84,6 +84,20 @@ TEST_F(MailScanTest, EverythingFitsUnderTheLimit) {
   EXPECT_EQ(out.find("Reset Maximum"), std::string::npos);
 }
 
+// An area without an echo tag (a local area, netmail) shows the name the packet presents it
+// under: its area name.
+TEST(MailScanNamesTest, AreaWithoutTagShowsItsName) {
+  MailRig rig;
+  rig.Build("sysop Sam Sysop\nsystem S\npacket S\nclass Normal 10\n"
+            "area Chatter\n  tag\n  access Normal\n  messages 2 public\n");
+  rig.TagAll();
+  rig.Output();
+  MailScope scope = rig.Scope();
+  ScanMail(rig.io(), scope, true, 1, 500);
+  EXPECT_NE(rig.Output().find(ScanRow(1, "Chatter", 2, 0, 2)), std::string::npos);
+  EXPECT_EQ(rig.bbs.areas.current().tag, "");
+}
+
 TEST_F(MailScanTest, LongTagIsCutToFifteen) {
   EXPECT_EQ(ScanRow(12, "A_VERY_LONG_ECHO_TAG", 1, 0, 1),
             "  12.A_VERY_LONG_ECH      1                   0                 1");
