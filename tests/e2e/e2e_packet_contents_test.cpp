@@ -71,6 +71,15 @@ struct FormCase {
 
 class PacketContentsTest : public ::testing::TestWithParam<FormCase> {};
 
+// kE2eBbs in the case's form, with a caller who wants all four bulletins.
+DoorSetup BulletinCaller(const FormCase& c) {
+  DoorSetup setup;
+  setup.qwk = c.qwk;
+  setup.bulletins = true;
+  if (c.toml) setup.bbs = TomlForm(kE2eBbs);
+  return setup;
+}
+
 INSTANTIATE_TEST_SUITE_P(Forms, PacketContentsTest,
                          ::testing::Values(FormCase{"QwkPrm", true, false}, FormCase{"BlueWavePrm", false, false},
                                            FormCase{"QwkToml", true, true}, FormCase{"BlueWaveToml", false, true}),
@@ -81,11 +90,7 @@ INSTANTIATE_TEST_SUITE_P(Forms, PacketContentsTest,
 // directory. The archive holds exactly the packet's files and the four bulletins.
 TEST_P(PacketContentsTest, BulletinsArriveByTheirPlainNamesAndNothingElse) {
   if (!Tools()) GTEST_SKIP() << "lrzsz, 7z or unzip missing";
-  DoorSetup setup;
-  setup.qwk = GetParam().qwk;
-  setup.bulletins = true;
-  if (GetParam().toml) setup.bbs = TomlForm(kE2eBbs);
-  E2eDoor door(setup);
+  E2eDoor door(BulletinCaller(GetParam()));
   ASSERT_TRUE(door.ok()) << door.error();
   const std::string start = door.start_dir();
   ASSERT_TRUE(WriteWholeFile(JoinPath(start, "welcome.txt"), Bytes{'W', '\r', '\n'}).ok());
@@ -127,11 +132,7 @@ TEST_P(PacketContentsTest, BulletinsArriveByTheirPlainNamesAndNothingElse) {
 // each is logged, none is packed (the FIFO is not waited for), and the mail arrives.
 TEST_P(PacketContentsTest, BadBulletinKeysAreLoggedAndTheMailStillArrives) {
   if (!Tools()) GTEST_SKIP() << "lrzsz, 7z or unzip missing";
-  DoorSetup setup;
-  setup.qwk = GetParam().qwk;
-  setup.bulletins = true;
-  if (GetParam().toml) setup.bbs = TomlForm(kE2eBbs);
-  E2eDoor door(setup);
+  E2eDoor door(BulletinCaller(GetParam()));
   ASSERT_TRUE(door.ok()) << door.error();
   ASSERT_EQ(::mkfifo(JoinPath(door.start_dir(), "fifo.txt").c_str(), 0600), 0);
   AppendIni(door, "Welcome=" + door.start_dir() + "/\nLatest=fifo.txt\nLogoff=missing.txt\nFiles=plim.ini\n");
