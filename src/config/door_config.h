@@ -2,7 +2,8 @@
 // Texts are cut to their maximum length, except the values that name a file or a program
 // or hold a program's switches, which are kept whole (marked "whole"); integers are
 // 16-bit; flags are read by their own exact, case-sensitive rule on the value (see
-// door_config.cpp for the key table). A missing file, a missing section or a bad number gives the defaults, without a message.
+// door_config.cpp for the key table). A missing file, a missing section or a bad number
+// gives the defaults, without a message.
 // DriveX keys (DriveC=/srv/bbs) map the drive letters of the BBS's DOS paths to host
 // directories.
 #pragma once

@@ -166,8 +166,8 @@ Result<PackResult> PackMail(DoorIo& io, MailScope& scope, PacketWriter& writer, 
 namespace {
 
 std::string AreaLabel(MailScope& scope) {
-  return "area " + std::to_string(scope.area.current_area_number()) + " (" + PresentedTag(scope.bbs.areas.current().tag, scope.bbs.areas.current().name) +
-         ")";
+  const AreaInfo& info = scope.bbs.areas.current();
+  return "area " + std::to_string(scope.area.current_area_number()) + " (" + PresentedTag(info.tag, info.name) + ")";
 }
 
 }  // namespace

@@ -56,7 +56,9 @@ Status QwkPacketWriter::Begin() {
   if (!s.ok()) return s;
   s = door_id.WriteAt(0, ToBytes(QwkDoorIdText(settings_.bbs_name)));
   if (!s.ok()) return s;
-  for (const PacketBulletins::Wish& b : settings_.bulletins.Wanted()) (void)extras_.Add(b.path, std::string("Bulletin ") + b.key);
+  for (const PacketBulletins::Wish& b : settings_.bulletins.Wanted()) {
+    (void)extras_.Add(b.path, std::string("Bulletin ") + b.key);  // a refusal is logged
+  }
   return Status::Ok();
 }
 

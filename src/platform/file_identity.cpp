@@ -27,7 +27,9 @@ Result<File> File::OpenRegular(std::string_view path) {
   } while (fd < 0 && errno == EINTR);
   if (fd < 0) {
     // A socket (ENXIO) or a device without its driver cannot even be opened: no regular file.
-    if (errno == ENXIO || errno == ENODEV || errno == EOPNOTSUPP) return Status::Invalid(host + " is not a regular file");
+    if (errno == ENXIO || errno == ENODEV || errno == EOPNOTSUPP) {
+      return Status::Invalid(host + " is not a regular file");
+    }
     return Status::FromErrno(errno, host);
   }
   struct stat st {};
