@@ -111,6 +111,7 @@ int main() {
     for (plim::PacketFormat f : {plim::PacketFormat::kQwk, plim::PacketFormat::kBlueWave}) {
       plim::MailScope scope{bbs, area, settings, settings.level, plim::CallerAccess{settings.name, settings.alias, 0, false},
                             plim::BbsDiagnostics{log, false, nullptr}, true};
+      scope.format = f;  // the scan counts what this format's packet holds
       auto make_writer = [&]() -> std::unique_ptr<plim::PacketWriter> {
         if (f == plim::PacketFormat::kQwk) {
           plim::QwkPacketSettings q;

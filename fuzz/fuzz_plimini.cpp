@@ -12,10 +12,13 @@
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   std::string_view bytes(reinterpret_cast<const char*>(data), size);
   plim::ProfileText profile = plim::ProfileText::FromBytes(bytes);
-  for (const auto& line : profile.lines())
-    if (line.size() > plim::kProfileLineMax) __builtin_trap();
+  std::size_t line_bytes = 0;
+  for (const auto& line : profile.lines()) line_bytes += line.size();
+  if (line_bytes > size) __builtin_trap();
   plim::DoorConfig config = plim::LoadDoorConfig(profile, "C:\\DOOR");
-  if (config.welcome.size() > 20 || config.prm_path.size() > 80 || config.work_directory.size() > 255)
+  // Short texts stay within their fields; names of files and programs are kept whole.
+  if (config.bbs_city.size() > 20 || config.uucp_base.size() > 40 || config.welcome.size() > size ||
+      config.zip_compress.size() > size + 9)
     __builtin_trap();
   (void)config.drives.ToHost("C:\\MAX\\MAX.PRM");
 

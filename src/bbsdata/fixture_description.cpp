@@ -271,6 +271,7 @@ Description: one statement per line; '#' starts a comment line.
     override CODE TEXT      an override entry (0x194, 0x195, 0x1A5 replace access)
     path DOORPATH           default Msg\NAME (Squish) or Msg\NAME\ (*.MSG)
     tag TEXT | desc TEXT | barricade DOORPATH | address Z:N/F.P | nobase
+                            (the tag is NAME unless given; a bare "tag": none)
     attr WORDS              private public net echo conference anonymous realname
                             alias readonly attach, or a number
     type squish|msg|N

@@ -1,5 +1,8 @@
 #include "bbsdata/open_area.h"
 
+#include "msgbase/fido_lastread.h"
+#include "msgbase/squish_format.h"
+#include "platform/dos_path.h"
 #include "platform/file.h"
 
 namespace plim {
@@ -16,6 +19,7 @@ void CurrentArea::OpenArea(std::int16_t n) {
   area_number_ = n;
   msg_count_ = 0;
   hi_num_ = 0;
+  base_open_ = false;
   if (!bbs_.areas.LoadArea(area)) {
     diag_.DebugFile("Attempted change to a MsgDivision (" + std::to_string(n) + ")");
     return;
@@ -25,7 +29,7 @@ void CurrentArea::OpenArea(std::int16_t n) {
     diag_.LogIfDebug(bbs_.areas.current_tag() + " does not exist");
     return;
   }
-  (void)base_->OpenMsgBase();  // a base that fails to open reads as empty
+  base_open_ = base_->OpenMsgBase() == 0;  // a base that fails to open reads as empty
   msg_count_ = base_->GetMsgCount();
   hi_num_ = base_->GetHighMsgNum();
 }
@@ -34,8 +38,23 @@ std::uint32_t CurrentArea::GetCallerLastRead() {
   return base_ ? base_->GetLastRead(bbs_.LastReadSlot()) : 0;
 }
 
-void CurrentArea::SetCallerLastRead(std::uint32_t msg_num, bool set_last_read) {
-  if (set_last_read && base_) base_->SetLastRead(bbs_.LastReadSlot(), msg_num);
+bool CurrentArea::SetCallerLastRead(std::uint32_t msg_num, bool set_last_read) {
+  if (!set_last_read) return true;
+  if (!base_ || !base_open_) return false;
+  const std::uint32_t slot = bbs_.LastReadSlot();
+  base_->SetLastRead(slot, msg_num);
+  // The bases report no failed write of their own: the value read back tells. A *.MSG
+  // last-read file holds 16 bits.
+  const std::uint32_t stored = bbs_.areas.current().IsMsgBase() ? (msg_num & 0xFFFF) : msg_num;
+  return base_->GetLastRead(slot) == stored;
+}
+
+std::string CurrentArea::CallerLastReadFile() const {
+  if (area_number_ <= 0) return "";
+  const AreaInfo& a = bbs_.areas.current();
+  const std::string host = ResolveCase(bbs_.paths.ToHost(a.path));
+  return a.IsMsgBase() ? ResolveCase(FidoLastReadFile(host, bbs_.LastReadSlot()))
+                       : ResolveCase(SquishLastReadPath(host));
 }
 
 std::string EchoTossLogPath(const BbsParameters& p, const BbsPaths& paths) {

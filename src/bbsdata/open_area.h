@@ -39,8 +39,13 @@ class CurrentArea {
   // GetLastRead of the open base for the caller's slot (0 without a base).
   std::uint32_t GetCallerLastRead();
   // SetLastRead for the caller's slot, only when `set_last_read` (the setlastread
-  // setting) is on.
-  void SetCallerLastRead(std::uint32_t msg_num, bool set_last_read);
+  // setting) is on. False when the pointer could not be stored (no open base, or the value
+  // read back differs: a read-only or damaged last-read file); true when it was, or when
+  // nothing was to be written.
+  bool SetCallerLastRead(std::uint32_t msg_num, bool set_last_read);
+  // The host path of the file that holds the caller's pointer in the open area (the
+  // Squish base's .sql, the *.MSG directory's lastread file); "" without an area.
+  std::string CallerLastReadFile() const;
 
   // Appends the current area's tag and CR LF to the echo-toss log; a log that cannot be
   // written is skipped.
@@ -54,6 +59,7 @@ class CurrentArea {
   std::int32_t area_number_ = 0;
   std::uint32_t msg_count_ = 0;
   std::uint32_t hi_num_ = 0;
+  bool base_open_ = false;  // the base exists and was opened
 };
 
 // The host path of the echo-toss log: the configuration's field names the file; only a

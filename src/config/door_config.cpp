@@ -22,9 +22,14 @@ bool ReadFlag(FlagRule rule, const std::string& value) {
   return false;
 }
 
+// A text key's longest value; kWhole for values that name a file or a program, or hold a
+// program's switches: cut, they would name another file (a directory, whose whole contents
+// an archiver would pack) or change what the program does.
+constexpr std::size_t kWhole = 0;
+
 struct TextKey {
   const char* key;
-  std::size_t max;
+  std::size_t max;  // kWhole: never cut
   std::string DoorConfig::*field;
 };
 
@@ -44,28 +49,28 @@ struct FlagKey {
 // Texts whose defaults do not depend on the start directory; the default is the field's
 // initial value.
 constexpr TextKey kTextKeys[] = {
-    {"Welcome", 20, &DoorConfig::welcome},
-    {"Latest", 20, &DoorConfig::latest},
-    {"Logoff", 20, &DoorConfig::logoff},
-    {"Files", 20, &DoorConfig::files},
+    {"Welcome", kWhole, &DoorConfig::welcome},
+    {"Latest", kWhole, &DoorConfig::latest},
+    {"Logoff", kWhole, &DoorConfig::logoff},
+    {"Files", kWhole, &DoorConfig::files},
     {"BBSCity", 20, &DoorConfig::bbs_city},
     {"BBSPhone", 20, &DoorConfig::bbs_phone},
-    {"LogFile", 40, &DoorConfig::log_file},
-    {"PrmPath", 80, &DoorConfig::prm_path},
-    {"LastUserPath", 80, &DoorConfig::last_user_path},
-    {"zipcompress", 20, &DoorConfig::zip_compress},
-    {"zipadd", 20, &DoorConfig::zip_add},
-    {"zipuncompress", 20, &DoorConfig::zip_uncompress},
-    {"zipunzip", 20, &DoorConfig::zip_unzip},
-    {"arjcompress", 20, &DoorConfig::arj_compress},
-    {"arjadd", 20, &DoorConfig::arj_add},
-    {"unarj", 20, &DoorConfig::unarj},
-    {"lhacompress", 20, &DoorConfig::lha_compress},
-    {"lhaadd", 20, &DoorConfig::lha_add},
-    {"unlha", 20, &DoorConfig::unlha},
-    {"rarcompress", 20, &DoorConfig::rar_compress},
-    {"raradd", 20, &DoorConfig::rar_add},
-    {"unrar", 20, &DoorConfig::unrar},
+    {"LogFile", kWhole, &DoorConfig::log_file},
+    {"PrmPath", kWhole, &DoorConfig::prm_path},
+    {"LastUserPath", kWhole, &DoorConfig::last_user_path},
+    {"zipcompress", kWhole, &DoorConfig::zip_compress},
+    {"zipadd", kWhole, &DoorConfig::zip_add},
+    {"zipuncompress", kWhole, &DoorConfig::zip_uncompress},
+    {"zipunzip", kWhole, &DoorConfig::zip_unzip},
+    {"arjcompress", kWhole, &DoorConfig::arj_compress},
+    {"arjadd", kWhole, &DoorConfig::arj_add},
+    {"unarj", kWhole, &DoorConfig::unarj},
+    {"lhacompress", kWhole, &DoorConfig::lha_compress},
+    {"lhaadd", kWhole, &DoorConfig::lha_add},
+    {"unlha", kWhole, &DoorConfig::unlha},
+    {"rarcompress", kWhole, &DoorConfig::rar_compress},
+    {"raradd", kWhole, &DoorConfig::rar_add},
+    {"unrar", kWhole, &DoorConfig::unrar},
     {"UUCPBASE", 40, &DoorConfig::uucp_base},
     {"UUCPGate", 40, &DoorConfig::uucp_gate},
     {"UUCPAddress", 40, &DoorConfig::uucp_address},
@@ -96,7 +101,7 @@ constexpr FlagKey kFlagKeys[] = {
 };
 
 std::string Cut(std::string s, std::size_t max) {
-  if (s.size() > max) s.resize(max);
+  if (max != kWhole && s.size() > max) s.resize(max);
   return s;
 }
 
@@ -129,9 +134,9 @@ DoorConfig LoadDoorConfig(const ProfileText& profile, std::string_view start_dir
   c.upload_total_limit_mb = ReadMegabytes(profile, "UploadTotalLimit", c.upload_total_limit_mb);
 
   std::string start(start_directory);
-  c.work_directory = Cut(profile.GetString(section, "WorkDirectory", WithBackslash(start) + "work"), 255);
-  c.log_path = Cut(profile.GetString(section, "LogPath", WithBackslash(start)), 80);
-  c.dst_path = Cut(profile.GetString(section, "DstPath", start), 255);
+  c.work_directory = profile.GetString(section, "WorkDirectory", WithBackslash(start) + "work");
+  c.log_path = profile.GetString(section, "LogPath", WithBackslash(start));
+  c.dst_path = profile.GetString(section, "DstPath", start);
 
   for (char letter = 'A'; letter <= 'Z'; ++letter) {
     std::string dir = Trim(profile.GetString(section, std::string("Drive") + letter, ""), ' ');

@@ -1,7 +1,9 @@
 // DoorConfig: every key of "plim.ini", section "general", read once at session load.
-// Texts are cut to their maximum length; integers are 16-bit; flags are read by their own
-// exact, case-sensitive rule on the value (see door_config.cpp for the key table). A
-// missing file, a missing section or a bad number gives the defaults, without a message.
+// Texts are cut to their maximum length, except the values that name a file or a program
+// or hold a program's switches, which are kept whole (marked "whole"); integers are
+// 16-bit; flags are read by their own exact, case-sensitive rule on the value (see
+// door_config.cpp for the key table). A missing file, a missing section or a bad number
+// gives the defaults, without a message.
 // DriveX keys (DriveC=/srv/bbs) map the drive letters of the BBS's DOS paths to host
 // directories.
 #pragma once
@@ -22,36 +24,36 @@ inline constexpr std::uint32_t kMaxUploadLimitMb = 1u << 20;  // a terabyte
 struct DoorConfig {
   bool qwk_type = true;          // qwktype: on (QWK) only for the value "FALSE"
   bool set_last_read = true;     // setlastread
-  std::string welcome;           // Welcome (20)
-  std::string latest;            // Latest (20)
-  std::string logoff;            // Logoff (20)
-  std::string files;             // Files (20)
+  std::string welcome;           // Welcome (whole)
+  std::string latest;            // Latest (whole)
+  std::string logoff;            // Logoff (whole)
+  std::string files;             // Files (whole)
   std::string bbs_city;          // BBSCity (20)
   std::string bbs_phone;         // BBSPhone (20)
   std::int16_t main_zone = 0;    // MainZone
   std::int16_t main_net = 0;     // mainnet
   std::int16_t main_node = 0;    // mainnode
   std::int16_t blue_freqs = 1;   // bluefreqs
-  std::string work_directory;    // WorkDirectory (255); default start + "\work"
-  std::string log_path;          // LogPath (80); default start + "\"
-  std::string log_file = "Plim.log";  // LogFile (40)
-  std::string dst_path;          // DstPath (255); default start
-  std::string prm_path = "c:\\max\\max.prm";  // PrmPath (80)
-  std::string last_user_path;    // LastUserPath (80)
+  std::string work_directory;    // WorkDirectory (whole); default start + "\work"
+  std::string log_path;          // LogPath (whole); default start + "\"
+  std::string log_file = "Plim.log";  // LogFile (whole)
+  std::string dst_path;          // DstPath (whole); default start
+  std::string prm_path = "c:\\max\\max.prm";  // PrmPath (whole)
+  std::string last_user_path;    // LastUserPath (whole)
   bool plain_menu = false;       // plainmenu
-  std::string zip_compress = "pkzip.exe";     // zipcompress (20)
-  std::string zip_add = "-a";                 // zipadd (20)
-  std::string zip_uncompress = "pkunzip.exe"; // zipuncompress (20)
-  std::string zip_unzip = "-)";               // zipunzip (20)
-  std::string arj_compress = "arj.exe";       // arjcompress (20)
-  std::string arj_add = "a /m1";              // arjadd (20)
-  std::string unarj = "e";                    // unarj (20)
-  std::string lha_compress = "lha.exe";       // lhacompress (20)
-  std::string lha_add = "a /m";               // lhaadd (20)
-  std::string unlha = "e";                    // unlha (20)
-  std::string rar_compress = "rar.exe";       // rarcompress (20)
-  std::string rar_add = "a /y";               // raradd (20)
-  std::string unrar = "e";                    // unrar (20)
+  std::string zip_compress = "pkzip.exe";     // zipcompress (whole)
+  std::string zip_add = "-a";                 // zipadd (whole)
+  std::string zip_uncompress = "pkunzip.exe"; // zipuncompress (whole)
+  std::string zip_unzip = "-)";               // zipunzip (whole)
+  std::string arj_compress = "arj.exe";       // arjcompress (whole)
+  std::string arj_add = "a /m1";              // arjadd (whole)
+  std::string unarj = "e";                    // unarj (whole)
+  std::string lha_compress = "lha.exe";       // lhacompress (whole)
+  std::string lha_add = "a /m";               // lhaadd (whole)
+  std::string unlha = "e";                    // unlha (whole)
+  std::string rar_compress = "rar.exe";       // rarcompress (whole)
+  std::string rar_add = "a /y";               // raradd (whole)
+  std::string unrar = "e";                    // unrar (whole)
   bool no_config = true;         // noconfig
   bool net_crash = true;         // netcrash: on only for the value "FALSE"
   bool mail_attach = false;      // mailattach

@@ -5,15 +5,10 @@
 
 namespace plim {
 
-namespace {
-constexpr std::size_t kMaxConfigLength = 255;
-}  // namespace
-
 HostConfig LoadHostConfig(const ProfileText& profile) {
   HostConfig c;
   // Trailing blanks in a path are never meant and break the file lookup.
   c.max_config = TrimBlanks(profile.GetString(kDoorConfigSection, kHostConfigKey, ""));
-  if (c.max_config.size() > kMaxConfigLength) c.max_config.resize(kMaxConfigLength);
   return c;
 }
 

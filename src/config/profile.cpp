@@ -12,7 +12,7 @@ ProfileText ProfileText::FromBytes(std::string_view bytes) {
   while (i < bytes.size() && bytes[i] != '\x1A') {
     std::size_t end = i;
     while (end < bytes.size() && bytes[end] != '\n' && bytes[end] != '\r' && bytes[end] != '\x1A') ++end;
-    p.lines_.emplace_back(bytes.substr(i, std::min(end - i, kProfileLineMax)));
+    p.lines_.emplace_back(bytes.substr(i, end - i));
     p.upper_.push_back(UpperCase(p.lines_.back()));
     // CR LF, a lone CR or a lone LF ends the line.
     if (end < bytes.size() && bytes[end] == '\r') ++end;

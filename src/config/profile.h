@@ -1,6 +1,6 @@
 // Reading keys of an INI-style text file ("plim.ini") by the door's rules:
 // - lines end at LF, CR LF or a lone CR; a Ctrl-Z (0x1A) ends the file, as in DOS text
-//   files; each line is cut to 255 characters (the rest of a longer line is skipped);
+//   files; lines are kept whole, however long (a value naming a file must never be cut);
 // - the section starts at the first line equal to "[" + section + "]" (compared
 //   upper-cased, the whole line: no blanks around it);
 // - from the line after it to the end of the file (later sections included), the first line
@@ -17,8 +17,6 @@
 #include <vector>
 
 namespace plim {
-
-inline constexpr std::size_t kProfileLineMax = 255;
 
 class ProfileText {
  public:

@@ -52,7 +52,7 @@ void ReadNumberedLines(const DropFileLines& f, DoorUser& user) {
 
 void ParseDoorSys(std::string_view content, DoorUser& user) {
   // DOOR.SYS names no BBS; the node control file's name replaces this one at start-up.
-  user.bbs_name = "The_BBS";
+  user.bbs_name = kUnsetBbsName;
   DropFileLines f = DropFileLines::SplitDoorSys(content);
   ReadNumberedLines(f, user);
   // Second pass: the lines of the longer form, counted to the end of the file.

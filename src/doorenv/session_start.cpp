@@ -14,7 +14,7 @@ void ApplyNodeIdentity(const NodeControl& node, DoorUser& user) {
     }
     if (user.security_level == 0) user.security_level = node.sysop_level;
   }
-  if (user.bbs_name == "The_BBS") user.bbs_name = doorenv::Cut(node.bbs_name, 30);
+  if (user.bbs_name == kUnsetBbsName) user.bbs_name = doorenv::Cut(node.bbs_name, 30);
 }
 
 std::optional<std::string> EmulationName(Emulation emulation) {

@@ -4,9 +4,11 @@
 
 namespace plim {
 
-std::string FidoLastRead::FileOf(std::uint32_t slot) const {
-  return JoinPath(dir_, slot == 0 ? "lastread" : "lastread.bbs");
+std::string FidoLastReadFile(std::string_view host_dir, std::uint32_t slot) {
+  return JoinPath(host_dir, slot == 0 ? "lastread" : "lastread.bbs");
 }
+
+std::string FidoLastRead::FileOf(std::uint32_t slot) const { return FidoLastReadFile(dir_, slot); }
 
 std::uint16_t FidoLastRead::Get(std::uint32_t slot) {
   const std::string name = FileOf(slot);

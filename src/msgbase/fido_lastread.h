@@ -7,10 +7,14 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 #include "common/shared_file.h"
 
 namespace plim {
+
+// The file of an area directory (host path) that holds a slot: "lastread" or "lastread.bbs".
+std::string FidoLastReadFile(std::string_view host_dir, std::uint32_t slot);
 
 class FidoLastRead {
  public:

@@ -2,6 +2,7 @@
 
 #include <functional>
 
+#include "common/strings.h"
 #include "config/door_config.h"
 #include "platform/dos_path.h"
 #include "platform/file.h"
@@ -65,20 +66,44 @@ std::vector<std::string> BlueWaveUnpackArguments(const Archiver& a, std::string_
   return args;
 }
 
-bool ArchivePacket(ProcessRunner& runner, const ArchiverSettings& settings, const ArchiveJob& job) {
-  bool success = false;
+ArchiveOutcome ArchivePacket(ProcessRunner& runner, const ArchiverSettings& settings, const ArchiveJob& job) {
+  ArchiveOutcome outcome;
   if (std::optional<Archiver> a = LookupArchiver(settings, job.archiver_code)) {
     RunOptions options;
     options.working_dir = job.work_directory;
     // In a remote session the door's standard input and output are the caller's line: the
-    // archiver's progress output and questions must not reach it.
+    // archiver's progress output and questions must not reach it. What it prints goes to a
+    // scratch file (a pipe could fill up and stall it), read when it failed.
     Result<File> null_device = File::Open("/dev/null", OpenMode::kReadWrite);
     if (null_device.ok()) options.stdin_fd = options.stdout_fd = options.stderr_fd = null_device->fd();
-    const ProcessResult r = runner.Run(job.archiver_path, ArchiveArguments(*a, job.archive_name, job.list_name), options);
-    success = r.ok();
+    Result<File> messages = OpenScratchFile();
+    if (messages.ok()) options.stdout_fd = options.stderr_fd = messages->fd();
+    outcome.ran = true;
+    outcome.result = runner.Run(job.archiver_path, ArchiveArguments(*a, job.archive_name, job.list_name), options);
+    if (!outcome.result.ok() && messages.ok()) outcome.last_line = LastMessageLine(ReadFileTail(*messages, 64 * 1024));
   }
   (void)RemoveFile(JoinPath(job.work_directory, job.list_name));
-  return success;
+  return outcome;
+}
+
+std::vector<std::string> ArchiverFailureLines(const ArchiveOutcome& o, std::string_view program) {
+  std::vector<std::string> lines;
+  const std::string name(program);
+  if (!o.ran) {
+    lines.push_back("No archiver of this code: nothing was run");
+    return lines;
+  }
+  switch (o.result.kind) {
+    case ProcessResult::Kind::kCouldNotStart: lines.push_back("Could not start the archiver " + name); break;
+    case ProcessResult::Kind::kSignalled:
+      lines.push_back("Archiver " + name + " ended by signal " + std::to_string(o.result.exit_code));
+      break;
+    case ProcessResult::Kind::kExited:
+      lines.push_back("Archiver " + name + " failed, exit code " + std::to_string(o.result.exit_code));
+      break;
+  }
+  if (!o.last_line.empty()) lines.push_back("Archiver said: " + o.last_line);
+  return lines;
 }
 
 namespace {

@@ -66,9 +66,23 @@ struct ArchiveJob {
   std::string work_directory;    // host path; the archiver runs there
 };
 
-// Runs the archiver on the list file; true when it ran and ended with exit code 0. The list
-// file is deleted whatever happens. An archiver code outside the table runs nothing (false).
-bool ArchivePacket(ProcessRunner& runner, const ArchiverSettings& settings, const ArchiveJob& job);
+// How an archiver run went: its result, and the last line it printed (its own words on
+// what went wrong; the printing goes to a scratch file, never to the caller's line).
+struct ArchiveOutcome {
+  bool ran = false;  // false: an archiver code outside the table, nothing was run
+  ProcessResult result;
+  std::string last_line;
+  bool ok() const { return ran && result.ok(); }
+  explicit operator bool() const { return ok(); }
+};
+
+// Runs the archiver on the list file; ok when it ran and ended with exit code 0. The list
+// file is deleted whatever happens. An archiver code outside the table runs nothing.
+ArchiveOutcome ArchivePacket(ProcessRunner& runner, const ArchiverSettings& settings, const ArchiveJob& job);
+
+// The door-log lines of a failed run of `program`: what ended it (the exit code, the
+// signal, or that it could not start), then what it said last ("Archiver said: ...").
+std::vector<std::string> ArchiverFailureLines(const ArchiveOutcome& outcome, std::string_view program);
 
 // Unpacks an uploaded reply archive (`reply_path`, any directory) into `unpack_directory`,
 // which must exist and be empty: what the caller's archive holds can then never replace the

@@ -39,7 +39,7 @@ Bytes EncodeBlueWaveInfHeader(const BlueWaveInfHeader& h) {
   w.U16(kBlueWaveFtiSize);
   w.U8(1);      // uses the upload list file
   w.U8(35);     // from/to length
-  w.U8(35);     // subject length
+  w.U8(71);     // subject length: the format's longest, as the bases hold them
   w.CText(h.packet_id, 9);
   w.U8(1);      // file list type
   w.Zeros(3);   // auto macro

@@ -10,7 +10,7 @@
 //   971 credits u16   973 debits u16   975 can forward u8   976 header length u16 (1230)
 //   978 area record length u16 (80)   980 mix record length u16 (14)   982 fti record length
 //   u16 (186)   984 uses upload file u8 (1)   985 from/to length u8 (35)   986 subject length
-//   u8 (35)   987 packet id (9)   996 file list type u8 (1)   997 auto macro (3)
+//   u8 (71)   987 packet id (9)   996 file list type u8 (1)   997 auto macro (3)
 //   1000 maximum packet size u16 (2000)   1002 reserved (228)
 // <root>.inf area record, 80 bytes, after the header, one per message area of the BBS:
 //   0 area number (6, decimal text)   6 tag (21)   27 title (50)   77 area flags u16

@@ -6,6 +6,7 @@
 #include "common/strings.h"
 #include "config/door_config.h"
 #include "msgbase/message_base.h"
+#include "packets/message_selection.h"
 #include "platform/dos_path.h"
 
 namespace plim {
@@ -30,16 +31,19 @@ void ApplyDoorConfig(const DoorConfig& config, BlueWavePacketSettings* settings)
   settings->file_request = config.freq;
   settings->direct = config.direct;
   settings->uucp_base = config.uucp_base;
-  ApplyBulletinConfig(config, &settings->bulletins);
 }
 
 BlueWavePacketWriter::BlueWavePacketWriter(BlueWavePacketSettings settings, LogSink& log)
-    : settings_(std::move(settings)), log_(log), files_(settings_.work_directory) {}
+    : settings_(std::move(settings)),
+      log_(log),
+      files_(settings_.work_directory),
+      extras_(settings_.work_directory, settings_.extra_rules,
+              {PacketRootName(settings_.packet_name) + ".*", std::string(kBlueWaveListName)}, log) {}
 
 Bytes BlueWavePacketWriter::InfBytes() const {
   const BlueWavePacketSettings& s = settings_;
   BlueWaveInfHeader h;
-  if (s.bulletins.want_welcome) h.welcome_file = PacketMemberName(s.bulletins.welcome);
+  h.welcome_file = welcome_member_;
   h.login_name = s.caller.name;
   h.alias = s.caller.alias;
   h.zone = s.zone;
@@ -60,8 +64,10 @@ Bytes BlueWavePacketWriter::InfBytes() const {
   h.packet_id = PacketRootName(s.packet_name);
   Bytes out = EncodeBlueWaveInfHeader(h);
 
+  // Only the areas the caller may read (never a division heading); the area numbers stay
+  // the BBS's, so replies find their areas.
   for (const PacketArea& a : s.bbs_areas) {
-    if (!a.is_message_area) continue;
+    if (!a.is_message_area || !a.caller_has_access) continue;
     BlueWaveInfArea r;
     r.number = a.number;
     r.tag = UpperCase(PresentedTag(a));
@@ -71,7 +77,7 @@ Bytes BlueWavePacketWriter::InfBytes() const {
     if (a.allows_anonymous) r.flags |= kBwAreaAnyName;
     if (a.is_echomail) r.flags |= kBwAreaEcho;
     if (a.is_netmail) r.flags |= kBwAreaNetmail;
-    if (a.caller_has_access) r.flags |= kBwAreaPost;
+    if (!a.is_read_only) r.flags |= kBwAreaPost;  // the door refuses replies to a read-only area
     if (!a.allows_private) r.flags |= kBwAreaNoPrivate;
     if (a.allows_attach) r.flags |= kBwAreaAttach;
     const std::string tag21 = UpperCase(a.tag).substr(0, 21);
@@ -83,6 +89,11 @@ Bytes BlueWavePacketWriter::InfBytes() const {
 }
 
 Status BlueWavePacketWriter::Begin() {
+  // The bulletins first: the .inf names the welcome bulletin only when it is in the packet.
+  for (const PacketBulletins::Wish& b : settings_.bulletins.Wanted()) {
+    std::optional<std::string> name = extras_.Add(b.path, std::string("Bulletin ") + b.key);
+    if (name && b.path == settings_.bulletins.welcome) welcome_member_ = *name;
+  }
   File inf;
   Status s = CreateTracked(BlueWaveFileName(settings_.packet_name, "inf"), &inf);
   if (!s.ok()) return s;
@@ -129,12 +140,12 @@ void BlueWavePacketWriter::CollectText(MessageBase& base) {
 Result<bool> BlueWavePacketWriter::AddMessage(MessageBase& base) {
   if (!in_area_) return Status::Invalid("BlueWave message added outside an area");
   const PacketCaller& caller = settings_.caller;
-  const std::string to = base.GetTo();
-  const bool addressed = AddressedToCaller(to, caller);
-  if (!ShouldPackBlueWave(area_, caller, addressed)) return false;
+  const MessageFacts facts = FactsOf(base);
+  if (!CallerGetsMessage(PacketFormat::kBlueWave, area_, caller, facts)) return false;
 
+  const std::string& to = facts.to;
   const std::string upper_to = UpperCase(to.substr(0, 50));
-  const bool is_private = base.IsPrivate();
+  const bool is_private = facts.is_private;
   const bool to_name = !caller.name.empty() && upper_to == UpperCase(caller.name);
   const bool to_alias = !caller.alias.empty() && upper_to == UpperCase(caller.alias);
   const bool personal = (is_private && to_name) || to_alias || caller.privileged;
@@ -146,19 +157,17 @@ Result<bool> BlueWavePacketWriter::AddMessage(MessageBase& base) {
   if (personal) {
     ++area_personal_;
     if (base.IsFileAttach()) {
-      std::string entry = AttachListEntry(settings_.attach_directory, subject, log_);
-      if (!entry.empty()) {
+      const std::string entry = AttachListEntry(settings_.attach_directory, subject, log_);
+      if (!entry.empty() && extras_.Add(entry, "File attach")) {
         rec.flags |= kBwMsgFileAttach;
-        if (std::find(attach_lines_.begin(), attach_lines_.end(), entry) == attach_lines_.end()) {
-          attach_lines_.push_back(std::move(entry));
-        }
-        base.SetReceived(true);
+        received_marks_.push_back({area_.number, base.GetMsgNum()});
       }
     }
   }
-  rec.from = base.GetFrom();
-  rec.to = ProperCase(UpperCase(to));
-  rec.subject = subject.substr(0, 50);
+  rec.from = facts.from;
+  // As the base holds them; the fields cut them to their widths.
+  rec.to = to;
+  rec.subject = subject;
   rec.date = base.GetDate() + " " + base.GetTime().substr(0, 5);
   rec.number = Low16(base.GetMsgNum());
   rec.reply_to = Low16(base.GetReplyTo());
@@ -201,8 +210,7 @@ Status BlueWavePacketWriter::Finish() {
   }
   std::string list;
   for (const std::string& f : files_.names()) list += f + "\n";
-  for (const std::string& b : settings_.bulletins.Wanted()) list += b + "\n";
-  for (const std::string& a : attach_lines_) list += a + "\n";
+  for (const std::string& e : extras_.names()) list += e + "\n";
   return WriteWholeFile(PathOf(kBlueWaveListName), Bytes(list.begin(), list.end()), true);
 }
 
@@ -212,7 +220,9 @@ void BlueWavePacketWriter::Abort() {
   dat_.Discard();
   in_area_ = false;
   files_.RemoveAll(kBlueWaveListName);
-  attach_lines_.clear();
+  extras_.RemoveAll();
+  welcome_member_.clear();
+  received_marks_.clear();
 }
 
 }  // namespace plim

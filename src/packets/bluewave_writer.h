@@ -5,10 +5,13 @@
 // at once), <root>.mix, <root>.fti and <root>.dat; EndArea appends the area's .mix record
 // (also for an area without messages); Finish writes the archiver list "bluelist" (lines
 // ended by LF: every archiver on this system reads them, ARJ would take a CR as part of the
-// name). Personal mail (private and to the caller's name, or to the alias, or any message
-// for a privileged caller) is what the .mix counts; the .fti private flag is the message's
-// own private attribute. A personal file attach whose file lies in the attach directory goes
-// into the list, gets flag 0x0010, and the message is marked received in its base.
+// name). Begin also copies the wanted bulletins in (packet_extras.h); the .inf names the
+// welcome bulletin only when it is in the packet. Personal mail (private and to the
+// caller's name, or to the alias, or any message for a privileged caller) is what the .mix
+// counts; the .fti private flag is the message's own private attribute. A personal file
+// attach whose file lies in the attach directory is copied in and gets flag 0x0010; the
+// writer notes the message (ReceivedMarks), and the download marks it received in its base
+// once the packet has arrived.
 #pragma once
 
 #include <cstdint>
@@ -16,6 +19,7 @@
 #include <vector>
 
 #include "packets/bluewave_format.h"
+#include "packets/packet_extras.h"
 #include "packets/packet_writer.h"
 #include "platform/file.h"
 
@@ -36,14 +40,14 @@ struct BlueWavePacketSettings {
   std::string uucp_base;  // tag of the Internet gateway area (UUCPBASE); empty: none
   PacketCaller caller;
   PacketBulletins bulletins;
+  PacketExtraRules extra_rules;       // what never goes into a packet
   std::string attach_directory;       // host path of the BBS's file-attach directory
   std::vector<PacketArea> bbs_areas;  // every area of the BBS, 1..AreaCount
 };
 
 struct DoorConfig;
 // Fills what plim.ini says about a BlueWave packet: the main address, bluefreqs, noconfig,
-// the netmail permissions, UUCPBASE and the bulletin files (mapped to host paths with the
-// DriveX keys). The caller's bulletin choices are left alone.
+// the netmail permissions and UUCPBASE (the bulletins come from ApplyBulletinConfig).
 void ApplyDoorConfig(const DoorConfig& config, BlueWavePacketSettings* settings);
 
 class BlueWavePacketWriter : public PacketWriter {
@@ -65,6 +69,8 @@ class BlueWavePacketWriter : public PacketWriter {
   // The .inf header and area records as Begin writes them.
   Bytes InfBytes() const;
 
+  std::vector<ReceivedMark> ReceivedMarks() const override { return received_marks_; }
+
  private:
   std::string PathOf(std::string_view name) const { return files_.PathOf(name); }
   Status CreateTracked(std::string_view name, File* file) { return files_.Create(name, /*lower_new=*/false, file); }
@@ -80,7 +86,9 @@ class BlueWavePacketWriter : public PacketWriter {
   std::string raw_text_;  // the text as the base gives it, before line feeds are dropped
   std::uint32_t messages_written_ = 0;
   TrackedFiles files_;
-  std::vector<std::string> attach_lines_;
+  PacketExtras extras_;        // bulletins and attached files copied in
+  std::string welcome_member_;  // the welcome bulletin's name in the packet, once copied
+  std::vector<ReceivedMark> received_marks_;
 };
 
 }  // namespace plim

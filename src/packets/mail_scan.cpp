@@ -3,6 +3,8 @@
 #include <algorithm>
 
 #include "common/strings.h"
+#include "msgbase/message_base.h"
+#include "packets/pack_mail.h"
 #include "terminal/door_io.h"
 
 namespace plim {
@@ -23,23 +25,29 @@ struct AreaCounts {
   std::uint32_t unread = 0;
 };
 
-// Opens area `n` and counts its new messages; a pointer above the highest message number
-// is lowered to it (written at once).
+// Opens area `n` and counts the new messages the caller's packet would hold; a pointer
+// above the highest message number is lowered to it (written at once).
 AreaCounts CountNewMail(MailScope& scope, std::uint16_t n) {
   AreaCounts c;
   scope.area.OpenArea(static_cast<std::int16_t>(n));
   const std::uint32_t count = scope.area.current_msg_count();
   scope.diag.LogIfDebug("Msgs = " + IntToStr(count));
-  if (count == 0) return c;
+  MessageBase* base = scope.area.base();
+  if (count == 0 || base == nullptr) return c;
   c.hi_num = scope.area.hi_num();
   c.last_read = scope.area.GetCallerLastRead();
   scope.diag.LogIfDebug("Last Read = " + IntToStr(c.last_read) + " HiNum = " + IntToStr(c.hi_num));
   if (c.last_read >= c.hi_num) {
-    if (c.last_read > c.hi_num) scope.area.SetCallerLastRead(c.hi_num, scope.set_last_read);
+    if (c.last_read > c.hi_num) (void)scope.area.SetCallerLastRead(c.hi_num, scope.set_last_read);
     c.last_read = c.hi_num;
     return c;
   }
-  c.unread = std::min(c.hi_num - c.last_read, count);
+  const PacketArea area = PacketAreaFrom(scope.bbs.areas.current(), scope.caller.privileged);
+  const PacketCaller caller = PacketCallerFrom(scope);
+  for (base->SeekFirst(c.last_read + 1); base->SeekFound(); base->SeekNext()) {
+    base->ReadHeader();
+    if (CallerGetsMessage(scope.format, area, caller, FactsOf(*base))) ++c.unread;
+  }
   return c;
 }
 
@@ -78,11 +86,8 @@ ScanResult ScanMail(DoorIo& io, MailScope& scope, bool all_bases, std::int32_t b
   std::uint32_t total = 0;
   auto show = [&](std::uint16_t n, const AreaCounts& c) {
     if (c.unread > 0) {
-      io.OutText(PadLeft(IntToStr(n) + ".", ' ', 5));
-      io.OutText(PadRight(scope.area.current_tag().substr(0, 15), ' ', 15));
-      io.OutText(PadLeft(IntToStr(c.hi_num), ' ', 7));
-      io.OutText(PadLeft(IntToStr(c.last_read), ' ', 20));
-      io.OutLine(PadLeft(IntToStr(c.unread), ' ', 18));
+      const AreaInfo& info = scope.bbs.areas.current();
+      io.OutLine(ScanRow(n, PresentedTag(info.tag, info.name), c.hi_num, c.last_read, c.unread));
       total += c.unread;
     } else {
       io.OutText("Searching...\r");

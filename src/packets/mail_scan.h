@@ -8,6 +8,11 @@
 //   Searching...<CR>         (an area without new mail; the next output overwrites it)
 //   Total messages: 20 / Package Size set to : 500 / You will receive 20 messages
 //
+// The unread count of an area is the number of messages above the caller's pointer that
+// his packet of the scope's format would hold (message_selection.h): the same rule the
+// packer packs and limits by, so "You will receive" is what arrives. Areas are shown by the
+// name the packet presents them under (the echo tag, else the area's name).
+//
 // A last-read pointer above the area's highest message number is lowered to it at once
 // (the BBS's files are mended even when the caller then declines the download). Nothing
 // else is written: the packer keeps the new pointers until the packet arrived.
@@ -22,6 +27,7 @@
 #include "bbsdata/bbs_diagnostics.h"
 #include "bbsdata/open_area.h"
 #include "doorenv/caller_settings.h"
+#include "packets/message_selection.h"
 
 namespace plim {
 
@@ -37,6 +43,7 @@ struct MailScope {
   CallerAccess caller;
   BbsDiagnostics diag;
   bool set_last_read = true;      // setlastread: pointers are written only when on
+  PacketFormat format = PacketFormat::kQwk;  // the packet the scan counts for
 };
 
 // The scan's findings, handed to the packer.

@@ -20,13 +20,16 @@ struct Packer {
   PacketWriter& writer;
   PacketFormat format;
   std::int32_t limit;
+  std::uint32_t scan_total;  // what the scan found for the caller
   std::uint32_t progress_limit;
   PackResult result;
   std::string last_bar;  // the bar drawn last: redrawn only when it changes
 
+  bool LimitAllows() const { return limit > static_cast<std::int64_t>(result.written); }
+
   // The per-area frame: every message above the caller's pointer while the limit allows.
   Status PackArea(std::uint16_t n) {
-    if (result.visited >= limit) return Status::Ok();
+    if (!LimitAllows()) return Status::Ok();
     scope.area.OpenArea(static_cast<std::int16_t>(n));
     MessageBase* base = scope.area.base();
     const PacketArea area = PacketAreaFrom(scope.bbs.areas.current(), scope.caller.privileged);
@@ -39,7 +42,7 @@ struct Packer {
       const std::uint32_t last_read = scope.area.GetCallerLastRead();
       if (last_read < 0xFFFFFFFFu) {
         base->SeekFirst(last_read + 1);
-        while (base->SeekFound() && limit > result.visited) {
+        while (base->SeekFound() && LimitAllows()) {
           ++result.visited;
           base->ReadHeader();
           const std::uint32_t num = base->GetMsgNum();
@@ -59,7 +62,8 @@ struct Packer {
     if (!s.ok()) return s;
     if (any_written) result.last_read.push_back({n, last_packed});
 
-    if (result.visited == limit) {
+    // Reached only when mail of the caller is left for the next download.
+    if (!LimitAllows() && scan_total > result.written && !result.limit_reached) {
       result.limit_reached = true;
       io.OutLine();
       io.OutLine();
@@ -75,7 +79,7 @@ struct Packer {
   }
 
   void DrawProgress() {
-    std::string bar = ProgressBar(progress_limit, static_cast<std::uint32_t>(result.visited));
+    std::string bar = ProgressBar(progress_limit, result.written);
     if (bar == last_bar) return;  // the same cells again: nothing would change on screen
     last_bar = bar;
     io.OutText(bar + "\r");
@@ -130,7 +134,7 @@ Result<PackResult> PackMail(DoorIo& io, MailScope& scope, PacketWriter& writer, 
                             const ScanResult& scan, bool all_bases, std::int32_t base_number,
                             std::int16_t packet_limit) {
   const std::int32_t limit = packet_limit;
-  Packer p{io, scope, writer, format, limit,
+  Packer p{io, scope, writer, format, limit, scan.total,
            static_cast<std::uint32_t>(std::max<std::int64_t>(0, std::min<std::int64_t>(limit, scan.total))),
            PackResult{}, std::string()};
 
@@ -141,7 +145,7 @@ Result<PackResult> PackMail(DoorIo& io, MailScope& scope, PacketWriter& writer, 
       // QWK counts conferences from 0, BlueWave from 1; entry 0 is never marked, so both
       // visit the same areas.
       for (std::uint32_t i = 1; i <= area_count && s.ok(); ++i) {
-        if (i < scan.valid_bases.size() && scan.valid_bases[i] && limit > p.result.visited)
+        if (i < scan.valid_bases.size() && scan.valid_bases[i] && p.LimitAllows())
           s = p.PackArea(static_cast<std::uint16_t>(i));
       }
     } else if (base_number >= 1 && base_number <= area_count &&
@@ -155,16 +159,61 @@ Result<PackResult> PackMail(DoorIo& io, MailScope& scope, PacketWriter& writer, 
     writer.Abort();
     return s;
   }
+  p.result.received = writer.ReceivedMarks();
   return p.result;
 }
 
-void CommitLastRead(MailScope& scope, const std::vector<PendingLastRead>& pointers) {
-  if (pointers.empty()) return;
+namespace {
+
+std::string AreaLabel(MailScope& scope) {
+  const AreaInfo& info = scope.bbs.areas.current();
+  return "area " + std::to_string(scope.area.current_area_number()) + " (" + PresentedTag(info.tag, info.name) + ")";
+}
+
+}  // namespace
+
+CommitFailures CommitLastRead(MailScope& scope, const std::vector<PendingLastRead>& pointers) {
+  CommitFailures failures;
+  if (pointers.empty()) return failures;
   for (const PendingLastRead& p : pointers) {
     scope.area.OpenArea(static_cast<std::int16_t>(p.area));
-    scope.area.SetCallerLastRead(p.msg_num, scope.set_last_read);
+    if (!scope.area.SetCallerLastRead(p.msg_num, scope.set_last_read)) {
+      failures.push_back("Last-read pointer of " + AreaLabel(scope) + " not written to " +
+                         scope.area.CallerLastReadFile());
+    }
   }
   scope.area.OpenArea(1);
+  return failures;
+}
+
+CommitFailures CommitReceivedMarks(MailScope& scope, const std::vector<ReceivedMark>& marks) {
+  CommitFailures failures;
+  if (marks.empty()) return failures;
+  for (const ReceivedMark& m : marks) {
+    scope.area.OpenArea(static_cast<std::int16_t>(m.area));
+    MessageBase* base = scope.area.base();
+    bool marked = false;
+    if (base != nullptr) {
+      base->SeekFirst(m.msg_num);
+      if (base->SeekFound() && base->GetMsgNum() == m.msg_num) {
+        base->ReadHeader();
+        base->SetReceived(true);
+        base->RewriteHeader();
+        // The bases report no failed write of their own: the header read back tells.
+        base->SeekFirst(m.msg_num);
+        if (base->SeekFound() && base->GetMsgNum() == m.msg_num) {
+          base->ReadHeader();
+          marked = base->IsReceived();
+        }
+      }
+    }
+    if (!marked) {
+      failures.push_back("Message " + std::to_string(m.msg_num) + " of " + AreaLabel(scope) +
+                         " not marked received (its file attach was sent)");
+    }
+  }
+  scope.area.OpenArea(1);
+  return failures;
 }
 
 }  // namespace plim

@@ -10,12 +10,12 @@
 
 namespace plim {
 
-std::vector<std::string> PacketBulletins::Wanted() const {
-  std::vector<std::string> out;
-  if (want_welcome && !welcome.empty()) out.push_back(welcome);
-  if (want_latest && !latest.empty()) out.push_back(latest);
-  if (want_logoff && !logoff.empty()) out.push_back(logoff);
-  if (want_files && !files.empty()) out.push_back(files);
+std::vector<PacketBulletins::Wish> PacketBulletins::Wanted() const {
+  std::vector<Wish> out;
+  if (want_welcome && !welcome.empty()) out.push_back({welcome, "Welcome"});
+  if (want_latest && !latest.empty()) out.push_back({latest, "Latest"});
+  if (want_logoff && !logoff.empty()) out.push_back({logoff, "Logoff"});
+  if (want_files && !files.empty()) out.push_back({files, "Files"});
   return out;
 }
 
@@ -46,41 +46,27 @@ void PacketFileAppender::Discard() {
   file_.Close();
 }
 
-void ApplyBulletinConfig(const DoorConfig& config, PacketBulletins* b) {
-  auto host = [&](const std::string& name) { return name.empty() ? name : config.drives.ToHost(name); };
+void ApplyBulletinConfig(const DoorConfig& config, std::string_view start_directory, PacketBulletins* b) {
+  auto host = [&](const std::string& name) {
+    if (name.empty()) return name;
+    const std::string path = config.drives.ToHost(name);
+    return path[0] == '/' ? path : JoinPath(start_directory, path);
+  };
   b->welcome = host(config.welcome);
   b->latest = host(config.latest);
   b->logoff = host(config.logoff);
   b->files = host(config.files);
 }
 
-std::string PresentedTag(const PacketArea& area) { return area.tag.empty() ? area.name : area.tag; }
+std::string PresentedTag(std::string_view tag, std::string_view name) {
+  return std::string(tag.empty() ? name : tag);
+}
 
 std::string PacketRootName(std::string_view packet_name) { return std::string(packet_name.substr(0, 8)); }
 
 std::string PacketMemberName(std::string_view configured) {
   const std::size_t cut = configured.find_last_of("/\\");
   return std::string(cut == std::string_view::npos ? configured : configured.substr(cut + 1));
-}
-
-bool AddressedToCaller(std::string_view to, const PacketCaller& caller) {
-  const std::string upper_to = UpperCase(to.substr(0, 50));
-  if (!caller.name.empty() && upper_to == UpperCase(caller.name)) return true;
-  return !caller.alias.empty() && upper_to == UpperCase(caller.alias);
-}
-
-bool IsPersonal(const PacketArea& area, const PacketCaller& caller, bool addressed_to_caller) {
-  return area.allows_private && (addressed_to_caller || caller.privileged);
-}
-
-bool ShouldPackQwk(const PacketArea& area, bool addressed_to_caller) {
-  return area.allows_public || (area.allows_private && addressed_to_caller);
-}
-
-bool ShouldPackBlueWave(const PacketArea& area, const PacketCaller& caller, bool addressed_to_caller) {
-  if (IsPersonal(area, caller, addressed_to_caller)) return true;
-  if (area.allows_public && !area.is_division_begin && !area.is_division_end) return true;
-  return area.is_read_only;
 }
 
 namespace {

@@ -63,17 +63,25 @@ struct PacketCaller {
 struct PacketBulletins {
   std::string welcome, latest, logoff, files;
   bool want_welcome = false, want_latest = false, want_logoff = false, want_files = false;
+
+  struct Wish {
+    std::string path;
+    const char* key;  // "Welcome", "Latest", "Logoff", "Files"
+  };
   // The wanted, non-empty names in the order welcome, latest, logoff, files.
-  std::vector<std::string> Wanted() const;
+  std::vector<Wish> Wanted() const;
 };
 
 struct DoorConfig;
-// Sets the bulletin file names from plim.ini (Welcome, Latest, Logoff, Files), as host paths.
-void ApplyBulletinConfig(const DoorConfig& config, PacketBulletins* bulletins);
+// Sets the bulletin file names from plim.ini (Welcome, Latest, Logoff, Files) as host paths:
+// DOS paths through the DriveX keys, and a relative name counted from the start directory
+// (where the sysop keeps plim.ini and the bulletins), never from where the archiver runs.
+void ApplyBulletinConfig(const DoorConfig& config, std::string_view start_directory, PacketBulletins* bulletins);
 
 // The name an area is presented under in a packet: its echo tag, or its area name when the
 // area has no tag (so the reader shows a name and a reply finds its area again).
-std::string PresentedTag(const PacketArea& area);
+std::string PresentedTag(std::string_view tag, std::string_view name);
+inline std::string PresentedTag(const PacketArea& area) { return PresentedTag(area.tag, area.name); }
 
 // The base name of every packet and reply file: the BBS's packet name, at most 8 characters
 // (real configuration files and readers never use more).
@@ -82,15 +90,6 @@ std::string PacketRootName(std::string_view packet_name);
 // The name a configured file (a bulletin, given with a DOS or host path) has inside the
 // packet: its last path component.
 std::string PacketMemberName(std::string_view configured);
-
-// A message's To, upper-cased and cut to 50, equals the caller's upper-cased name or alias.
-// An empty name or alias matches nothing.
-bool AddressedToCaller(std::string_view to, const PacketCaller& caller);
-
-// Message selection of the mail packer for the message the base stands on.
-bool IsPersonal(const PacketArea& area, const PacketCaller& caller, bool addressed_to_caller);
-bool ShouldPackQwk(const PacketArea& area, bool addressed_to_caller);
-bool ShouldPackBlueWave(const PacketArea& area, const PacketCaller& caller, bool addressed_to_caller);
 
 // The archiver list line for a file-attach message whose subject names the attached file:
 // the file's path in the attach directory (host path), or "" when the subject is not a plain
@@ -139,6 +138,14 @@ class TrackedFiles {
   std::vector<std::string> names_;
 };
 
+// A message whose attached file went into the packet: marked received in its base once the
+// packet has arrived (as the last-read pointers move), never before.
+struct ReceivedMark {
+  std::uint16_t area = 0;
+  std::uint32_t msg_num = 0;
+  friend bool operator==(const ReceivedMark&, const ReceivedMark&) = default;
+};
+
 class PacketWriter {
  public:
   virtual ~PacketWriter() = default;
@@ -164,6 +171,8 @@ class PacketWriter {
   virtual std::vector<std::string> PacketFiles() const = 0;
   // Messages written so far.
   virtual std::uint32_t MessagesWritten() const = 0;
+  // The messages to mark received after the packet arrived, in packing order.
+  virtual std::vector<ReceivedMark> ReceivedMarks() const { return {}; }
 };
 
 }  // namespace plim

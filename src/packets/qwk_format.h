@@ -64,7 +64,7 @@ struct QwkControlInfo {
   std::string date_text, time_text;  // MM/DD/YY and h:mmam
   std::string caller_name;
   std::uint32_t message_count = 0;
-  std::vector<QwkConference> conferences;  // every area of the BBS, in order
+  std::vector<QwkConference> conferences;  // the areas the caller may read, in order
   std::string welcome, latest, logoff;     // bulletin names as configured
 };
 std::string QwkControlText(const QwkControlInfo& info);

@@ -3,8 +3,10 @@
 #include <algorithm>
 
 #include "common/log_sink.h"
+#include "common/net_address.h"
 #include "config/door_config.h"
 #include "msgbase/message_base.h"
+#include "packets/message_selection.h"
 #include "platform/dos_path.h"
 
 namespace plim {
@@ -27,11 +29,16 @@ Bytes ToBytes(std::string_view s) { return Bytes(s.begin(), s.end()); }
 void ApplyDoorConfig(const DoorConfig& config, QwkPacketSettings* settings) {
   settings->bbs_city = config.bbs_city;
   settings->bbs_phone = config.bbs_phone;
-  ApplyBulletinConfig(config, &settings->bulletins);
 }
 
 QwkPacketWriter::QwkPacketWriter(QwkPacketSettings settings, LogSink& log)
-    : settings_(std::move(settings)), log_(log), files_(settings_.work_directory) {}
+    : settings_(std::move(settings)),
+      log_(log),
+      files_(settings_.work_directory),
+      extras_(settings_.work_directory, settings_.extra_rules,
+              {std::string(kQwkMessagesName), std::string(kQwkControlName), std::string(kQwkDoorIdName),
+               std::string(kQwkPersonalIndexName), "*.ndx", std::string(kQwkListName)},
+              log) {}
 
 Status QwkPacketWriter::Begin() {
   File messages;
@@ -47,7 +54,12 @@ Status QwkPacketWriter::Begin() {
   File door_id;
   s = CreateTracked(kQwkDoorIdName, &door_id);
   if (!s.ok()) return s;
-  return door_id.WriteAt(0, ToBytes(QwkDoorIdText(settings_.bbs_name)));
+  s = door_id.WriteAt(0, ToBytes(QwkDoorIdText(settings_.bbs_name)));
+  if (!s.ok()) return s;
+  for (const PacketBulletins::Wish& b : settings_.bulletins.Wanted()) {
+    (void)extras_.Add(b.path, std::string("Bulletin ") + b.key);  // a refusal is logged
+  }
+  return Status::Ok();
 }
 
 Status QwkPacketWriter::BeginArea(const PacketArea& area) {
@@ -68,12 +80,22 @@ Status QwkPacketWriter::BeginArea(const PacketArea& area) {
 void QwkPacketWriter::CollectText(MessageBase& base) {
   constexpr std::size_t kMaxText = static_cast<std::size_t>(kQwkMaxTextBlocks) * kQwkBlockSize;
   text_.clear();
+  if (area_.is_netmail) {
+    // The reader takes the sender's address from here to reply by netmail (QWK has no field
+    // for it), as the BBS's own QWK packets carry it.
+    NetAddress orig;
+    base.GetOrig(orig);
+    text_ += "From: " + AddrToText(orig);
+    text_ += static_cast<char>(kQwkLineEnd);
+    text_ += static_cast<char>(kQwkLineEnd);
+  }
   base.RewindText();
   while (!base.EndOfText()) {
     std::string line = base.GetString(78);
     if (line.size() > 120) line.resize(120);
-    // Everything from the first SEEN-BY line on is the tossers' business, not the reader's.
-    if (line.find("SEEN-BY") != std::string::npos) break;
+    // The echomail control lines from the first SEEN-BY line on are the tossers' business,
+    // not the reader's; a body line that merely mentions SEEN-BY stays.
+    if (line.rfind("SEEN-BY:", 0) == 0) break;
     if (line.size() > 119) line.resize(119);  // line and its end fit in 120
     text_ += line;
     text_ += static_cast<char>(kQwkLineEnd);
@@ -89,17 +111,15 @@ void QwkPacketWriter::CollectText(MessageBase& base) {
 
 Result<bool> QwkPacketWriter::AddMessage(MessageBase& base) {
   if (!in_area_) return Status::Invalid("QWK message added outside an area");
-  const std::string to = base.GetTo();
-  const bool addressed = AddressedToCaller(to, settings_.caller);
-  if (!ShouldPackQwk(area_, addressed)) return false;
+  const MessageFacts facts = FactsOf(base);
+  if (!CallerGetsMessage(PacketFormat::kQwk, area_, settings_.caller, facts)) return false;
+  const bool addressed = AddressedToCaller(facts.to, settings_.caller);
 
   const std::uint32_t number = base.GetMsgNum();
   const std::string subject = base.GetSubj();
   if (base.IsFileAttach()) {
-    std::string entry = AttachListEntry(settings_.attach_directory, subject, log_);
-    if (!entry.empty() && std::find(attach_lines_.begin(), attach_lines_.end(), entry) == attach_lines_.end()) {
-      attach_lines_.push_back(std::move(entry));
-    }
+    const std::string entry = AttachListEntry(settings_.attach_directory, subject, log_);
+    if (!entry.empty()) (void)extras_.Add(entry, "File attach");
   }
 
   QwkHeader header;
@@ -107,8 +127,8 @@ Result<bool> QwkPacketWriter::AddMessage(MessageBase& base) {
   header.number = number;
   header.date = base.GetDate();
   header.time = base.GetTime();
-  header.to = to;
-  header.from = base.GetFrom();
+  header.to = facts.to;
+  header.from = facts.from;
   header.subject = subject;
   header.conference = area_.number;
   CollectText(base);
@@ -147,8 +167,7 @@ std::vector<std::string> QwkPacketWriter::ListLines() const {
   lines.emplace_back(kQwkControlName);
   lines.emplace_back(kQwkMessagesName);
   lines.emplace_back(kQwkDoorIdName);
-  for (const std::string& b : settings_.bulletins.Wanted()) lines.push_back(b);
-  for (const std::string& a : attach_lines_) lines.push_back(a);
+  for (const std::string& e : extras_.names()) lines.push_back(e);
   return lines;
 }
 
@@ -168,7 +187,11 @@ Status QwkPacketWriter::Finish() {
   info.time_text = settings_.time_text;
   info.caller_name = settings_.caller.name;
   info.message_count = messages_written_;
-  for (const PacketArea& a : settings_.bbs_areas) info.conferences.push_back({a.number, PresentedTag(a)});
+  // Only the areas the caller may read (never a division heading); the conference numbers
+  // stay the area numbers, so replies find their areas.
+  for (const PacketArea& a : settings_.bbs_areas) {
+    if (a.is_message_area && a.caller_has_access) info.conferences.push_back({a.number, PresentedTag(a)});
+  }
   info.welcome = PacketMemberName(settings_.bulletins.welcome);
   info.latest = PacketMemberName(settings_.bulletins.latest);
   info.logoff = PacketMemberName(settings_.bulletins.logoff);
@@ -180,7 +203,6 @@ Status QwkPacketWriter::Finish() {
   s = messages_.Close();
   if (!s.ok()) return s;
 
-  list_written_ = true;
   return WriteWholeFile(PathOf(kQwkListName), ToBytes(JoinLines(ListLines())), true);
 }
 
@@ -189,8 +211,7 @@ void QwkPacketWriter::Abort() {
   area_index_.Close();
   in_area_ = false;
   files_.RemoveAll(kQwkListName);
-  attach_lines_.clear();
-  list_written_ = false;
+  extras_.RemoveAll();
 }
 
 }  // namespace plim

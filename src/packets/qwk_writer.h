@@ -3,7 +3,8 @@
 //
 // Files: messages.dat (block 0 written by Begin), one index file per area begun (created by
 // BeginArea even when no message of the area is written), personal.ndx (every message
-// addressed to the caller by name or alias), control.dat, door.id and the archiver list
+// addressed to the caller by name or alias), control.dat, door.id, the copies of the wanted
+// bulletins (made by Begin) and of attached files (packet_extras.h), and the archiver list
 // "qwklist" (written by Finish, when the message count is known). The list names every
 // packet file explicitly (the index files too), so archivers that match "*.NDX"
 // case-sensitively still take them; its lines end in LF, which every archiver on this system
@@ -14,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "packets/packet_extras.h"
 #include "packets/packet_writer.h"
 #include "packets/qwk_format.h"
 #include "platform/file.h"
@@ -29,13 +31,14 @@ struct QwkPacketSettings {
   std::string date_text, time_text;  // now, as MM/DD/YY and h:mmam (the door log's forms)
   PacketCaller caller;
   PacketBulletins bulletins;
+  PacketExtraRules extra_rules;      // what never goes into a packet
   std::string attach_directory;      // host path of the BBS's file-attach directory
-  std::vector<PacketArea> bbs_areas; // every area of the BBS, 1..AreaCount, for control.dat
+  std::vector<PacketArea> bbs_areas; // every area of the BBS, 1..AreaCount (control.dat lists the readable ones)
 };
 
 struct DoorConfig;
-// Fills what plim.ini says about a QWK packet: BBSCity, BBSPhone and the bulletin files
-// (mapped to host paths with the DriveX keys). The caller's bulletin choices are left alone.
+// Fills what plim.ini says about a QWK packet: BBSCity and BBSPhone (the bulletins come from
+// ApplyBulletinConfig).
 void ApplyDoorConfig(const DoorConfig& config, QwkPacketSettings* settings);
 
 class QwkPacketWriter : public PacketWriter {
@@ -71,9 +74,8 @@ class QwkPacketWriter : public PacketWriter {
   Bytes personal_records_;
   std::string text_;  // the current message's text, reused between messages
   std::uint32_t messages_written_ = 0;
-  TrackedFiles files_;                     // packet files created, in creation order
-  std::vector<std::string> attach_lines_;  // archiver list lines of attached files
-  bool list_written_ = false;
+  TrackedFiles files_;   // packet files created, in creation order
+  PacketExtras extras_;  // bulletins and attached files copied in
 };
 
 }  // namespace plim

@@ -6,6 +6,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -16,6 +17,14 @@
 namespace plim {
 
 enum class OpenMode { kRead, kReadWrite };
+
+// Which file a name or an open file is (device and inode): two names, a link and its
+// target, or a path and an open descriptor are the same file when their identities match.
+struct FileIdentity {
+  std::uint64_t device = 0;
+  std::uint64_t inode = 0;
+  friend bool operator==(const FileIdentity&, const FileIdentity&) = default;
+};
 
 class File;
 Result<File> OpenScratchFile();
@@ -36,6 +45,12 @@ class File {
   static Result<File> Create(std::string_view path, bool lower_new = false);
   // Opens read/write, creating an empty file when none exists (never truncates).
   static Result<File> OpenOrCreate(std::string_view path, bool lower_new = false);
+  // Opens an existing regular file for reading (links followed). A directory, a device, a
+  // FIFO or a socket is refused (Invalid) without waiting: opening a FIFO never blocks.
+  static Result<File> OpenRegular(std::string_view path);
+
+  // The identity of the open file (zeros when it is not open).
+  FileIdentity Identity() const;
 
   bool is_open() const { return fd_ >= 0; }
   const std::string& path() const { return path_; }
@@ -74,6 +89,8 @@ Status WriteWholeFile(std::string_view path, const Bytes& bytes, bool lower_new 
 Status AppendToFile(std::string_view path, std::string_view text, bool lower_new = false);
 
 bool IsRegularFile(std::string_view path);
+// The identity of the file a path names (links followed); nothing when it does not exist.
+std::optional<FileIdentity> IdentityOf(std::string_view path);
 bool IsDirectory(std::string_view path);
 bool PathExistsOnDisk(std::string_view path);
 Result<std::uint64_t> FileSize(std::string_view path);

@@ -1,13 +1,19 @@
 #include "session/config_menu.h"
 
+#include <algorithm>
+#include <vector>
+
 #include "common/strings.h"
+#include "session/archiver_programs.h"
 #include "session/base_choice.h"
-#include "session/external_programs.h"
 
 namespace plim {
 namespace {
 
 constexpr const char kOptionsTitle[] = "       Setting Options";
+// The packet limit holds up to 32767 (five digits, or a sign and four).
+constexpr int kMaxPacketLimit = 32767;
+constexpr int kPacketLimitDigits = 5;
 
 char UpperKey(DoorIo& io) { return UpperCase(std::string(1, io.GetKey()))[0]; }
 
@@ -83,23 +89,6 @@ void PickProtocol(Session& s) {
   }
 }
 
-void FindArchiverPrograms(Session& s) {
-  const DoorConfig& c = s.config;
-  std::string program;
-  switch (s.caller_settings.archiver) {
-    case 2: program = c.lha_compress; break;
-    case 3: program = c.rar_compress; break;
-    case 4: program = c.arj_compress; break;
-    default: program = c.zip_compress; break;
-  }
-  s.archiver_path = FindProgram(s.io, program.substr(0, 20)).substr(0, 80);
-  if (s.caller_settings.archiver == 0) {
-    s.unarchiver_path = FindProgram(s.io, c.zip_uncompress.substr(0, 20)).substr(0, 80);
-  } else {
-    s.unarchiver_path = s.archiver_path;
-  }
-}
-
 void PickArchiver(Session& s) {
   DoorIo& io = s.io;
   io.SetBackground(0);
@@ -108,18 +97,36 @@ void PickArchiver(Session& s) {
   io.SetBackground(1);
   io.SetForeground(15);
   io.GotoXY(6, 8);
-  io.OutLine("Pick Your Default Archiver.");
-  io.MenuItemAt(6, 11, 'Z', "ip ");
-  io.MenuItem('L', "ha ");
-  io.MenuItem('A', "rj ");
-  io.MenuItem('R', "ar ");
-  switch (WaitForKey(io, "ALRZ")) {
-    case 'L': s.caller_settings.archiver = 2; break;
-    case 'R': s.caller_settings.archiver = 3; break;
-    case 'A': s.caller_settings.archiver = 4; break;
-    default: s.caller_settings.archiver = 0; break;
+  const std::vector<int> offered = AvailableArchivers(s.config, ProgramSearchPath());
+  if (offered.empty()) {
+    // Nothing to choose from: the caller keeps his choice and the sysop hears of it.
+    io.LogLine("No archiver program found on PATH (zipcompress, lhacompress, rarcompress, arjcompress)");
+    io.OutLine("No archiver is installed on this system; the sysop can find the reason in the log.");
+    io.GotoXY(6, 12);
+    io.PressAnyKey();
+    io.SetBackground(0);
+    return;
   }
-  FindArchiverPrograms(s);
+  io.OutLine("Pick Your Default Archiver.");
+  // Only archivers whose programs are there: choosing a missing one would end in nothing.
+  struct Item {
+    int code;
+    char key;
+    const char* text;
+  };
+  static constexpr Item kItems[] = {{0, 'Z', "ip "}, {2, 'L', "ha "}, {4, 'A', "rj "}, {3, 'R', "ar "}};
+  std::string keys;
+  for (const Item& item : kItems) {
+    if (std::find(offered.begin(), offered.end(), item.code) == offered.end()) continue;
+    if (keys.empty()) io.MenuItemAt(6, 11, item.key, item.text);
+    else io.MenuItem(item.key, item.text);
+    keys += item.key;
+  }
+  const char k = WaitForKey(io, keys);
+  for (const Item& item : kItems) {
+    if (item.key == k) s.caller_settings.archiver = item.code;
+  }
+  (void)FindArchiverPrograms(s);
 }
 
 std::optional<std::int16_t> PacketLimitAnswer(std::string_view answer) {
@@ -130,8 +137,8 @@ std::optional<std::int16_t> PacketLimitAnswer(std::string_view answer) {
   int value = 0;
   for (; i < answer.size(); ++i) {
     if (answer[i] < '0' || answer[i] > '9') return std::nullopt;
-    value = value * 10 + (answer[i] - '0');
-    if (value > 32767) return std::nullopt;
+    // More than the setting holds asks for everything: the most it holds.
+    value = std::min(value * 10 + (answer[i] - '0'), kMaxPacketLimit);
   }
   return static_cast<std::int16_t>(negative ? -value : value);
 }
@@ -145,7 +152,7 @@ void AskPacketLimit(Session& s) {
   io.GotoXY(6, 7);
   io.OutText(s.packet_kind == PacketKind::kBlueWave ? "Enter Maximum Number of Messages For Your BlueWave pack ?"
                                                     : "Enter Maximum Number of Messages For Your QWK pack ?");
-  const std::string answer = io.PromptNumber(4, "");
+  const std::string answer = io.PromptNumber(kPacketLimitDigits, "");
   s.packet_limit = PacketLimitAnswer(answer).value_or(500);
   io.GotoXY(6, 9);
   io.OutLine("Maximum Messages set to " + IntToStr(s.packet_limit));

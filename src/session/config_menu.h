@@ -17,13 +17,12 @@ void ConfigurationMenu(Session& session);
 
 // Z, Y or X: protocol 0, 2 or 1.
 void PickProtocol(Session& session);
-// Z, L, R or A: archiver 0, 2, 3 or 4; then the programs are found (FindArchiverPrograms).
+// Z, L, A or R: archiver 0, 2, 4 or 3, offering only the archivers whose programs are found
+// (archiver_programs.h); then the programs are found (FindArchiverPrograms). With none
+// found the caller is told, the log names the keys, and his choice stays as it was.
 void PickArchiver(Session& session);
-// ArchiverPath from the archiver's compress program along PATH; UnarchiverPath from
-// zipuncompress for ZIP, the same program for the others. A missing program ends the door.
-void FindArchiverPrograms(Session& session);
-// Up to 4 characters; a valid decimal number (optional sign, digits) is the limit, anything
-// else (the empty answer included) gives 500.
+// Up to 5 characters; a valid decimal number (optional sign, digits) is the limit, at most
+// 32767 (a larger one gives 32767), anything else (the empty answer included) gives 500.
 void AskPacketLimit(Session& session);
 void PickBulletins(Session& session);
 

@@ -11,6 +11,7 @@
 #include "platform/file.h"
 #include "platform/owned_directory.h"
 #include "platform/process_end.h"
+#include "session/archiver_programs.h"
 #include "session/config_menu.h"
 #include "session/main_menu.h"
 
@@ -32,11 +33,32 @@ std::string RootnameOf(const Session& s) {
 
 PacketBulletins BulletinsOf(const Session& s) {
   PacketBulletins b;
+  ApplyBulletinConfig(s.config, s.start_directory, &b);
   b.want_welcome = s.caller_settings.include_welcome != 0;
   b.want_latest = s.caller_settings.include_latest != 0;
   b.want_logoff = s.caller_settings.include_logoff != 0;
   b.want_files = s.caller_settings.include_new_files != 0;
   return b;
+}
+
+// The files no packet ever holds, whatever a setting names: the door's own (its settings,
+// every caller's record, the node control files, its logs), and the archive's name.
+PacketExtraRules ExtraRulesOf(Session& s) {
+  PacketExtraRules rules;
+  std::vector<std::string> own = {s.StartPath(kDoorConfigFile), CallerSettingsPath(s.start_directory),
+                                  s.StartPath(kDebugTraceFileName), s.io.DoorLogPath(), s.io.ErrorLogPath()};
+  for (const DirEntry& e : FindFiles(s.start_directory, "node*.ctl")) own.push_back(s.StartPath(e.name));
+  for (const std::string& path : own) {
+    if (std::optional<FileIdentity> id = IdentityOf(path)) rules.door_files.push_back(*id);
+  }
+  rules.reserved_names.push_back(s.packet_file_name);
+  return rules;
+}
+
+// Logs what could not be written after the packet arrived; true when something was.
+bool LogCommitFailures(DoorIo& io, const CommitFailures& failures) {
+  for (const std::string& f : failures) io.LogLine(f);
+  return !failures.empty();
 }
 
 }  // namespace
@@ -57,7 +79,8 @@ MailScope MailScopeOf(Session& session) {
                    session.caller_settings.level,
                    session.Caller(),
                    session.Diagnostics(),
-                   session.config.set_last_read};
+                   session.config.set_last_read,
+                   session.packet_kind == PacketKind::kQwk ? PacketFormat::kQwk : PacketFormat::kBlueWave};
 }
 
 std::unique_ptr<PacketWriter> MakePacketWriter(Session& s, MailScope& scope, const std::string& work) {
@@ -74,6 +97,7 @@ std::unique_ptr<PacketWriter> MakePacketWriter(Session& s, MailScope& scope, con
     q.time_text = s.io.TimeText();
     q.caller = PacketCallerFrom(scope);
     q.bulletins = BulletinsOf(s);
+    q.extra_rules = ExtraRulesOf(s);
     q.attach_directory = attach;
     q.bbs_areas = AllPacketAreas(scope);
     ApplyDoorConfig(s.config, &q);
@@ -86,6 +110,7 @@ std::unique_ptr<PacketWriter> MakePacketWriter(Session& s, MailScope& scope, con
   b.sysop_name = s.user.sysop_name;
   b.caller = PacketCallerFrom(scope);
   b.bulletins = BulletinsOf(s);
+  b.extra_rules = ExtraRulesOf(s);
   b.attach_directory = attach;
   b.bbs_areas = AllPacketAreas(scope);
   ApplyDoorConfig(s.config, &b);
@@ -102,8 +127,77 @@ void DownloadCommand(Session& session, bool all_bases) {
   DownloadCommand(session, all_bases, SessionSendFile(session));
 }
 
+namespace {
+
+// The packet from the work directory to the caller: build, archive, send, then (only when
+// it arrived) the pointers and received marks. Returns true when the caller chose to be
+// logged off after a good transfer.
+bool BuildAndSend(Session& session, MailScope& scope, const ScanResult& scan, std::int32_t base,
+                  const std::string& work, const SendFileFunction& send_file) {
+  DoorIo& io = session.io;
+  const bool qwk = session.packet_kind == PacketKind::kQwk;
+  std::unique_ptr<PacketWriter> writer = MakePacketWriter(session, scope, work);
+  Result<PackResult> packed = PackMail(io, scope, *writer, qwk ? PacketFormat::kQwk : PacketFormat::kBlueWave,
+                                       scan, session.all_bases, base, session.packet_limit);
+  if (!packed.ok()) {
+    io.LogLine("The packet could not be written: " + packed.status().ToString());
+    CleanWorkDirectory(work);
+    ShowFailure(io, "Error During Package Compression.");
+    return false;
+  }
+
+  io.ClearScreen();
+  io.OutLine("Archiving your package...Please Wait...");
+  io.OutLine();
+  ArchiveJob job;
+  job.archiver_path = session.archiver_path;
+  job.archiver_code = session.caller_settings.archiver;
+  job.archive_name = session.packet_file_name;
+  job.list_name = writer->ListFileName();
+  job.work_directory = work;
+  const ArchiveOutcome archived = ArchivePacket(session.plain_runner(), ArchiverSettingsFrom(session.config), job);
+  if (!archived) {
+    for (const std::string& line : ArchiverFailureLines(archived, session.archiver_path)) io.LogLine(line);
+    CleanWorkDirectory(work);
+    io.OutLine("Error During Package Compression.");
+    io.OutLine("The sysop can find the reason in the log.");
+    io.OutLine();
+    io.PressAnyKey();
+    return false;
+  }
+
+  const std::string archive = ResolveCase(JoinPath(work, session.packet_file_name));
+  // On line: the caller's carrier is still there (always, in a local session).
+  const bool sent = SendPacket(archive, io.CarrierPresent(), send_file);
+  CleanWorkDirectory(work);
+  if (!sent) {
+    io.LogLine("Result of transfer:BAD");
+    // A caller who hung up is not kept waiting for a key: the session ends as carrier loss
+    // ends it anywhere else.
+    if (!io.CarrierPresent()) io.TimeCheck();
+    ShowFailure(io, "It appears there was an error.");
+    return false;
+  }
+  // The packet arrived: now the packed mail counts as read and the sent files as received.
+  bool unsaved = LogCommitFailures(io, CommitLastRead(scope, packed->last_read));
+  unsaved = LogCommitFailures(io, CommitReceivedMarks(scope, packed->received)) || unsaved;
+  io.LogLine("Result of transfer:OK");
+  if (unsaved) {
+    io.OutLine();
+    io.OutLine("Your packet was sent, but the BBS's files could not be updated: the same mail may");
+    io.OutLine("come again next time. The sysop can find the reason in the log.");
+    io.OutLine();
+    if (!session.logoff_after_download) io.PressAnyKey();
+  }
+  return session.logoff_after_download;
+}
+
+}  // namespace
+
 void DownloadCommand(Session& session, bool all_bases, const SendFileFunction& send_file) {
   DoorIo& io = session.io;
+  // The caller's archiver may have gone since start-up: he hears so before anything else.
+  if (!ArchiverReady(session, /*for_upload=*/false)) return;
   MailScope scope = MailScopeOf(session);
   const std::uint16_t area_count = session.bbs.areas.AreaCount();
 
@@ -137,47 +231,18 @@ void DownloadCommand(Session& session, bool all_bases, const SendFileFunction& s
     return;  // not reached: a fatal ErrorLog ends the door
   }
 
-  std::unique_ptr<PacketWriter> writer = MakePacketWriter(session, scope, work);
-  Result<PackResult> packed = PackMail(io, scope, *writer, qwk ? PacketFormat::kQwk : PacketFormat::kBlueWave,
-                                       scan, session.all_bases, base, session.packet_limit);
-  if (!packed.ok()) {
-    io.LogLine("The packet could not be written: " + packed.status().ToString());
+  bool log_off = false;
+  try {
+    log_off = BuildAndSend(session, scope, scan, base, work, send_file);
+  } catch (const ProcessEnd& end) {
+    // The session ends in the middle of the download (carrier lost, time up, the sysop):
+    // say so, and leave no piece of the packet in the node's directory. The end goes on.
+    io.LogLine("Download broken off (" + (end.reason.empty() ? std::string("session ended") : end.reason) +
+               "); the packet was removed");
     CleanWorkDirectory(work);
-    ShowFailure(io, "Error During Package Compression.");
-    return;
+    throw;
   }
-
-  io.ClearScreen();
-  io.OutLine("Archiving your package...Please Wait...");
-  io.OutLine();
-  ArchiveJob job;
-  job.archiver_path = session.archiver_path;
-  job.archiver_code = session.caller_settings.archiver;
-  job.archive_name = session.packet_file_name;
-  job.list_name = writer->ListFileName();
-  job.work_directory = work;
-  const bool archived = !job.archive_name.empty() &&
-                        ArchivePacket(session.plain_runner(), ArchiverSettingsFrom(session.config), job);
-  if (!archived) {
-    CleanWorkDirectory(work);
-    ShowFailure(io, "Error During Package Compression.");
-    return;
-  }
-
-  const std::string archive = ResolveCase(JoinPath(work, session.packet_file_name));
-  // On line: the caller's carrier is still there (always, in a local session).
-  const bool online = io.CarrierPresent();
-  const bool sent = SendPacket(archive, online, send_file);
-  CleanWorkDirectory(work);
-  if (!sent) {
-    io.LogLine("Result of transfer:BAD");
-    ShowFailure(io, "It appears there was an error.");
-    return;
-  }
-  // The packet arrived: now the packed mail counts as read.
-  CommitLastRead(scope, packed->last_read);
-  io.LogLine("Result of transfer:OK");
-  if (session.logoff_after_download) {
+  if (log_off) {
     io.HangUp();
     EndProcess(0);
   }

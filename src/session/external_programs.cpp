@@ -1,7 +1,5 @@
 #include "session/external_programs.h"
 
-#include <cstdlib>
-
 #include "platform/file.h"
 
 namespace plim {
@@ -11,22 +9,6 @@ std::string LocateProgram(std::string_view name) {
   if (IsRegularFile(name)) return std::string(name);
   if (name.find('/') != std::string_view::npos) return {};
   return FindProgramOnPath(name).value_or(std::string());
-}
-
-std::string FindProgram(DoorIo& io, std::string_view name, std::string_view path_env) {
-  std::optional<std::string> found;
-  if (!name.empty() && name.find_first_of("?*") == std::string_view::npos) {
-    found = FindProgramOnPath(name, path_env);
-  }
-  if (found) return *found;
-  io.OutLine(" Please advise SYSOP " + std::string(name) + " is missing.");
-  io.ErrorLog("ERROR : Cannot find " + std::string(name), 255, true);
-  return {};  // not reached: the fatal entry ends the door
-}
-
-std::string FindProgram(DoorIo& io, std::string_view name) {
-  const char* path = std::getenv("PATH");
-  return FindProgram(io, name, path ? path : "");
 }
 
 void RunProgram(DoorIo& io, ProcessRunner& runner, std::string_view program, std::string_view parameters) {

@@ -1,6 +1,6 @@
-// External programs for the session: finding a program (LocateProgram and the archiver
-// lookup FindProgram), running one with the caller's line handed over (RunProgram), and the
-// sysop's shell (F2).
+// External programs for the session: finding a program (LocateProgram; the archivers are
+// found by archiver_programs.h), running one with the caller's line handed over
+// (RunProgram), and the sysop's shell (F2).
 //
 // Programs are found with the platform's rules (platform/process.h): PATH is searched in
 // order, a configured DOS name such as "pkzip.exe" also matches "pkzip", and names are
@@ -18,13 +18,6 @@ namespace plim {
 
 // The file as named when it exists, else its full path along PATH, else "".
 std::string LocateProgram(std::string_view name);
-
-// The archiver lookup of the start-up and the configuration menu: the program's full path
-// along PATH. A name with "?" or "*" is never found. Not found: the line
-// " Please advise SYSOP <name> is missing." to the caller, then the fatal ERROR.LOG entry
-// "ERROR : Cannot find <name>" (exit code 255), which ends the door.
-std::string FindProgram(DoorIo& io, std::string_view name, std::string_view path_env);
-std::string FindProgram(DoorIo& io, std::string_view name);
 
 // Runs `program` with the command tail `parameters` for the session: a program found
 // neither as named nor along PATH runs nothing. The line is released and taken back

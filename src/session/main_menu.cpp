@@ -7,6 +7,7 @@
 #include "platform/free_memory.h"
 #include "platform/owned_directory.h"
 #include "platform/process_end.h"
+#include "session/archiver_programs.h"
 #include "session/chat.h"
 #include "session/download_command.h"
 #include "session/config_menu.h"
@@ -58,20 +59,16 @@ void CheckArchivers(Session& s) {
     PickArchiver(s);
     return;  // the choice found the programs
   }
-  FindArchiverPrograms(s);
+  // A program missing now is logged; the caller hears of it when he downloads or uploads.
+  (void)FindArchiverPrograms(s);
 }
 
 std::string PacketSizeLine(const Session& s) { return Cut("Packet Size     : " + IntToStr(s.packet_limit), 30); }
 
 std::string ArchiverLine(int archiver) {
   std::string line = "Archiver        :";
-  switch (archiver) {
-    case 0: line += " ZIP"; break;
-    case 2: line += " LHA"; break;
-    case 3: line += " RAR"; break;
-    case 4: line += " ARJ"; break;
-    default: break;
-  }
+  const std::string name = ArchiverName(archiver);
+  if (!name.empty()) line += " " + name;
   return Cut(line, 30);
 }
 

@@ -26,7 +26,7 @@ void NamePacket(Session& session);
 void CleanWorkDirectory(const std::string& directory);
 
 // Makes sure the caller has a valid archiver (else the archiver choice runs) and finds the
-// packing and unpacking programs along PATH (a missing one ends the door, exit code 255).
+// packing and unpacking programs along PATH (a missing one is logged; the session goes on).
 void CheckArchivers(Session& session);
 
 // The three information lines of the menu (each cut to 30).

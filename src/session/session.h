@@ -110,8 +110,8 @@ class Session {
   std::string node_work_host_;    // set by UseNodeWorkDirectory
   std::string rootname;           // max 20
   std::string packet_file_name;   // max 20
-  std::string archiver_path;      // max 80
-  std::string unarchiver_path;    // max 80
+  std::string archiver_path;      // full path; empty when the program is missing
+  std::string unarchiver_path;    // full path; empty when the program is missing
   std::uint16_t sysop_level = 0;
   bool all_bases = false;
   bool logoff_after_download = false;

@@ -65,7 +65,7 @@ void LoadSession(Session& s) {
     level = static_cast<std::int16_t>(s.bbs.last_user->access_level);
   } else {
     name = s.user.user_name;
-    alias = s.user.user_name;
+    alias = s.user.alias;  // the drop file's alias (its name when it gives none)
     level = static_cast<std::int16_t>(s.user.security_level);
   }
   s.caller_settings = SessionCallerSettings(name, alias, level);
@@ -75,6 +75,10 @@ void LoadSession(Session& s) {
     io.LogLine("{debug}Reading User Record for " + s.caller_settings.name);
   }
   (void)LoadCallerSettings(s.files, CallerSettingsPath(s.start_directory), NowStamp(s.clock()), s.caller_settings);
+  // The BBS's alias wins over the copy in the settings record (which may be old, or the
+  // name itself): mail to the alias is the caller's, and packets carry it. The record's
+  // copy counts only when the BBS gives none.
+  if (!alias.empty()) s.caller_settings.alias = alias.substr(0, 40);
   if (s.config.debug) {
     const DateTimeRec d = StampToDateTime(s.caller_settings.last_user_date);
     io.LogLine("{debug}Converted LastUserDate " + IntToStr(d.year) + " " + IntToStr(d.month) + " " +
@@ -88,6 +92,8 @@ void LoadSession(Session& s) {
   s.quit_requested = false;
   s.packet_limit = 500;
   const std::string system_name = Cut(s.bbs.params.system_name, 40);
+  // The BBS's own name wins over the default of a node file that names none.
+  if (s.user.bbs_name == kUnsetBbsName && !system_name.empty()) s.user.bbs_name = system_name;
   s.user.sysop_name = Cut(s.bbs.params.sysop_name, 30);
   s.sysop_level = s.node_control.sysop_level;
   s.rootname = Cut(s.bbs.params.packet_name, 20);

@@ -5,6 +5,7 @@
 #include "packets/packet_writer.h"
 #include "packets/qwk_reply_import.h"
 #include "platform/file.h"
+#include "session/archiver_programs.h"
 
 namespace plim {
 
@@ -29,7 +30,11 @@ std::string ReplyPacketName(const Session& s) {
   return PacketRootName(s.rootname.empty() ? s.bbs.params.packet_name : s.rootname);
 }
 
-void UploadCommand(Session& session) { RunUploadCommand(session); }
+void UploadCommand(Session& session) {
+  // The reply is unpacked with the caller's archiver: he hears before uploading that it is gone.
+  if (!ArchiverReady(session, /*for_upload=*/true)) return;
+  RunUploadCommand(session);
+}
 
 void RunUploadCommand(Session& s, std::function<bool(const std::string&, const std::string&)> receive) {
   s.io.LogLine("Uploaded messages");

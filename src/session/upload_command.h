@@ -13,6 +13,7 @@
 
 namespace plim {
 
+// Nothing is received when the caller's archiver programs are missing: he is told first.
 void UploadCommand(Session& session);
 
 // The body of the command; `receive` replaces the session's transfer when set (tests).

@@ -82,6 +82,9 @@ class DoorIo : public LogSink {
   // Where the logs go: log_path is a door path with a trailing "\" (or "/"), resolved with
   // `paths`; log_file is the door log's name (default "Plim.log").
   void SetLogLocation(const PathMap& paths, std::string log_path, std::string log_file);
+  // The host paths of the door log and of ERROR.LOG.
+  std::string DoorLogPath() const { return HostLogPath(log_file_); }
+  std::string ErrorLogPath() const { return HostLogPath("ERROR.LOG"); }
   void set_debug(bool on) { debug_ = on; }
   // Starts the time check's clock (LastCheckTime := now); start-up calls it.
   void StartTimeCheck();

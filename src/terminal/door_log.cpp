@@ -30,7 +30,7 @@ void DoorIo::DebugLine(const std::string& message) {
 }
 
 void DoorIo::ErrorLog(std::string_view message, int level, bool fatal) {
-  const std::string path = HostLogPath("ERROR.LOG");
+  const std::string path = ErrorLogPath();
   std::string text;
   if (!IsRegularFile(ResolveCase(path))) {
     text += std::string(79, '\xC4') + "\r\n";

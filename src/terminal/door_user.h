@@ -10,6 +10,10 @@ namespace plim {
 
 enum class Emulation : std::uint8_t { kAscii = 0, kAnsi = 1, kAvatar = 2, kRip = 3, kMax = 4 };
 
+// The BBS name of a session (and of a node control file) that no drop file, node file or
+// BBS configuration has named yet.
+inline constexpr const char kUnsetBbsName[] = "The_BBS";
+
 struct DoorUser {
   std::string user_name = "Joe User";          // text 40
   std::string alias = "Joe User";              // text 40
@@ -17,7 +21,7 @@ struct DoorUser {
   std::string city = "AnyTown, AnyState";      // text 40
   std::string home_phone = "123-456-7890";     // text 15
   std::string data_phone = "123-456-7890";     // text 15
-  std::string bbs_name = "The_BBS";            // text 30
+  std::string bbs_name = kUnsetBbsName;        // text 30
   std::string sysop_name = "The SysOp";        // text 30
   std::uint16_t security_level = 500;
   std::uint16_t record_number = 0;

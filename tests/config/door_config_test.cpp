@@ -117,7 +117,7 @@ TEST(DoorConfigTest, TextsAndNumbers) {
       "Welcome=\n"
       "LogFile=\n"
       "Latest=" + std::string(30, 'L') + "\n"
-      "BBSCity=Hometown\n"
+      "BBSCity=Hometown of the long name\n"
       "MainZone=70000\n"
       "mainnet=2x\n"
       "mainnode=-5\n"
@@ -130,13 +130,13 @@ TEST(DoorConfigTest, TextsAndNumbers) {
       "DefaultPassword=SECRET\n");
   EXPECT_EQ(c.welcome, "");
   EXPECT_EQ(c.log_file, "Plim.log");
-  EXPECT_EQ(c.latest, std::string(20, 'L'));
-  EXPECT_EQ(c.bbs_city, "Hometown");
+  EXPECT_EQ(c.latest, std::string(30, 'L'));
+  EXPECT_EQ(c.bbs_city, "Hometown of the long");  // a text shown in packets keeps its 20
   EXPECT_EQ(c.main_zone, 4464);
   EXPECT_EQ(c.main_net, 0);
   EXPECT_EQ(c.main_node, -5);
   EXPECT_EQ(c.blue_freqs, 3);
-  EXPECT_EQ(c.prm_path, std::string(80, 'p'));
+  EXPECT_EQ(c.prm_path, std::string(100, 'p'));
   EXPECT_EQ(c.work_directory, "c:\\door\\work");
   EXPECT_EQ(c.uucp_gate, "1:2/3.4");
   EXPECT_EQ(c.zip_compress, "7z a -tzip");
@@ -158,6 +158,47 @@ TEST(DoorConfigTest, UploadLimitsInMegabytes) {
     DoorConfig got = Load(std::string("UploadFileLimit=") + c.value + "\nUploadTotalLimit=" + c.value + "\n");
     EXPECT_EQ(got.upload_file_limit_mb, c.file_mb) << c.value;
     EXPECT_EQ(got.upload_total_limit_mb, c.file_mb == 64 ? 256u : c.file_mb) << c.value;
+  }
+}
+
+// A value that names a file or a program, or holds a program's switches, is never cut: cut,
+// "/srv/bbs/doors/plim/welcome.txt" names the start directory, whose every file an archiver
+// would then pack.
+TEST(DoorConfigTest, FileAndProgramNamesAreNeverCut) {
+  const std::string dir = "/srv/bbs/doors/plim/" + std::string(300, 'd') + "/";
+  struct Case {
+    const char* key;
+    std::string value;
+    std::string DoorConfig::*field;
+  };
+  const Case cases[] = {
+      {"Welcome", "/srv/bbs/doors/plim/welcome.txt", &DoorConfig::welcome},
+      {"Latest", dir + "latest.txt", &DoorConfig::latest},
+      {"Logoff", dir + "logoff.txt", &DoorConfig::logoff},
+      {"Files", dir + "newfiles.txt", &DoorConfig::files},
+      {"WorkDirectory", dir + "work", &DoorConfig::work_directory},
+      {"LogPath", dir, &DoorConfig::log_path},
+      {"LogFile", "plim-node-one-of-the-big-board.log" + std::string(40, 'x'), &DoorConfig::log_file},
+      {"DstPath", dir + "downloads", &DoorConfig::dst_path},
+      {"PrmPath", dir + "max.prm", &DoorConfig::prm_path},
+      {"LastUserPath", dir, &DoorConfig::last_user_path},
+      {"zipcompress", "/usr/local/p7zip/bin/7z", &DoorConfig::zip_compress},
+      {"zipadd", "a -tzip -mx=9 -mmt=off -bd", &DoorConfig::zip_add},
+      {"zipuncompress", "/usr/local/infozip/bin/unzip", &DoorConfig::zip_uncompress},
+      {"zipunzip", "-o -qq -C -LL -aa -X -D", &DoorConfig::zip_unzip},
+      {"arjcompress", "/opt/arj/bin/arj-3.10.22", &DoorConfig::arj_compress},
+      {"arjadd", "a -m1 -y -i -e -jyc -jm", &DoorConfig::arj_add},
+      {"unarj", "e -y -i -jyc -jm -hf -v", &DoorConfig::unarj},
+      {"lhacompress", "/opt/lhasa/bin/lha-1.14i", &DoorConfig::lha_compress},
+      {"lhaadd", "a -m -q -z -x -t -w -g", &DoorConfig::lha_add},
+      {"unlha", "e -q -z -x -t -w -m -g", &DoorConfig::unlha},
+      {"rarcompress", "/opt/rarlab/bin/rar-6.2", &DoorConfig::rar_compress},
+      {"raradd", "a -y -ep -idq -m5 -inul", &DoorConfig::rar_add},
+      {"unrar", "e -y -ep -idq -inul -o+", &DoorConfig::unrar},
+  };
+  for (const Case& k : cases) {
+    ASSERT_GT(k.value.size(), 20u) << k.key;
+    EXPECT_EQ(Load(std::string(k.key) + "=" + k.value + "\n").*k.field, k.value) << k.key;
   }
 }
 

@@ -59,8 +59,8 @@ TEST(ProfileTest, KeyMatching) {
 TEST(ProfileTest, LongLinesAndBinaryBytes) {
   std::string long_value(400, 'v');
   std::string text = "[general]\nkey=" + long_value + "\nnext=ok\n";
-  EXPECT_EQ(Get(text, "key"), std::string(251, 'v'));  // the line is cut to 255 characters
-  EXPECT_EQ(Get(text, "next"), "ok");                  // the rest of the long line is skipped
+  EXPECT_EQ(Get(text, "key"), long_value);  // lines are kept whole: a long path stays whole
+  EXPECT_EQ(Get(text, "next"), "ok");
 
   // A long line whose tail looks like a key does not count.
   std::string tricky = "[general]\n" + std::string(255, 'x') + "key=no\nkey=yes\n";

@@ -110,7 +110,7 @@ TEST_P(DownloadLocalTest, ArchiveInTheDownloadDirectoryHoldsExactlyThePacket) {
     MailScope scope = MailScopeOf(s);
     ScanResult scan = ScanMail(s.io, scope, true, 1, s.packet_limit);
     if (!c.demo) {
-      ASSERT_EQ(scan.total, 18u);
+      ASSERT_EQ(scan.total, 17u);  // the netmail to somebody else is neither packed nor counted
     }
     ASSERT_TRUE(scan.has_mail);
     auto writer = MakePacketWriter(s, scope, reference);

@@ -28,12 +28,6 @@ struct DownloadCase {
   bool toml = false;             // the BBS keeps its configuration as TOML (Linux release)
 };
 
-// kE2eBbs in the form of the current Linux release: TOML configuration, Linux layout.
-std::string TomlBbs() {
-  std::string d = kE2eBbs;
-  return "form toml\n" + d.substr(d.find('\n') + 1);
-}
-
 class DownloadTest : public ::testing::TestWithParam<DownloadCase> {};
 
 INSTANTIATE_TEST_SUITE_P(
@@ -51,7 +45,7 @@ TEST_P(DownloadTest, PacketArrivesWholeAndPointersMove) {
   DoorSetup setup;
   setup.qwk = GetParam().qwk;
   setup.protocol = GetParam().protocol;
-  if (GetParam().toml) setup.bbs = TomlBbs();
+  if (GetParam().toml) setup.bbs = TomlForm(kE2eBbs);
   E2eDoor door(setup);
   ASSERT_TRUE(door.ok()) << door.error();
   const auto pointers_before = door.LastReadFiles();

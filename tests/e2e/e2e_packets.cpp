@@ -2,6 +2,7 @@
 
 #include <sys/wait.h>
 
+#include <algorithm>
 #include <cctype>
 #include <cstdlib>
 #include <map>
@@ -109,6 +110,89 @@ BlueWavePacketCheck CheckBlueWavePacket(const std::string& dir, const std::strin
       c.problems += "fti record " + std::to_string(r / 186) + " points outside .dat; ";
   }
   return c;
+}
+
+namespace {
+
+std::string Trimmed(const Bytes& b, std::size_t off, std::size_t len) {
+  std::string s;
+  for (std::size_t i = off; i < off + len && i < b.size(); ++i) s += static_cast<char>(b[i]);
+  while (!s.empty() && (s.back() == ' ' || s.back() == '\0')) s.pop_back();
+  return s;
+}
+
+std::string CText(const Bytes& b, std::size_t off, std::size_t len) {
+  std::string s = Trimmed(b, off, len);
+  return s.substr(0, s.find('\0'));
+}
+
+}  // namespace
+
+std::vector<PacketMessage> QwkMessages(const std::string& dir) {
+  std::vector<PacketMessage> out;
+  auto files = LowerFiles(dir);
+  const Bytes& m = files["messages.dat"];
+  for (std::size_t pos = 128; pos + 128 <= m.size();) {
+    const int blocks = AsciiNumber(m, pos + 116, 6);
+    if (blocks < 2) break;
+    PacketMessage msg;
+    msg.area = m[pos + 123] | (m[pos + 124] << 8);
+    msg.to = Trimmed(m, pos + 21, 25);
+    msg.from = Trimmed(m, pos + 46, 25);
+    msg.subject = Trimmed(m, pos + 71, 25);
+    out.push_back(msg);
+    pos += static_cast<std::size_t>(blocks) * 128;
+  }
+  return out;
+}
+
+int QwkPersonalCount(const std::string& dir) {
+  return static_cast<int>(LowerFiles(dir)["personal.ndx"].size() / 5);
+}
+
+int BlueWavePersonalCount(const std::string& dir, const std::string& root) {
+  std::string lower_root = root;
+  for (char& ch : lower_root) ch = static_cast<char>(std::tolower(static_cast<unsigned char>(ch)));
+  const Bytes mix = LowerFiles(dir)[lower_root + ".mix"];
+  int n = 0;
+  for (std::size_t a = 0; a + 14 <= mix.size(); a += 14) n += LoadU16(mix.data() + a + 8);
+  return n;
+}
+
+std::vector<PacketMessage> BlueWaveMessages(const std::string& dir, const std::string& root) {
+  std::vector<PacketMessage> out;
+  auto files = LowerFiles(dir);
+  std::string lower_root = root;
+  for (char& ch : lower_root) ch = static_cast<char>(std::tolower(static_cast<unsigned char>(ch)));
+  const Bytes& fti = files[lower_root + ".fti"];
+  const Bytes& mix = files[lower_root + ".mix"];
+  for (std::size_t a = 0; a + 14 <= mix.size(); a += 14) {
+    const int area = std::atoi(CText(mix, a, 6).c_str());
+    const std::uint16_t count = LoadU16(mix.data() + a + 6);
+    const std::uint32_t first = LoadU32(mix.data() + a + 10);
+    for (std::uint32_t k = 0; k < count; ++k) {
+      const std::size_t r = first + k * 186;
+      if (r + 186 > fti.size()) break;
+      PacketMessage msg;
+      msg.area = area;
+      msg.from = CText(fti, r, 36);
+      msg.to = CText(fti, r + 36, 36);
+      msg.subject = CText(fti, r + 72, 72);
+      out.push_back(msg);
+    }
+  }
+  return out;
+}
+
+std::vector<std::string> LowerEntries(const std::string& dir) {
+  std::vector<std::string> out;
+  for (const DirEntry& e : FindFiles(dir, "*", EntryKind::kAny)) {
+    std::string lower = e.name;
+    for (char& c : lower) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    out.push_back(lower + (e.is_dir ? "/" : ""));
+  }
+  std::sort(out.begin(), out.end());
+  return out;
 }
 
 }  // namespace plim::test

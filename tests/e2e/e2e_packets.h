@@ -6,6 +6,7 @@
 
 #include <set>
 #include <string>
+#include <vector>
 
 namespace plim::test {
 
@@ -25,5 +26,20 @@ struct BlueWavePacketCheck {
   int areas_with_mail = 0; // .mix records
 };
 BlueWavePacketCheck CheckBlueWavePacket(const std::string& dir, const std::string& root);
+
+// A message as a reader lists it.
+struct PacketMessage {
+  int area = 0;
+  std::string from, to, subject;
+};
+// The messages of a QWK packet (messages.dat headers, fields trimmed) and of a BlueWave
+// packet (.fti records through the .mix), in packet order.
+std::vector<PacketMessage> QwkMessages(const std::string& dir);
+std::vector<PacketMessage> BlueWaveMessages(const std::string& dir, const std::string& root);
+// The messages a reader shows as personal: QWK personal.ndx records, BlueWave .mix counts.
+int QwkPersonalCount(const std::string& dir);
+int BlueWavePersonalCount(const std::string& dir, const std::string& root);
+// Every entry of `dir` (files and directories), sorted, in lower case.
+std::vector<std::string> LowerEntries(const std::string& dir);
 
 }  // namespace plim::test

@@ -127,17 +127,20 @@ Status E2eDoor::Build() {
     node.sysop_first_name = "Sam";
     node.sysop_last_name = "Sysop";
     node.sysop_level = 100;
-    node.bbs_name = "Muffin Test BBS";
+    node.bbs_name = setup_.node_bbs_name;
     if (Status s = WriteWholeFile(JoinPath(start_dir_, NodeControlFileName(setup_.node)), EncodeNodeControl(node));
         !s.ok())
       return s;
   }
 
-  UserSettings me = SessionCallerSettings("Jim Caller", "Jim", 10);
-  for (int a : setup_.tagged) me.SetTagged(a, true);
-  me.protocol = setup_.protocol;
-  me.archiver = setup_.archiver;
-  if (Status s = WriteWholeFile(CallerSettingsPath(start_dir_), EncodeUserSettings(me)); !s.ok()) return s;
+  if (setup_.settings_record) {
+    UserSettings me = SessionCallerSettings(setup_.caller_name, setup_.caller_alias, 10);
+    for (int a : setup_.tagged) me.SetTagged(a, true);
+    me.protocol = setup_.protocol;
+    me.archiver = setup_.archiver;
+    if (setup_.bulletins) me.include_welcome = me.include_latest = me.include_logoff = me.include_new_files = 1;
+    if (Status s = WriteWholeFile(CallerSettingsPath(start_dir_), EncodeUserSettings(me)); !s.ok()) return s;
+  }
 
   const std::string node = std::to_string(setup_.node);
   std::string name;

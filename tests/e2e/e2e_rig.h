@@ -24,6 +24,12 @@ enum class DropKind { kDoorSys, kDorinfo, kMxUser, kDoor32Socket, kDoor32Stdio, 
 // caller may read, a private letter for him, and a sysop area he may not read.
 extern const char kE2eBbs[];
 
+// A fixture description whose first line is its layout, in the TOML form of the current
+// Linux release instead (always the Linux layout).
+inline std::string TomlForm(const std::string& description) {
+  return "form toml\n" + description.substr(description.find('\n') + 1);
+}
+
 struct DoorSetup {
   std::string bbs = kE2eBbs;
   DropKind drop = DropKind::kDoorSys;
@@ -35,6 +41,12 @@ struct DoorSetup {
   bool qwk = true;                // QWK (qwktype=FALSE) or BlueWave (qwktype=TRUE)
   std::string extra_ini;          // more plim.ini lines
   int door32_handle = 5;          // the DOOR32.SYS socket descriptor
+  // The caller's plimuser.dat record (none when settings_record is false); the BBS's
+  // last-user record in `bbs` names the caller of a remote session.
+  bool settings_record = true;
+  std::string caller_name = "Jim Caller", caller_alias = "Jim";
+  bool bulletins = false;         // the caller wants all four bulletins
+  std::string node_bbs_name = "Muffin Test BBS";  // NODE<n>.CTL's BBS name ("The_BBS": none)
 };
 
 class E2eDoor {

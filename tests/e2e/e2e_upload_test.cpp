@@ -104,8 +104,7 @@ TEST(LinuxBbs, Door32SysFromTheBbsNodeDirectory) {
   if (!HaveProgram("rz") || !HaveProgram("sz") || !HaveProgram("7z") || !HaveProgram("unzip"))
     GTEST_SKIP() << "lrzsz, 7z or unzip missing";
   DoorSetup setup;
-  std::string d = kE2eBbs;
-  setup.bbs = "form toml\n" + d.substr(d.find('\n') + 1);
+  setup.bbs = TomlForm(kE2eBbs);
   setup.drop = DropKind::kDoor32Socket;
   setup.door32_handle = 6;
   E2eDoor door(setup);

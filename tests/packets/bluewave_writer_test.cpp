@@ -44,14 +44,17 @@ class BlueWaveWriterTest : public ::testing::Test {
 
 TEST_F(BlueWaveWriterTest, InfHeaderAtPublishedOffsets) {
   BlueWavePacketSettings s = Settings();
-  s.bulletins.welcome = "/srv/bbs/WELCOME.BBS";
+  TempDir bbs;
+  bbs.Write("WELCOME.BBS", "Welcome\r\n");
+  s.bulletins.welcome = bbs.Sub("WELCOME.BBS");
   s.bulletins.want_welcome = true;
   s.blue_freqs = 0;
   s.net_crash = s.direct = true;
   BlueWavePacketWriter w(s, log_);
   Pack(w, {});
   const Bytes inf = File("inf");
-  ASSERT_EQ(inf.size(), 1230u + 4 * 80u);  // the division marker gets no record
+  // The area the caller may not read and the division marker get no record.
+  ASSERT_EQ(inf.size(), 1230u + 3 * 80u);
   EXPECT_EQ(inf[0], 3);
   EXPECT_EQ(CField(inf, 1, 13), "WELCOME.BBS");
   EXPECT_EQ(Slice(inf, 14, 52), std::string(52, '\0'));
@@ -73,7 +76,7 @@ TEST_F(BlueWaveWriterTest, InfHeaderAtPublishedOffsets) {
   EXPECT_EQ(LoadU16(&inf[982]), 186);
   EXPECT_EQ(inf[984], 1);
   EXPECT_EQ(inf[985], 35);
-  EXPECT_EQ(inf[986], 35);
+  EXPECT_EQ(inf[986], 71);  // subjects as long as the format holds
   EXPECT_EQ(Slice(inf, 987, 9), std::string("MUFFINBB\0", 9));
   EXPECT_EQ(inf[996], 1);
   EXPECT_EQ(LoadU16(&inf[1000]), 2000);
@@ -83,10 +86,13 @@ TEST_F(BlueWaveWriterTest, InfHeaderAtPublishedOffsets) {
 TEST_F(BlueWaveWriterTest, PlimIniKeysReachTheHeader) {
   dir_.Write("plim.ini", "[general]\r\nMainZone=1\r\nmainnet=396\r\nmainnode=45\r\nbluefreqs=5\r\n"
                          "noconfig=FALSE\r\nnetcrash=TRUE\r\nKillSent=TRUE\r\nimmediate=FALSE\r\n"
-                         "Welcome=C:\\MAX\\WELCOME.BBS\r\nDriveC=/srv/bbs\r\n");
+                         "Welcome=C:\\MAX\\WELCOME.BBS\r\nDriveC=" + dir_.Sub("c") + "\r\n");
+  dir_.Write("c/MAX/WELCOME.BBS", "Welcome\r\n");
   BlueWavePacketSettings s = Settings();
-  ApplyDoorConfig(LoadDoorConfig(dir_.Sub("plim.ini"), dir_.path()), &s);
-  EXPECT_EQ(s.bulletins.welcome, "/srv/bbs/MAX/WELCOME.BBS");
+  const DoorConfig config = LoadDoorConfig(dir_.Sub("plim.ini"), dir_.path());
+  ApplyDoorConfig(config, &s);
+  ApplyBulletinConfig(config, dir_.path(), &s.bulletins);
+  EXPECT_EQ(s.bulletins.welcome, dir_.Sub("c") + "/MAX/WELCOME.BBS");
   s.bulletins.want_welcome = true;
   BlueWavePacketWriter w(s, log_);
   Pack(w, {});
@@ -115,6 +121,11 @@ TEST_F(BlueWaveWriterTest, AreaRecordsPresentTagOrNameAndFlags) {
   BlueWavePacketSettings s = Settings();
   s.uucp_base = "NETMAIL";
   s.bbs_areas[2].tag = "netmail";  // the gateway area: a netmail area with the UUCPBASE tag
+  s.bbs_areas[3].caller_has_access = true;  // read-only news the caller may read
+  PacketArea hidden = s.bbs_areas[0];       // an area the caller may not read
+  hidden.number = 6;
+  hidden.caller_has_access = false;
+  s.bbs_areas.push_back(hidden);
   BlueWavePacketWriter w(s, log_);
   Pack(w, {});
   const Bytes inf = File("inf");
@@ -129,8 +140,10 @@ TEST_F(BlueWaveWriterTest, AreaRecordsPresentTagOrNameAndFlags) {
       {"1", "GENERAL CHAT", "Talk about anything", 0x0001 | 0x0020, 0},
       {"2", "FIDO_CHAT", "FidoNet chat echo", 0x0001 | 0x0008 | 0x0020 | 0x0040, 0},
       {"3", "NETMAIL", "Private netmail", 0x0010 | 0x0020 | 0x0800, 1},
-      {"4", "NEWS", "Sysop news", 0x0040, 0},  // no access: no 0x0020
+      {"4", "NEWS", "Sysop news", 0x0040, 0},  // read-only: no 0x0020, the reader writes no reply
   };
+  // Only the areas the caller may read; no division heading.
+  ASSERT_EQ(inf.size(), 1230u + 4 * 80u);
   for (std::size_t i = 0; i < 4; ++i) {
     const std::size_t at = 1230 + 80 * i;
     EXPECT_EQ(CField(inf, at, 6), expect[i].number);
@@ -165,8 +178,9 @@ TEST_F(BlueWaveWriterTest, MessageIndexTextAndMix) {
   const Bytes fti = File("fti");
   ASSERT_EQ(fti.size(), 2 * 186u);
   EXPECT_EQ(CField(fti, 0, 36), "Sysop Sam");
-  EXPECT_EQ(CField(fti, 36, 36), "John Mc-Donald");
-  EXPECT_EQ(CField(fti, 72, 72), std::string(50, 's'));
+  // As the base holds them: the To's case kept, the subject up to the field's 71.
+  EXPECT_EQ(CField(fti, 36, 36), "JOHN MC-DONALD");
+  EXPECT_EQ(CField(fti, 72, 72), std::string(60, 's'));
   EXPECT_EQ(CField(fti, 144, 20), "12-24-26 21:30");
   EXPECT_EQ(LoadU16(&fti[164]), 300);
   EXPECT_EQ(LoadU16(&fti[166]), 5);
@@ -192,13 +206,13 @@ TEST_F(BlueWaveWriterTest, PersonalByPrivateNameAliasOrPrivilege) {
       Msg(1, "John Doe", "a", msgattr::kPrivate),  // personal, private flag
       Msg(2, "John Doe", "b"),                      // public to the name: not personal
       Msg(3, "JD", "c"),                            // the alias: personal, not private
-      Msg(4, "Other", "d", msgattr::kPrivate),      // someone else's private mail
+      Msg(4, "Other", "d", msgattr::kPrivate),      // someone else's private mail: the sysop's only
   };
   struct Case {
     bool privileged;
-    std::uint16_t personal;
+    std::uint16_t written, personal;
   };
-  for (const Case c : {Case{false, 2}, Case{true, 4}}) {
+  for (const Case c : {Case{false, 3, 2}, Case{true, 4, 4}}) {
     TempDir dir;
     BlueWavePacketSettings s = Settings();
     s.work_directory = dir.path();
@@ -211,15 +225,16 @@ TEST_F(BlueWaveWriterTest, PersonalByPrivateNameAliasOrPrivilege) {
     ASSERT_TRUE(w.Finish().ok());
     const Bytes mix = ReadBytes(dir.Sub("MUFFINBB.mix"));
     ASSERT_EQ(mix.size(), 14u);
-    EXPECT_EQ(LoadU16(&mix[6]), 4);
+    EXPECT_EQ(LoadU16(&mix[6]), c.written);
     EXPECT_EQ(LoadU16(&mix[8]), c.personal) << c.privileged;
     const Bytes fti = ReadBytes(dir.Sub("MUFFINBB.fti"));
-    const std::uint16_t flags[] = {LoadU16(&fti[178]), LoadU16(&fti[186 + 178]), LoadU16(&fti[2 * 186 + 178]),
-                                   LoadU16(&fti[3 * 186 + 178])};
-    EXPECT_EQ(flags[0], 0x0001);
-    EXPECT_EQ(flags[1], 0x0000);
-    EXPECT_EQ(flags[2], 0x0000);
-    EXPECT_EQ(flags[3], 0x0001);
+    ASSERT_EQ(fti.size(), c.written * 186u);
+    EXPECT_EQ(LoadU16(&fti[178]), 0x0001);
+    EXPECT_EQ(LoadU16(&fti[186 + 178]), 0x0000);
+    EXPECT_EQ(LoadU16(&fti[2 * 186 + 178]), 0x0000);
+    if (c.privileged) {
+      EXPECT_EQ(LoadU16(&fti[3 * 186 + 178]), 0x0001);
+    }
   }
 }
 
@@ -254,7 +269,7 @@ TEST_F(BlueWaveWriterTest, PrivateOnlyAreaSkipsOthersMailUnlessPrivileged) {
   }
 }
 
-TEST_F(BlueWaveWriterTest, PersonalAttachIsListedFlaggedAndMarkedReceived) {
+TEST_F(BlueWaveWriterTest, PersonalAttachIsCopiedFlaggedAndNotedForTheReceivedMark) {
   dir_.Write("attach/nodelist.zip", "z");
   FakeMessage mine = Msg(1, "John Doe", "x", msgattr::kPrivate | msgattr::kFileAttach);
   mine.subject = "nodelist.zip";
@@ -264,25 +279,32 @@ TEST_F(BlueWaveWriterTest, PersonalAttachIsListedFlaggedAndMarkedReceived) {
   evil.subject = "../../etc/passwd";
   FakeMessageBase base({mine, theirs, evil});
   BlueWavePacketSettings s = Settings();
-  s.bulletins.files = "/srv/bbs/newfiles.txt";
+  dir_.Write("bulletins/newfiles.txt", "new files");
+  s.bulletins.files = dir_.Sub("bulletins/newfiles.txt");
   s.bulletins.want_files = true;
   BlueWavePacketWriter w(s, log_);
   Pack(w, {{0, &base}});
-  EXPECT_EQ(ReadText(dir_.Sub("bluelist")), "MUFFINBB.inf\nMUFFINBB.fti\nMUFFINBB.mix\nMUFFINBB.dat\n"
-                                            "/srv/bbs/newfiles.txt\n" + dir_.Sub("attach") + "/nodelist.zip\n");
+  // The bulletin and the attached file are copied in under their plain names.
+  EXPECT_EQ(ReadText(dir_.Sub("bluelist")),
+            "MUFFINBB.inf\nMUFFINBB.fti\nMUFFINBB.mix\nMUFFINBB.dat\nnewfiles.txt\nnodelist.zip\n");
+  EXPECT_EQ(ReadText(dir_.Sub("nodelist.zip")), "z");
+  EXPECT_EQ(ReadText(dir_.Sub("newfiles.txt")), "new files");
   const Bytes fti = File("fti");
   EXPECT_EQ(LoadU16(&fti[178]), 0x0011);
   EXPECT_EQ(LoadU16(&fti[186 + 178]), 0x0000);
   EXPECT_EQ(LoadU16(&fti[2 * 186 + 178]), 0x0000);
-  EXPECT_TRUE((base.Find(1)->attributes & msgattr::kReceived) != 0);
-  EXPECT_FALSE((base.Find(2)->attributes & msgattr::kReceived) != 0);
-  EXPECT_FALSE((base.Find(3)->attributes & msgattr::kReceived) != 0);
+  // Marked received only after the packet arrived: the writer notes the message, the base
+  // is not touched while packing.
+  EXPECT_EQ(w.ReceivedMarks(), (std::vector<ReceivedMark>{{1, 1}}));
+  for (std::uint32_t n : {1u, 2u, 3u}) EXPECT_EQ(base.Find(n)->attributes & msgattr::kReceived, 0u) << n;
   ASSERT_EQ(log_.lines.size(), 1u);
 }
 
 TEST_F(BlueWaveWriterTest, RepeatedPacketsAreIdentical) {
   BlueWavePacketSettings s = Settings();
-  s.bulletins.welcome = "welcome.bbs";
+  TempDir bbs;
+  bbs.Write("welcome.bbs", "Hello");
+  s.bulletins.welcome = bbs.Sub("welcome.bbs");
   s.bulletins.want_welcome = true;
   BlueWavePacketWriter first(s, log_);
   Pack(first, {});
@@ -290,6 +312,18 @@ TEST_F(BlueWaveWriterTest, RepeatedPacketsAreIdentical) {
   BlueWavePacketWriter second(s, log_);
   Pack(second, {});
   EXPECT_EQ(File("inf"), inf1);
+}
+
+TEST_F(BlueWaveWriterTest, MissingWelcomeBulletinIsLoggedAndNotAnnounced) {
+  BlueWavePacketSettings s = Settings();
+  s.bulletins.welcome = dir_.Sub("no-such/welcome.bbs");
+  s.bulletins.want_welcome = true;
+  BlueWavePacketWriter w(s, log_);
+  Pack(w, {});
+  EXPECT_EQ(File("inf")[1], 0);  // the reader is not sent looking for it
+  EXPECT_EQ(ReadText(dir_.Sub("bluelist")), "MUFFINBB.inf\nMUFFINBB.fti\nMUFFINBB.mix\nMUFFINBB.dat\n");
+  ASSERT_EQ(log_.lines.size(), 1u);
+  EXPECT_EQ(log_.lines[0], "Bulletin Welcome left out of the packet (missing): " + dir_.Sub("no-such/welcome.bbs"));
 }
 
 TEST_F(BlueWaveWriterTest, AbortRemovesEverythingWritten) {

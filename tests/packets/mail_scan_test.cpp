@@ -84,6 +84,20 @@ TEST_F(MailScanTest, EverythingFitsUnderTheLimit) {
   EXPECT_EQ(out.find("Reset Maximum"), std::string::npos);
 }
 
+// An area without an echo tag (a local area, netmail) shows the name the packet presents it
+// under: its area name.
+TEST(MailScanNamesTest, AreaWithoutTagShowsItsName) {
+  MailRig rig;
+  rig.Build("sysop Sam Sysop\nsystem S\npacket S\nclass Normal 10\n"
+            "area Chatter\n  tag\n  access Normal\n  messages 2 public\n");
+  rig.TagAll();
+  rig.Output();
+  MailScope scope = rig.Scope();
+  ScanMail(rig.io(), scope, true, 1, 500);
+  EXPECT_NE(rig.Output().find(ScanRow(1, "Chatter", 2, 0, 2)), std::string::npos);
+  EXPECT_EQ(rig.bbs.areas.current().tag, "");
+}
+
 TEST_F(MailScanTest, LongTagIsCutToFifteen) {
   EXPECT_EQ(ScanRow(12, "A_VERY_LONG_ECHO_TAG", 1, 0, 1),
             "  12.A_VERY_LONG_ECH      1                   0                 1");
@@ -112,7 +126,7 @@ TEST_F(MailScanTest, LoweringHonoursSetLastRead) {
   EXPECT_EQ(rig.LastRead(1), 99u);
 }
 
-TEST_F(MailScanTest, DeletedMessagesCapUnreadAtTheMessageCount) {
+TEST_F(MailScanTest, DeletedMessagesAreNotCounted) {
   rig.area->OpenArea(2);
   MessageBase* base = rig.area->base();
   ASSERT_NE(base, nullptr);
@@ -125,9 +139,9 @@ TEST_F(MailScanTest, DeletedMessagesCapUnreadAtTheMessageCount) {
   rig.SetLastRead(2, 2);
   MailScope scope = rig.Scope();
   ScanResult r = ScanMail(rig.io(), scope, false, 2, 500);
-  // HiNum 20, 17 messages left: 18 above the pointer capped at 17.
-  EXPECT_EQ(r.total, 17u);
-  EXPECT_NE(rig.Output().find(ScanRow(2, "MUFFIN", 20, 2, 17)), std::string::npos);
+  // HiNum 20, 17 messages left: the 15 above the pointer are what the packet will hold.
+  EXPECT_EQ(r.total, 15u);
+  EXPECT_NE(rig.Output().find(ScanRow(2, "MUFFIN", 20, 2, 15)), std::string::npos);
 }
 
 TEST_F(MailScanTest, NoMailShowsTheMessageAndWaitsForAKey) {

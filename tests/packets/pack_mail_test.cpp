@@ -1,5 +1,5 @@
-// The packer: packing order, the limit counted over every visited message, the selection
-// per format, the pointers kept until the packet arrived, the progress bar, a failing writer.
+// The packer: packing order, the limit counted over the messages the caller gets, the
+// selection per format, the pointers kept until the packet arrived, the progress bar, a failing writer.
 #include <gtest/gtest.h>
 
 #include "bbsdata/progress_bar.h"
@@ -22,6 +22,7 @@ struct Packed {
 Packed ScanAndPack(MailRig& rig, PacketFormat f, std::int16_t limit, int one = 0, bool privileged = false) {
   Packed p;
   MailScope scope = rig.Scope(privileged);
+  scope.format = f;
   rig.io_rig.conn.Type("x");  // for a "No Messages to pack" pause
   p.scan = ScanMail(rig.io(), scope, one == 0, one == 0 ? 1 : one, limit);
   rig.Output();
@@ -120,33 +121,34 @@ TEST_P(PackMailTest, CommitHonoursSetLastRead) {
   EXPECT_EQ(rig.LastRead(1), 0u);
 }
 
-TEST_P(PackMailTest, MailToOthersInAPrivateAreaCountsTowardTheLimit) {
+// Other callers' private mail is neither counted by the scan nor by the limit: a limit of 1
+// still brings the one letter for the caller that follows five letters to others.
+TEST_P(PackMailTest, MailToOthersInAPrivateAreaIsNotCountedNorLimited) {
   rig.settings.SetTagged(3, true);
   rig.settings.SetTagged(2, true);
   Packed p = ScanAndPack(rig, GetParam(), 10);
-  // Area 2 first: 10 visited there fill the limit; area 3 is not reached.
+  EXPECT_EQ(p.scan.total, 21u);  // 20 in area 2, one letter in area 3
+  // Area 2 first: 10 written there fill the limit; area 3 is not reached.
   EXPECT_EQ(p.result.last_read, (std::vector<PendingLastRead>{{2, 10}}));
+  EXPECT_TRUE(p.result.limit_reached);
 
   rig.settings.SetTagged(2, false);
-  Packed q = ScanAndPack(rig, GetParam(), 4);
-  // The first four messages of area 3 are to somebody else: visited, not written; the area
-  // keeps its pointer.
-  EXPECT_EQ(q.result.visited, 4);
-  EXPECT_EQ(q.result.written, 0u);
-  EXPECT_TRUE(q.result.last_read.empty());
-  EXPECT_TRUE(q.result.limit_reached);
-
-  Packed all = ScanAndPack(rig, GetParam(), 500);
-  EXPECT_EQ(all.result.visited, 6);
-  EXPECT_EQ(all.result.written, 1u);
-  EXPECT_EQ(all.result.last_read, (std::vector<PendingLastRead>{{3, 6}}));
+  Packed q = ScanAndPack(rig, GetParam(), 1);
+  EXPECT_EQ(q.scan.total, 1u);
+  EXPECT_EQ(q.result.visited, 6);
+  EXPECT_EQ(q.result.written, 1u);
+  EXPECT_EQ(q.result.last_read, (std::vector<PendingLastRead>{{3, 6}}));
+  // The limit was filled, but no mail of the caller was left: no message, no pause.
+  EXPECT_FALSE(q.result.limit_reached);
+  EXPECT_EQ(q.output.find("Maximum Package Size Reached"), std::string::npos);
 }
 
 TEST_P(PackMailTest, ReadOnlyAreaWithoutPublicOrPrivate) {
   rig.settings.SetTagged(4, true);
   Packed p = ScanAndPack(rig, GetParam(), 500);
-  EXPECT_EQ(p.scan.total, 3u);
-  EXPECT_EQ(p.result.visited, 3);
+  // The scan counts what the packet of its format would hold.
+  EXPECT_EQ(p.scan.total, GetParam() == PacketFormat::kBlueWave ? 3u : 0u);
+  EXPECT_EQ(p.result.visited, GetParam() == PacketFormat::kBlueWave ? 3 : 0);
   if (GetParam() == PacketFormat::kBlueWave) {
     EXPECT_EQ(p.result.written, 3u);
     EXPECT_EQ(p.result.last_read, (std::vector<PendingLastRead>{{4, 3}}));

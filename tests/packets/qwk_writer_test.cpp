@@ -109,16 +109,20 @@ TEST_F(QwkWriterTest, IndexRecordsCountBlocksFromOne) {
 }
 
 TEST_F(QwkWriterTest, StatusByteFollowsPrivacyAndPersonalIndexTheRecipient) {
+  FakeMessage sent = Msg(4, "Someone Else", "e", msgattr::kPrivate);
+  sent.from = "john doe";  // private, written by the caller
   FakeMessageBase base({
-      Msg(1, "JOHN DOE", "a", 0),                   // public, to the name
-      Msg(2, "jd", "b", msgattr::kPrivate),         // private, to the alias
-      Msg(3, "Someone Else", "c", msgattr::kPrivate),  // private, not for the caller
-      Msg(4, "All", "d", 0),
+      Msg(1, "JOHN DOE", "a", 0),                      // public, to the name
+      Msg(2, "jd", "b", msgattr::kPrivate),            // private, to the alias
+      Msg(3, "Someone Else", "c", msgattr::kPrivate),  // private mail of others: never
+      sent,
+      Msg(5, "All", "d", 0),
   });
   QwkPacketWriter w(Settings(), log_);
   const std::vector<bool> written = PackOneArea(w, base);
-  EXPECT_EQ(written, (std::vector<bool>{true, true, true, true}));  // area 1 allows public mail
+  EXPECT_EQ(written, (std::vector<bool>{true, true, false, true, true}));
   const Bytes dat = Messages();
+  ASSERT_EQ(dat.size(), 9 * 128u);
   EXPECT_EQ(dat[128], ' ');
   EXPECT_EQ(dat[3 * 128], '+');
   EXPECT_EQ(dat[5 * 128], '+');
@@ -163,20 +167,56 @@ TEST_F(QwkWriterTest, EmptyCallerAliasMatchesNoRecipient) {
   EXPECT_TRUE(ReadBytes(dir_.Sub("personal.ndx")).empty());
 }
 
+// The echomail control lines end the text; a line that merely talks about them is text.
 TEST_F(QwkWriterTest, SeenByLineEndsTheText) {
-  const std::string cases[] = {"Hello\rSEEN-BY: 1/2 3\rAfter\r", "Hello\rtext SEEN-BY: in the middle\rAfter\r"};
-  for (const std::string& text : cases) {
+  const struct {
+    std::string text, want;
+  } cases[] = {
+      {"Hello\rSEEN-BY: 1/2 3\r\x01PATH: 1/2\r", std::string("Hello") + kE3},
+      {"Hello\rtext SEEN-BY: in the middle\rAfter\r",
+       std::string("Hello") + kE3 + "text SEEN-BY: in the middle" + kE3 + "After" + kE3 + kE3},
+      {"Hello\rSEEN-BY lines are for tossers\r--- tear\r * Origin: here (1:2/3)\rSEEN-BY: 2/3\r",
+       std::string("Hello") + kE3 + "SEEN-BY lines are for tossers" + kE3 + "--- tear" + kE3 +
+           " * Origin: here (1:2/3)" + kE3},
+  };
+  for (const auto& c : cases) {
     TempDir dir;
     QwkPacketSettings s = Settings();
     s.work_directory = dir.path();
-    FakeMessageBase base({Msg(1, "All", text)});
+    FakeMessageBase base({Msg(1, "All", c.text)});
     QwkPacketWriter w(s, log_);
     ASSERT_TRUE(w.Begin().ok());
     ASSERT_TRUE(w.BeginArea(FixtureAreas()[1]).ok());
     OfferAll(w, base);
     ASSERT_TRUE(w.Finish().ok());
-    EXPECT_EQ(Slice(ReadBytes(dir.Sub("messages.dat")), 256, 128), std::string("Hello") + kE3 + std::string(122, ' '));
+    EXPECT_EQ(Slice(ReadBytes(dir.Sub("messages.dat")), 256, 128), c.want + std::string(128 - c.want.size(), ' '))
+        << c.text;
   }
+}
+
+// A reader replies by netmail to the address it finds in the text's first line.
+TEST_F(QwkWriterTest, NetmailStartsWithTheSendersAddress) {
+  FakeMessage point = Msg(1, "John Doe", "Hi\r", msgattr::kPrivate);
+  point.orig = NetAddress{2, 250, 17, 3};
+  FakeMessage node = Msg(2, "John Doe", "Ho\r", msgattr::kPrivate);
+  node.orig = NetAddress{1, 234, 56, 0};
+  FakeMessageBase base({point, node});
+  QwkPacketWriter w(Settings(), log_);
+  EXPECT_EQ(PackOneArea(w, base, 2), (std::vector<bool>{true, true}));
+  const Bytes dat = Messages();
+  EXPECT_EQ(Slice(dat, 256, 20), std::string("From: 2:250/17.3") + kE3 + kE3 + "Hi");
+  EXPECT_EQ(Slice(dat, 512, 18), std::string("From: 1:234/56") + kE3 + kE3 + "Ho");
+  // Mail of other areas carries no such line.
+  TempDir echo_dir;
+  QwkPacketSettings s = Settings();
+  s.work_directory = echo_dir.path();
+  FakeMessageBase echo({point});
+  QwkPacketWriter e(s, log_);
+  ASSERT_TRUE(e.Begin().ok());
+  ASSERT_TRUE(e.BeginArea(FixtureAreas()[0]).ok());
+  OfferAll(e, echo);
+  ASSERT_TRUE(e.Finish().ok());
+  EXPECT_EQ(Slice(ReadBytes(echo_dir.Sub("messages.dat")), 256, 3), std::string("Hi") + kE3);
 }
 
 TEST_F(QwkWriterTest, LongFieldsAreCutToTheirWidth) {
@@ -208,7 +248,9 @@ TEST_F(QwkWriterTest, LongMessageIsCarriedWhole) {
 
 TEST_F(QwkWriterTest, ControlFilesAndListNameEveryPacketFile) {
   QwkPacketSettings s = Settings();
-  s.bulletins.welcome = "/srv/bbs/welcome.txt";
+  TempDir bbs;
+  bbs.Write("welcome.txt", "Welcome");
+  s.bulletins.welcome = bbs.Sub("welcome.txt");
   s.bulletins.logoff = "/srv/bbs/bye.txt";
   s.bulletins.want_welcome = true;
   QwkPacketWriter w(s, log_);
@@ -224,14 +266,16 @@ TEST_F(QwkWriterTest, ControlFilesAndListNameEveryPacketFile) {
 
   EXPECT_EQ(ReadText(dir_.Sub("control.dat")),
             "Muffin BBS\r\nSpringfield\r\n555-1234\r\nSam Sysop Sysop\r\n0,MUFFINBB\r\n12/24/26,9:30pm\r\n"
-            "John Doe\r\n \r\n0\r\n3\r\n4\r\n"
-            "1\r\nGeneral Chat\r\n2\r\nfido_chat\r\n3\r\nNetmail\r\n4\r\nNEWS\r\n5\r\nDivision\r\n"
+            // Only the areas the caller may read (not 4) and no division heading (5).
+            "John Doe\r\n \r\n0\r\n3\r\n2\r\n"
+            "1\r\nGeneral Chat\r\n2\r\nfido_chat\r\n3\r\nNetmail\r\n"
             "welcome.txt\r\n\r\nbye.txt\r\n0\r\n");
   EXPECT_EQ(ReadText(dir_.Sub("door.id")),
             "DOOR = PLIM\r\nVERSION = 0.00\r\nSYSTEM = Muffin BBS\r\nCONTROLNAME = QWKMAIL\r\n"
             "CONTROLTYPE = ADD\r\nCONTROLTYPE = DROP\r\n");
   EXPECT_EQ(ReadText(dir_.Sub("qwklist")),
-            "personal.ndx\n001.ndx\n002.ndx\ncontrol.dat\nmessages.dat\ndoor.id\n/srv/bbs/welcome.txt\n");
+            "personal.ndx\n001.ndx\n002.ndx\ncontrol.dat\nmessages.dat\ndoor.id\nwelcome.txt\n");
+  EXPECT_EQ(ReadText(dir_.Sub("welcome.txt")), "Welcome");
   EXPECT_FALSE(PathExistsOnDisk(dir_.Sub("000.ndx")));
   std::vector<std::string> files = w.PacketFiles();
   std::sort(files.begin(), files.end());
@@ -253,7 +297,8 @@ TEST_F(QwkWriterTest, FileAttachesStayInsideTheAttachDirectory) {
   QwkPacketWriter w(Settings(), log_);
   PackOneArea(w, base);
   const std::string list = ReadText(dir_.Sub("qwklist"));
-  EXPECT_NE(list.find(dir_.Sub("attach") + "/Report.ZIP\n"), std::string::npos);
+  EXPECT_NE(list.find("\nReport.ZIP\n"), std::string::npos);
+  EXPECT_EQ(ReadText(dir_.Sub("Report.ZIP")), "zip");
   EXPECT_EQ(list.find("secret"), std::string::npos);
   EXPECT_EQ(list.find("missing"), std::string::npos);
   EXPECT_EQ(log_.lines.size(), subjects.size() - 1);

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include "session/archiver_programs.h"
 #include "session/main_menu.h"
 #include "session/session_rig.h"
 
@@ -18,8 +19,10 @@ TEST(ConfigMenu, PacketLimitAnswers) {
   const struct {
     const char* answer;
     std::optional<std::int16_t> value;
-  } cases[] = {{"250", 250}, {"+250", 250}, {"-5", -5}, {"12*", std::nullopt}, {"", std::nullopt},
-               {"-", std::nullopt}, {"+", std::nullopt}, {"9999", 9999}, {"1 2", std::nullopt}};
+  } cases[] = {{"250", 250},   {"+250", 250},         {"-5", -5},          {"12*", std::nullopt},
+               {"", std::nullopt}, {"-", std::nullopt}, {"+", std::nullopt}, {"9999", 9999},
+               {"1 2", std::nullopt}, {"20000", 20000}, {"32767", 32767},   {"99999", 32767},
+               {"-32767", -32767}};
   for (const auto& c : cases) EXPECT_EQ(PacketLimitAnswer(c.answer), c.value) << c.answer;
 }
 
@@ -27,7 +30,9 @@ TEST(ConfigMenu, PacketLimitScreenSetsTheSessionLimit) {
   const struct {
     const char* keys;
     int limit;
-  } cases[] = {{"250\r ", 250}, {"+250\r ", 250}, {"-5\r ", -5}, {"12*\r ", 500}, {"\r ", 500}, {"-\r ", 500}};
+  } cases[] = {{"250\r ", 250},       {"+250\r ", 250}, {"-5\r ", -5}, {"12*\r ", 500}, {"\r ", 500},
+               {"-\r ", 500},         {"20000\r ", 20000},  // 20,000 new messages in one download
+               {"999999\r ", 32767}};  // five digits taken; more than the setting holds: its most
   for (const auto& c : cases) {
     SessionRig rig;
     rig.Build(AreasDescription(1));
@@ -80,6 +85,40 @@ TEST(ConfigMenu, ArchiverChoiceFindsItsPrograms) {
     EXPECT_EQ(s.archiver_path, FindProgramOnPath(packer).value());
     EXPECT_EQ(s.unarchiver_path, c.code == 0 ? FindProgramOnPath("false").value() : s.archiver_path);
   }
+}
+
+// Only archivers whose programs are found are offered: their keys are the only ones taken.
+TEST(ConfigMenu, ArchiverChoiceOffersOnlyInstalledArchivers) {
+  SessionRig rig;
+  rig.Build(AreasDescription(1), "lhacompress=no-such-lha.exe\nrarcompress=no-such-rar\n");
+  rig.Load();
+  Session& s = *rig.session;
+  s.caller_settings.archiver = 4;
+  rig.keyboard.Type("LRz");
+  PickArchiver(s);
+  EXPECT_EQ(s.caller_settings.archiver, 0);
+  const std::string screen = rig.Screen();
+  EXPECT_NE(screen.find("[Z]ip  [A]rj"), std::string::npos) << screen;
+  EXPECT_EQ(screen.find("[L]ha"), std::string::npos) << screen;
+  EXPECT_EQ(screen.find("[R]ar"), std::string::npos) << screen;
+  EXPECT_EQ(AvailableArchivers(s.config, ProgramSearchPath()), (std::vector<int>{0, 4}));
+}
+
+// With no archiver at all the caller is told, his choice stays, and the log names the keys.
+TEST(ConfigMenu, NoArchiverInstalledKeepsTheChoice) {
+  SessionRig rig;
+  rig.Build(AreasDescription(1),
+            "zipcompress=none-1\nlhacompress=none-2\nrarcompress=none-3\narjcompress=none-4\n");
+  rig.Load();
+  Session& s = *rig.session;
+  s.caller_settings.archiver = 4;
+  rig.keyboard.Type(" ");
+  EXPECT_EQ(ExitCodeOf([&] { PickArchiver(s); }), -1);
+  EXPECT_EQ(s.caller_settings.archiver, 4);
+  EXPECT_NE(rig.Screen().find("No archiver is installed on this system"), std::string::npos) << rig.Screen();
+  auto log = ReadWholeFile(ResolveCase(rig.dir.Sub("plim.log")));
+  ASSERT_TRUE(log.ok());
+  EXPECT_NE(std::string(log->begin(), log->end()).find("No archiver program found on PATH"), std::string::npos);
 }
 
 TEST(ConfigMenu, ProtocolChoice) {

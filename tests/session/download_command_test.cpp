@@ -122,7 +122,7 @@ TEST_F(DownloadCommandTest, SuccessfulSendMovesPointersAndEmptiesTheWorkDirector
   EXPECT_EQ(packet_files, (std::vector<std::string>{"001.ndx", "002.ndx", "control.dat", "door.id", "messages.dat",
                                                     "personal.ndx", "qwklist"}));
   ASSERT_EQ(rig.runner.commands.size(), 1u);
-  EXPECT_EQ(rig.runner.commands[0].Line(), "/usr/bin/fake-zip -a MUFFIN.QWK @qwklist");
+  EXPECT_EQ(rig.runner.commands[0].Line(), rig.FakeArchiver() + " -a MUFFIN.QWK @qwklist");
   ASSERT_EQ(sent_names.size(), 1u);
   EXPECT_EQ(sent_names[0], JoinPath(rig.work(), "MUFFIN.QWK"));
   const std::string out = rig.Output();
@@ -253,7 +253,7 @@ TEST_F(DownloadCommandTest, BlueWavePacketFiles) {
   rig.Type("yn");
   rig.Run(true, Send(true));
   EXPECT_EQ(packet_files, (std::vector<std::string>{"MUFFIN.dat", "MUFFIN.fti", "MUFFIN.inf", "MUFFIN.mix", "bluelist"}));
-  EXPECT_EQ(rig.runner.commands.at(0).Line(), "/usr/bin/fake-zip -a MUFFIN.TU1 @bluelist");
+  EXPECT_EQ(rig.runner.commands.at(0).Line(), rig.FakeArchiver() + " -a MUFFIN.TU1 @bluelist");
   EXPECT_NE(rig.Log().find("BlueWave Download"), std::string::npos);
   EXPECT_EQ(rig.LastRead(2), 20u);
 }

@@ -86,8 +86,11 @@ struct DownloadRig {
     s.transfer().set_node_directory(work());
     s.rootname = "MUFFIN";
     s.packet_file_name = "MUFFIN.QWK";
-    s.archiver_path = "/usr/bin/fake-zip";
+    // A packing program that exists (the recording runner never starts it).
+    s.archiver_path = FakeArchiver();
+    ASSERT_TRUE(WriteWholeFile(s.archiver_path, Bytes{'#', '!'}).ok());
   }
+  std::string FakeArchiver() const { return Path("fake-zip"); }
 
   void Type(const std::string& keys) {
     if (remote) conn->Type(keys);

@@ -43,16 +43,6 @@ TEST(ExternalPrograms, RunProgramHandsTheLineOverAndCharges) {
   EXPECT_EQ(runner.commands.size(), 1u);  // found nowhere: nothing runs
 }
 
-TEST(ExternalPrograms, FindProgramMissingIsFatal) {
-  TempDir dir;
-  ProbeTerminal line({});
-  SessionIoRig rig(line, true);
-  rig.io->SetLogLocation(PathMap{}, dir.path() + "/", "plim.log");
-  EXPECT_EQ(ExitCodeOf([&] { (void)FindProgram(*rig.io, "zz-missing.exe", "/nonexistent"); }), 255);
-  EXPECT_NE(line.output.find(" Please advise SYSOP zz-missing.exe is missing.\r\n"), std::string::npos);
-  EXPECT_EQ(ExitCodeOf([&] { EXPECT_EQ(FindProgram(*rig.io, "sh", "/bin:/usr/bin"), FindProgramOnPath("sh", "/bin:/usr/bin").value()); }), -1);
-}
-
 TEST(ExternalPrograms, ShellNeedsTheSysopsTerminal) {
   ProbeTerminal line({});
   SessionIoRig rig(line, true);

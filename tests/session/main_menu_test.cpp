@@ -134,23 +134,29 @@ TEST(MainMenu, ValidSavedArchiverIsNotAskedAndProgramsAreFound) {
   EXPECT_EQ(rig.session->unarchiver_path, FindProgramOnPath("false").value());  // ZIP's own unpacker
 }
 
-TEST(MainMenu, MissingArchiverProgramEndsTheDoor) {
-  SessionRig rig;
-  rig.Build(AreasDescription(2), "zipcompress=no-such-archiver.exe\n");
-  rig.keyboard.Type("Q");
-  EXPECT_EQ(ExitCodeOf([&] { MainMenu(*rig.session); }), 255);
-  EXPECT_NE(rig.Screen().find("ERROR : Cannot find no-such-archiver.exe"), std::string::npos) << rig.Screen();
-  auto error_log = ReadWholeFile(ResolveCase(rig.dir.Sub("ERROR.LOG")));
-  ASSERT_TRUE(error_log.ok());
-  EXPECT_NE(std::string(error_log->begin(), error_log->end()).find("ERROR : Cannot find no-such-archiver.exe"),
-            std::string::npos);
-  EXPECT_FALSE(IsRegularFile(rig.dir.Sub(kCallerSettingsFileName)) && rig.StoredSettings().archiver != 0);
-}
-
-TEST(MainMenu, WildcardProgramNameIsNeverFound) {
-  SessionRig rig;
-  rig.Build(AreasDescription(1), "zipcompress=tru*\n");
-  EXPECT_EQ(ExitCodeOf([&] { MainMenu(*rig.session); }), 255);
+// A missing archiver program (or a name no program can have) never ends the session: the
+// log names it, the caller hears of it when he downloads, and what he set is kept.
+TEST(MainMenu, MissingArchiverProgramIsLoggedAndToldAtDownload) {
+  for (const char* program : {"no-such-archiver.exe", "tru*"}) {
+    SessionRig rig;
+    rig.Build(AreasDescription(2), std::string("zipcompress=") + program + "\n");
+    UserSettings saved = SessionCallerSettings("Jim Caller", "Jim", 10);
+    saved.SetTagged(2, true);
+    saved.include_welcome = 1;
+    ASSERT_TRUE(WriteWholeFile(rig.dir.Sub(kCallerSettingsFileName), EncodeUserSettings(saved)).ok());
+    rig.keyboard.Type("D Q");
+    EXPECT_EQ(ExitCodeOf([&] { MainMenu(*rig.session); }), -1) << program;
+    EXPECT_EQ(rig.session->archiver_path, "");
+    EXPECT_NE(LogText(rig).find(std::string("Archiver ZIP not found on PATH: ") + program + " (zipcompress)"),
+              std::string::npos)
+        << LogText(rig);
+    EXPECT_EQ(LogText(rig).find("QWK Download"), std::string::npos);  // nothing was scanned or packed
+    EXPECT_FALSE(IsRegularFile(rig.dir.Sub("ERROR.LOG")));
+    const UserSettings stored = rig.StoredSettings();
+    EXPECT_TRUE(stored.IsTagged(2));
+    EXPECT_EQ(stored.include_welcome, 1);
+    EXPECT_EQ(stored.archiver, 0);
+  }
 }
 
 TEST(MainMenu, MissingWorkDirectoryEndsWithSix) {
@@ -231,6 +237,46 @@ TEST(SessionLoad, SessionDefaultsAndSysopNameFromTheBbs) {
   EXPECT_TRUE(s.has_transfer());
   // The configured password is the session's default and appears in no log.
   EXPECT_EQ(LogText(rig).find("SWORDFISH"), std::string::npos);
+}
+
+// The alias is the BBS's (here the drop file's line 36): mail to it is the caller's and
+// packets carry it. The copy in the settings record counts only when the BBS gives none.
+TEST(SessionLoad, TheBbsAliasWinsOverTheStoredCopy) {
+  SessionRig rig;
+  rig.Build(AreasDescription(1));
+  std::string door_sys;
+  const std::string lines[] = {"COM0:", "0", "8", "1", "0", "Y", "Y", "Y", "Y", "Jim Caller", "Town", "1", "2", "",
+                               "10", "1", "12/22/26", "3600", "60", "GR", "24", "Y", "", "", "", "1", "", "", "",
+                               "", "", "", "", "", "", "Jimbo"};
+  for (const auto& l : lines) door_sys += l + "\r\n";
+  rig.dir.Write("DOOR.SYS", door_sys);
+  UserSettings saved = SessionCallerSettings("Jim Caller", "Old Alias", 10);
+  saved.SetTagged(1, true);
+  ASSERT_TRUE(WriteWholeFile(rig.dir.Sub(kCallerSettingsFileName), EncodeUserSettings(saved)).ok());
+  rig.Load();
+  EXPECT_EQ(rig.session->caller_settings.alias, "Jimbo");
+  EXPECT_TRUE(rig.session->caller_settings.IsTagged(1));  // the record was found all the same
+}
+
+// A node control file that names no BBS (its default "The_BBS") gives way to the BBS's own
+// name, from max.prm and from the TOML configuration alike; a node file that names one wins.
+TEST(SessionLoad, TheBbsOwnNameWinsOverAnUnsetNodeFileName) {
+  for (const bool toml : {false, true}) {
+    for (const bool node_names_it : {false, true}) {
+      SessionRig rig;
+      const std::string form = toml ? "form toml\n" : "";
+      const std::string ini = toml ? "MaxConfig=" + rig.dir.Sub("bbs") + "\n" : "";
+      rig.Build(form + AreasDescription(1).replace(AreasDescription(1).find("system Test BBS"), 15,
+                                                   "system Muffin Board"),
+                ini);
+      NodeControl node = DefaultNodeControl(rig.clock.Now());
+      node.sysop_level = 100;
+      if (node_names_it) node.bbs_name = "Node Board";
+      ASSERT_TRUE(WriteWholeFile(rig.dir.Sub("NODE1.CTL"), EncodeNodeControl(node)).ok());
+      rig.Load();
+      EXPECT_EQ(rig.session->user.bbs_name, node_names_it ? "Node Board" : "Muffin Board") << toml;
+    }
+  }
 }
 
 TEST(SessionLoad, LocalStartWithoutDropFileIsTheSysop) {
