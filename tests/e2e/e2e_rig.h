@@ -35,6 +35,10 @@ struct DoorSetup {
   bool qwk = true;                // QWK (qwktype=FALSE) or BlueWave (qwktype=TRUE)
   std::string extra_ini;          // more plim.ini lines
   int door32_handle = 5;          // the DOOR32.SYS socket descriptor
+  // The caller: name and level of the DOOR.SYS kinds, name and alias of his plimuser.dat.
+  std::string caller = "Jim Caller";
+  std::string alias = "Jim";
+  int level = 10;
 };
 
 class E2eDoor {
