@@ -65,12 +65,9 @@ TEST_P(ReaderDownloadTest, ReaderShowsWhatTheBasesHold) {
   const ReaderCase& c = GetParam();
   if (std::string why = MissingProgramsFor(c); !why.empty()) GTEST_SKIP() << why;
   ReaderJourney journey(c);
-  ASSERT_TRUE(journey.Download()) << journey.error();
-  const BbsContents bbs = ReadBbsContents(journey.door().bbs());
-  ASSERT_EQ(bbs.error, "");
-  ASSERT_TRUE(journey.OpenInReader()) << journey.error();
-  const std::optional<ReaderPacket> packet = journey.reader().ReadAll();
-  ASSERT_TRUE(packet) << journey.reader().error();
+  ASSERT_TRUE(journey.DownloadAndRead()) << journey.error();
+  const BbsContents& bbs = journey.bases();
+  const ReaderPacket* packet = &journey.packet();
   const Viewer viewer = journey.viewer();
   const PacketFormat format = c.format;
 

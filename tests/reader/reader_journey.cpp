@@ -21,7 +21,7 @@ Viewer ReaderJourney::viewer() const {
   return Viewer{case_.caller.name, case_.caller.alias, case_.caller.level >= kSysopCaller.level};
 }
 
-bool ReaderJourney::Download() {
+bool ReaderJourney::DownloadAndRead() {
   DoorSetup setup;
   setup.bbs = ReaderBbsDescription(case_.toml);
   setup.drop = DropKind::kLocalDoorSys;
@@ -39,17 +39,27 @@ bool ReaderJourney::Download() {
     return false;
   }
   local_ = std::make_unique<LocalDoor>(*door_);
-  archive_ = local_->Download();
-  if (archive_.empty()) error_ = "the download failed: " + local_->error();
-  return !archive_.empty();
-}
-
-bool ReaderJourney::OpenInReader() {
-  reader_ = std::make_unique<MultiMail>(door_->Path("reader"));
-  if (!reader_->Open(archive_)) {
-    error_ = "the reader could not open " + archive_ + ": " + reader_->error();
+  const std::string archive = local_->Download();
+  if (archive.empty()) {
+    error_ = "the download failed: " + local_->error();
     return false;
   }
+  bases_ = ReadBbsContents(door_->bbs());
+  if (!bases_.error.empty()) {
+    error_ = bases_.error;
+    return false;
+  }
+  reader_ = std::make_unique<MultiMail>(door_->Path("reader"));
+  if (!reader_->Open(archive)) {
+    error_ = "the reader could not open " + archive + ": " + reader_->error();
+    return false;
+  }
+  std::optional<ReaderPacket> packet = reader_->ReadAll();
+  if (!packet) {
+    error_ = "reading the packet in the reader: " + reader_->error();
+    return false;
+  }
+  packet_ = std::move(*packet);
   return true;
 }
 

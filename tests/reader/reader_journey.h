@@ -39,10 +39,9 @@ class ReaderJourney {
  public:
   explicit ReaderJourney(const ReaderCase& c);
 
-  // Builds the installation and downloads the packet; false (with error()) on failure.
-  bool Download();
-  // Opens the downloaded packet in the reader.
-  bool OpenInReader();
+  // Builds the installation, downloads the packet, reads the bases, opens the packet in
+  // the reader and reads every area it lists; false (with error()) on failure.
+  bool DownloadAndRead();
 
   const ReaderCase& params() const { return case_; }
   bool qwk() const { return case_.format == PacketFormat::kQwk; }
@@ -50,7 +49,9 @@ class ReaderJourney {
   E2eDoor& door() { return *door_; }
   LocalDoor& local() { return *local_; }
   MultiMail& reader() { return *reader_; }
-  const std::string& archive() const { return archive_; }
+  // The bases after the download, and what the reader showed of the packet.
+  const BbsContents& bases() const { return bases_; }
+  const ReaderPacket& packet() const { return packet_; }
   const std::string& error() const { return error_; }
 
  private:
@@ -58,7 +59,8 @@ class ReaderJourney {
   std::unique_ptr<E2eDoor> door_;
   std::unique_ptr<LocalDoor> local_;
   std::unique_ptr<MultiMail> reader_;
-  std::string archive_;
+  BbsContents bases_;
+  ReaderPacket packet_;
   std::string error_;
 };
 

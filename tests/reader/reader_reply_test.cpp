@@ -69,6 +69,22 @@ struct Reply {
   int area = 0;
 };
 
+// A new letter to All in `area`, posted under `from`.
+Reply NewLetter(const std::string& what, int area, const std::string& subject, const std::string& text,
+                const std::string& from) {
+  Reply r;
+  r.area = area;
+  r.letter.kind = LetterKind::kNew;
+  r.letter.area = std::to_string(area);
+  r.letter.subject = subject;
+  r.letter.text = text;
+  r.post.what = what;
+  r.post.from = from;
+  r.post.to = "All";
+  r.post.subject = subject;
+  return r;
+}
+
 // The messages of each area of `after` beyond those of `before`.
 std::map<int, std::vector<BaseMessage>> NewMessages(const BbsContents& before, const BbsContents& after) {
   std::map<int, std::vector<BaseMessage>> out;
@@ -94,12 +110,9 @@ TEST_P(ReaderReplyTest, RepliesWrittenInTheReaderArePostedAsTheBbsPostsThem) {
   const ReaderCase& c = GetParam();
   if (std::string why = MissingProgramsFor(c); !why.empty()) GTEST_SKIP() << why;
   ReaderJourney journey(c);
-  ASSERT_TRUE(journey.Download()) << journey.error();
-  const BbsContents before = ReadBbsContents(journey.door().bbs());
-  ASSERT_EQ(before.error, "");
-  ASSERT_TRUE(journey.OpenInReader()) << journey.error();
-  const std::optional<ReaderPacket> packet = journey.reader().ReadAll();
-  ASSERT_TRUE(packet) << journey.reader().error();
+  ASSERT_TRUE(journey.DownloadAndRead()) << journey.error();
+  const BbsContents& before = journey.bases();
+  const ReaderPacket* packet = &journey.packet();
   const bool qwk = journey.qwk();
   const std::string name = c.caller.name, alias = c.caller.alias;
   const std::string origin = std::string(" * Origin: ") + kReaderSystemName + " (1:234/56)";
@@ -179,42 +192,17 @@ TEST_P(ReaderReplyTest, RepliesWrittenInTheReaderArePostedAsTheBbsPostsThem) {
     r.post.reply_msgid = netmail->Kludge("MSGID");
     replies.push_back(r);
   }
-  {
-    Reply r;
-    r.area = kAliases;
-    r.letter = {LetterKind::kNew,        std::to_string(kAliases),      0, false, "", "",
-                "Hello from the reader", "A new letter to everybody.\n"};
-    r.post.what = "the new letter in the alias area";
-    r.post.from = alias;
-    r.post.to = "All";
-    r.post.subject = "Hello from the reader";
-    replies.push_back(r);
-  }
-  {
-    Reply r;
-    r.area = kRealNames;
-    r.letter = {LetterKind::kNew, std::to_string(kRealNames),   0, false, "", "",
-                "Real name here", "Signed with my real name.\n"};
-    r.post.what = "the new letter in the real-name area";
-    r.post.from = name;
-    r.post.to = "All";
-    r.post.subject = "Real name here";
-    replies.push_back(r);
-  }
-  {
-    Reply r;
-    r.area = kTechOne;
-    const std::string subject =
-        qwk ? "Long CP437 text" : "A long text in code page 437, written in the offline reader";
-    r.letter = {LetterKind::kNew, std::to_string(kTechOne), 0, false, "", "", subject, LongCp437Text()};
-    r.post.what = "the long CP437 letter in the echo with a 25-character tag";
-    r.post.from = alias;
-    r.post.to = "All";
-    r.post.subject = subject;
-    r.post.origin_line = origin;
-    r.post.msgid_address = "1:234/56";
-    replies.push_back(r);
-  }
+  replies.push_back(NewLetter("the new letter in the alias area", kAliases, "Hello from the reader",
+                              "A new letter to everybody.\n", alias));
+  replies.push_back(NewLetter("the new letter in the real-name area", kRealNames, "Real name here",
+                              "Signed with my real name.\n", name));
+  Reply cp437 =
+      NewLetter("the long CP437 letter in the echo with a 25-character tag", kTechOne,
+                qwk ? "Long CP437 text" : "A long text in code page 437, written in the offline reader",
+                LongCp437Text(), alias);
+  cp437.post.origin_line = origin;
+  cp437.post.msgid_address = "1:234/56";
+  replies.push_back(cp437);
   for (Reply& r : replies) {
     r.post.body = SplitLines(r.letter.text);
     if (qwk && r.area == kNetmail) r.post.body.erase(r.post.body.begin(), r.post.body.begin() + 2);
