@@ -38,10 +38,12 @@ bool LocalDoor::Start() {
   if (!door_.ok()) return Fail("the door was not set up: " + door_.error());
   const std::string tag = std::to_string(++sessions_);
   const std::string exit_file = JoinPath(door_.start_dir(), "exit-" + tag + ".txt");
+  // The terminal stays a while after the door ended, for its last screen; should the test
+  // be killed, the door's own inactivity limit ends it, then the terminal.
   const std::string command = "cd " + ShellQuote(door_.start_dir()) + " && " +
                               ShellQuote(BuildProgram("plim")) + " " +
                               ShellQuote("/D=" + JoinPath(door_.start_dir(), "DOOR.SYS")) + "; echo $? > " +
-                              ShellQuote(exit_file) + "; sleep 600";
+                              ShellQuote(exit_file) + "; sleep 300";
   tmux_.reset();
   tmux_ = std::make_unique<TmuxSession>(door_.Path("door-" + tag + ".sock"), command, 80, 25);
   if (!tmux_->started()) return Fail("tmux did not start");

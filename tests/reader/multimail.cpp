@@ -165,8 +165,9 @@ bool MultiMail::Open(const std::string& packet) {
   if (!bytes.ok()) return Fail("cannot read the packet " + packet + ": " + bytes.status().ToString());
   if (Status s = WriteWholeFile(copy, *bytes); !s.ok())
     return Fail("cannot copy the packet to " + copy + ": " + s.ToString());
+  // The reader ends by itself should the test be killed before it closes the terminal.
   const std::string command = "cd " + ShellQuote(dir_) + " && env -u MMAIL HOME=" + ShellQuote(home_) +
-                              " LC_ALL=C mm " + ShellQuote(copy);
+                              " LC_ALL=C timeout 900 mm " + ShellQuote(copy);
   tmux_ = std::make_unique<TmuxSession>(JoinPath(dir_, "tmux.sock"), command, kColumns, kRows);
   if (!tmux_->started()) return Fail("tmux did not start");
   // A reply packet saved earlier for this packet is kept ("Save").
