@@ -134,7 +134,7 @@ Status E2eDoor::Build() {
   }
 
   if (setup_.settings_record) {
-    UserSettings me = SessionCallerSettings(setup_.caller_name, setup_.caller_alias, 10);
+    UserSettings me = SessionCallerSettings(setup_.caller_name, setup_.caller_alias, setup_.level);
     for (int a : setup_.tagged) me.SetTagged(a, true);
     me.protocol = setup_.protocol;
     me.archiver = setup_.archiver;
@@ -149,9 +149,10 @@ Status E2eDoor::Build() {
     case DropKind::kDoorSys:
     case DropKind::kLocalDoorSys: {
       const std::string port = setup_.drop == DropKind::kDoorSys ? "COM1:" : "COM0:";
-      const std::vector<std::string> lines = {port, "38400", "8", node, "38400", "Y", "Y", "Y", "Y", "Jim Caller",
-                                              "Muffin Town", "555-0123", "555-0123", "", "10", "1", "12/22/26",
-                                              "3600", "60", "GR", "24", "Y", "", "", "", "1"};
+      const std::vector<std::string> lines = {port, "38400", "8", node, "38400", "Y", "Y", "Y", "Y", setup_.caller_name,
+                                              "Muffin Town", "555-0123", "555-0123", "",
+                                              std::to_string(setup_.level), "1", "12/22/26", "3600", "60", "GR", "24",
+                                              "Y", "", "", "", "1"};
       std::string t;
       for (const auto& l : lines) t += l + "\r\n";
       name = "DOOR.SYS";

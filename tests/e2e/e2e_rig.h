@@ -45,6 +45,7 @@ struct DoorSetup {
   // last-user record in `bbs` names the caller of a remote session.
   bool settings_record = true;
   std::string caller_name = "Jim Caller", caller_alias = "Jim";
+  int level = 10;                 // the caller's level in DOOR.SYS and plimuser.dat
   bool bulletins = false;         // the caller wants all four bulletins
   std::string node_bbs_name = "Muffin Test BBS";  // NODE<n>.CTL's BBS name ("The_BBS": none)
 };

@@ -3,10 +3,7 @@
 // tmux and reads the screen back.
 #include <gtest/gtest.h>
 
-#include <unistd.h>
-
 #include <chrono>
-#include <cstdio>
 #include <string>
 #include <thread>
 
@@ -15,57 +12,14 @@
 #include "platform/file.h"
 #include "platform/process.h"
 #include "support/temp_dir.h"
+#include "support/tmux_session.h"
 
 namespace plim {
 namespace {
 
 using namespace std::chrono_literals;
 using test::TempDir;
-
-// One tmux server of its own (-L) with one 80x25 window running `command`.
-class Tmux {
- public:
-  explicit Tmux(const std::string& command)
-      : socket_("plim-e2e-" + std::to_string(::getpid())) {
-    Run("new-session -d -s door -x 80 -y 25 " + Quote(command));
-  }
-  ~Tmux() { Run("kill-server"); }
-
-  std::string Screen() {
-    std::string out;
-    if (FILE* p = ::popen(("tmux -L " + socket_ + " capture-pane -p -t door 2>/dev/null").c_str(), "r")) {
-      char buf[4096];
-      std::size_t n;
-      while ((n = std::fread(buf, 1, sizeof buf, p)) > 0) out.append(buf, n);
-      ::pclose(p);
-    }
-    return out;
-  }
-  // Waits until `text` is on the screen (the door draws asynchronously to the test).
-  bool WaitFor(const std::string& text, std::chrono::seconds timeout = 20s) {
-    const auto deadline = std::chrono::steady_clock::now() + timeout;
-    while (std::chrono::steady_clock::now() < deadline) {
-      if (Screen().find(text) != std::string::npos) return true;
-      std::this_thread::sleep_for(50ms);
-    }
-    return false;
-  }
-  // Types `keys` literally; "Enter" is sent as the key name.
-  void Type(const std::string& keys) { Run("send-keys -t door -l " + Quote(keys)); }
-  void Enter() { Run("send-keys -t door Enter"); }
-
- private:
-  static std::string Quote(const std::string& s) {
-    std::string q = "'";
-    for (char c : s) q += c == '\'' ? std::string("'\\''") : std::string(1, c);
-    return q + "'";
-  }
-  void Run(const std::string& args) {
-    const std::string command = "tmux -L " + socket_ + " " + args + " >/dev/null 2>&1";
-    [[maybe_unused]] int rc = std::system(command.c_str());
-  }
-  std::string socket_;
-};
+using test::TmuxSession;
 
 TEST(SessionLocal, DemoInATerminal) {
   if (!FindProgramOnPath("tmux")) GTEST_SKIP() << "tmux is not installed";
@@ -73,8 +27,8 @@ TEST(SessionLocal, DemoInATerminal) {
   std::string demo;
   ASSERT_TRUE(test::BuildDemoBbs(dir, &demo));
   const std::string exit_file = demo + "/exit.txt";
-  Tmux tmux("cd " + demo + " && " + test::BuiltProgram("plim") + " /D=DOOR.SYS; echo EXIT=$? > " + exit_file +
-            "; sleep 30");
+  TmuxSession tmux(dir.Sub("tmux.sock"), "cd " + demo + " && " + test::BuiltProgram("plim") +
+                                             " /D=DOOR.SYS; echo EXIT=$? > " + exit_file + "; sleep 30");
 
   // The menu is drawn, with the caller's status line.
   ASSERT_TRUE(tmux.WaitFor("QWK Command:")) << tmux.Screen();
