@@ -65,7 +65,8 @@ void LoadSession(Session& s) {
     level = static_cast<std::int16_t>(s.bbs.last_user->access_level);
   } else {
     name = s.user.user_name;
-    alias = s.user.alias;  // the drop file's alias (its name when it gives none)
+    // The drop file's alias; a drop file that gives none repeats the name there.
+    alias = UpperCase(s.user.alias) == UpperCase(name) ? std::string() : s.user.alias;
     level = static_cast<std::int16_t>(s.user.security_level);
   }
   s.caller_settings = SessionCallerSettings(name, alias, level);
