@@ -89,7 +89,9 @@ CommandLineResult ParseCommandLine(const std::vector<std::string>& args, const C
         failure = ReadMxUser(drop, user);
         break;
       case 'N':
-        if (auto n = Forced16(value)) forced.node = *n;
+        // Only a node the door can use: its low 8 bits would name another node's files.
+        if (auto n = doorenv::ReadPlainNumber(value, doorenv::kMinNode, doorenv::kMaxNode))
+          forced.node = static_cast<std::uint16_t>(*n);
         else failure = BadNumberFailure("Error In Forced Node Number: ", value);
         break;
       case 'S':
@@ -140,7 +142,9 @@ CommandLineResult ParseCommandLine(const std::vector<std::string>& args, const C
     user.alias = user.user_name;
     doorenv::SplitUserName(user);
   }
-  if (forced.node != 0xFFFF) user.node = static_cast<std::uint8_t>(forced.node & 0xFF);
+  if (forced.node != 0xFFFF) user.node = static_cast<std::uint8_t>(forced.node);
+  if (user.node < doorenv::kMinNode)
+    return Fatal(UnusableValueFailure("The node", "node", "0", "a node number 1-255"));
   if (forced.event != 0xFFFF) user.minutes_to_event = static_cast<std::int16_t>(forced.event);
   if (forced.user_number != 0xFFFFFFFF) user.record_number = static_cast<std::uint16_t>(forced.user_number & 0xFFFF);
 

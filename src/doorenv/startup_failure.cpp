@@ -54,10 +54,21 @@ StartupFailure NoHomeDirectoryFailure(int node) {
   return {StartupFailureKind::kNoHomeDirectory, exit_code::kFileMissing, text, "FATAL ERROR - " + text, node};
 }
 
+StartupFailure UnusableValueFailure(std::string_view where, std::string_view what, std::string_view value,
+                                    std::string_view allowed) {
+  // The value may be any bytes of a damaged file: shown short and printable.
+  std::string shown;
+  for (char c : value.substr(0, 20)) shown += (c >= 0x20 && c < 0x7F) ? c : '?';
+  std::string text = std::string(where) + ": " + std::string(what) + " \"" + shown + "\" is not " +
+                     std::string(allowed) + " - the door will not start";
+  return {StartupFailureKind::kUnusableValue, exit_code::kBadSwitchOrPort, text, text, 0};
+}
+
 void ShowStartupFailure(StartupScreen& screen, const StartupFailure& failure) {
   switch (failure.kind) {
     case StartupFailureKind::kBadNumber:
     case StartupFailureKind::kAlternateMissing:
+    case StartupFailureKind::kUnusableValue:
       screen.OutLine(failure.screen_text);
       screen.Beep5();
       return;

@@ -17,6 +17,7 @@ enum class StartupFailureKind {
   kDropFileMissing,   // the drop file cannot be opened
   kNodeFileMissing,   // NODE<n>.CTL does not exist
   kNoHomeDirectory,   // NODE<n>.CTL names "\" as the BBS home directory
+  kUnusableValue,     // a drop-file or switch value the door must not guess at (node, level)
 };
 
 struct StartupFailure {
@@ -32,6 +33,11 @@ StartupFailure AlternateMissingFailure(std::string_view path);
 StartupFailure DropFileMissingFailure(std::string_view name);
 StartupFailure NodeFileMissingFailure(int node);
 StartupFailure NoHomeDirectoryFailure(int node);
+// A value the door refuses rather than replace: a node outside 1-255 (two callers would
+// share a node's files) or a security level that does not fit its field (the default
+// level is the sysop's). `where` names the file and line or the switch; exit code 1.
+StartupFailure UnusableValueFailure(std::string_view where, std::string_view what, std::string_view value,
+                                    std::string_view allowed);
 
 // Draws the failure's screen on the local screen (the caller's line is not open yet):
 // bad numbers and a missing /F= file: the text and five bells; a missing drop file: the

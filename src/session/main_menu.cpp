@@ -112,10 +112,14 @@ void DrawMainMenu(Session& s) {
   if (s.config.debug) {
     io.ColorTextAt(5, 18, 15, 1, "Mem Avail " + IntToStr(static_cast<std::int64_t>(FreeHeapBytes())));
   }
-  io.ColorTextAt(5, 19, 14, 1, s.packet_kind == PacketKind::kBlueWave ? "BlueWave Command: " : "QWK Command: ");
+  DrawMainMenuPrompt(s);
 }
 
-void DispatchMainMenuKey(Session& s, char key) {
+void DrawMainMenuPrompt(Session& s) {
+  s.io.ColorTextAt(5, 19, 14, 1, s.packet_kind == PacketKind::kBlueWave ? "BlueWave Command: " : "QWK Command: ");
+}
+
+bool DispatchMainMenuKey(Session& s, char key) {
   DoorIo& io = s.io;
   switch (UpperCase(std::string(1, key))[0]) {
     case 'D': DownloadCommand(s, true); break;
@@ -133,18 +137,35 @@ void DispatchMainMenuKey(Session& s, char key) {
       io.LogLine("Read information file.");
       break;
     case 'Q': s.quit_requested = true; break;
-    default: break;  // Enter or an undefined key: the next pass redraws the menu
+    default: return false;  // Enter or an undefined key: nothing ran
   }
+  return true;
 }
 
 void MenuLoop(Session& s) {
+  bool whole_menu = true;
   while (!s.quit_requested) {
     NamePacket(s);
-    DrawMainMenu(s);
-    DispatchMainMenuKey(s, s.io.GetKey());
+    // A key that ran nothing left the menu as it was: only the prompt is drawn again, so
+    // a stream of stray keys costs the caller's line a prompt each, not a screen.
+    if (whole_menu) DrawMainMenu(s);
+    else DrawMainMenuPrompt(s);
+    whole_menu = DispatchMainMenuKey(s, s.io.GetKey());
   }
   (void)SaveCallerSettings(s.files, CallerSettingsPath(s.start_directory), s.caller_settings);
   s.debug_trace.Close();
+  SayGoodbye(s);
+}
+
+void SayGoodbye(Session& s) {
+  DoorIo& io = s.io;
+  io.SetColor(7, 0);
+  io.ClearScreen();
+  io.OutLine("Goodbye, " + s.user.first_name + "! Back to " + s.user.bbs_name + "...");
+  // The caller's terminal goes back to the BBS in its plain colours, whatever the door
+  // believes the terminal's attribute is.
+  const Emulation e = s.user.emulation;
+  if (e == Emulation::kAnsi || e == Emulation::kRip || e == Emulation::kMax) io.SendRemote("\x1b[0m");
 }
 
 void SetUpDoorIo(Session& s) {
