@@ -46,10 +46,8 @@ std::string ForcedName(const std::string& value) {
   return doorenv::ProperCaseName(name);
 }
 
-bool AlternateFileExists(const CommandLineContext& context, const std::string& typed) {
-  if (typed.empty()) return false;
-  std::string host = context.paths ? context.paths->ToHost(typed) : typed;
-  return IsRegularFile(host);
+std::string AlternateHostPath(const CommandLineContext& context, const std::string& typed) {
+  return ResolveCase(context.paths ? context.paths->ToHost(typed) : typed);
 }
 
 CommandLineResult Fatal(StartupFailure f) { return {StartAction::kFatal, std::move(f)}; }
@@ -119,7 +117,8 @@ CommandLineResult ParseCommandLine(const std::vector<std::string>& args, const C
         break;
       case 'F':
         user.alternate_file = Cut(UpperAscii(path), 80);
-        if (!AlternateFileExists(context, path)) failure = AlternateMissingFailure(UpperAscii(path));
+        if (path.empty() || !IsRegularFile(AlternateHostPath(context, path)))
+          failure = AlternateMissingFailure(path, AlternateHostPath(context, path));
         break;
       case 'L':
         user.local_mode = true;

@@ -91,7 +91,7 @@ std::optional<StartupFailure> ParseDoor32Sys(std::string_view content, DoorUser&
 std::optional<StartupFailure> ReadDoor32Sys(const DropFileName& name, DoorUser& user, LineChoice& line) {
   std::string upper;
   Result<Bytes> bytes = LoadDropFile(name, &upper);
-  if (!bytes.ok()) return DropFileMissingFailure(upper);
+  if (!bytes.ok()) return DropFileFailure(name);
   return ParseDoor32Sys(std::string_view(reinterpret_cast<const char*>(bytes->data()), bytes->size()), user, line);
 }
 

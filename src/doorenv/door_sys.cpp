@@ -73,7 +73,7 @@ std::optional<StartupFailure> ParseDoorSys(std::string_view content, DoorUser& u
 std::optional<StartupFailure> ReadDoorSys(const DropFileName& name, DoorUser& user) {
   std::string upper;
   Result<Bytes> bytes = LoadDropFile(name, &upper);
-  if (!bytes.ok()) return DropFileMissingFailure(upper);
+  if (!bytes.ok()) return DropFileFailure(name);
   return ParseDoorSys(std::string_view(reinterpret_cast<const char*>(bytes->data()), bytes->size()), user);
 }
 

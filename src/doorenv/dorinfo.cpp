@@ -86,7 +86,7 @@ std::optional<StartupFailure> ReadDorinfo(const DropFileName& name, std::string_
                                           DoorUser& user) {
   std::string upper;
   Result<Bytes> bytes = LoadDropFile(name, &upper);
-  if (!bytes.ok()) return DropFileMissingFailure(upper);
+  if (!bytes.ok()) return DropFileFailure(name);
   std::string_view content(reinterpret_cast<const char*>(bytes->data()), bytes->size());
   return ParseDorinfo(content, upper, default_password, user);
 }

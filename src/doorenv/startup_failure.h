@@ -26,13 +26,21 @@ struct StartupFailure {
   std::string screen_text;  // the main line of the screen
   std::string log_text;     // the error-log message (fatal, errorlevel exit_code)
   int node = 0;             // the node of a node control file failure
+  // For the door log: the host path concerned and what to do about it.
+  std::string detail;
+
+  // The one door-log line: the message, then the detail.
+  std::string LogLine() const { return detail.empty() ? log_text : log_text + " - " + detail; }
 };
 
 StartupFailure BadNumberFailure(std::string error_text, std::string_view value);
-StartupFailure AlternateMissingFailure(std::string_view path);
-StartupFailure DropFileMissingFailure(std::string_view name);
-StartupFailure NodeFileMissingFailure(int node);
-StartupFailure NoHomeDirectoryFailure(int node);
+// `path` as the command line gave it (its real case), `host_path` where the door looked,
+// `hint` a reason such as an unmapped drive (may be empty).
+StartupFailure AlternateMissingFailure(std::string_view path, std::string_view host_path);
+StartupFailure DropFileMissingFailure(std::string_view path, std::string_view host_path, std::string_view hint);
+// `host_path`: where the node control file was looked for.
+StartupFailure NodeFileMissingFailure(int node, std::string_view host_path);
+StartupFailure NoHomeDirectoryFailure(int node, std::string_view host_path);
 // A value the door refuses rather than replace: a node outside 1-255 (two callers would
 // share a node's files) or a security level that does not fit its field (the default
 // level is the sysop's). `where` names the file and line or the switch; exit code 1.

@@ -43,6 +43,9 @@ struct DoorIoHooks {
   std::function<void()> shell;
   std::function<void()> chat;
   std::function<std::string(const std::string&)> expand_macros;
+  // A problem the sysop must see outside the door's screens (standard error, when the
+  // caller is not on it): start-up failures and fatal errors.
+  std::function<void(const std::string&)> tell_sysop;
 };
 
 class DoorIo : public LogSink {
@@ -176,8 +179,14 @@ class DoorIo : public LogSink {
   // A "{debug}" door-log line, only in debug mode.
   void DebugLine(const std::string& message) override;
   // One ERROR.LOG block; exit code := level; when fatal, the message on the local screen,
-  // five bells, and the process ends with that level.
-  void ErrorLog(std::string_view message, int level, bool fatal);
+  // five bells, a door-log line (`report`, or the message when empty) that also goes to
+  // the tell_sysop hook, and the process ends with that level.
+  void ErrorLog(std::string_view message, int level, bool fatal, std::string_view report = {});
+  // A problem for the sysop: one door-log line, also given to the tell_sysop hook.
+  void ReportProblem(const std::string& line);
+  // Whether door-log lines are also written on the local console (at the cursor). On at
+  // start-up; off once the caller's screens are drawn, which they would run into.
+  void set_log_on_console(bool on) { log_on_console_ = on; }
   std::string DateText() const;   // MM/DD/YY
   std::string TimeText() const;   // e.g. " 9:05am"
   void Beep5();
@@ -189,6 +198,8 @@ class DoorIo : public LogSink {
   void SetMinutesFromSeconds();
   void ToggleHelpLine();
   std::string HostLogPath(std::string_view name) const;
+  // "[<node>] ": every door-log line says its node (the nodes share one log).
+  std::string NodeTag() const;
 
   DoorUser& user_;
   Connection& connection_;
@@ -214,6 +225,7 @@ class DoorIo : public LogSink {
   std::string log_path_;
   std::string log_file_ = "Plim.log";
   bool debug_ = false;
+  bool log_on_console_ = true;
 };
 
 // The pure colour-sequence builder: from attribute `last` to `cur` for `emulation`.

@@ -350,10 +350,21 @@ TEST(DropFileReadTest, FindsTheFileInAnyCaseAndFailsWithExitCode2) {
   auto failure = ReadDoorSys({dir.path() + "/node1/missing.sys", nullptr}, u);
   ASSERT_TRUE(failure);
   EXPECT_EQ(failure->exit_code, exit_code::kDropFileMissing);
-  std::string upper = dir.path() + "/NODE1/MISSING.SYS";
-  for (char& c : upper) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-  EXPECT_EQ(failure->screen_text, "Unable To Open " + upper + "!");
+  // The name keeps its real case; the door log's line adds where the door looked.
+  EXPECT_EQ(failure->screen_text, "Unable To Open " + dir.path() + "/node1/missing.sys!");
   EXPECT_EQ(failure->log_text, failure->screen_text);
+  EXPECT_EQ(failure->LogLine(), failure->screen_text + " - host path " + dir.path() +
+                                    "/node1/missing.sys is not a readable file: check the drop-file path "
+                                    "(/D=, /R=, /M=) in the BBS's door entry");
+  // A DOS path whose drive has no DriveX key says which key is missing.
+  PathMap no_drives;
+  auto dos = ReadDoorSys({"C:\\MAX\\NODE1\\DOOR.SYS", &no_drives}, u);
+  ASSERT_TRUE(dos);
+  EXPECT_EQ(dos->screen_text, "Unable To Open C:\\MAX\\NODE1\\DOOR.SYS!");
+  EXPECT_NE(dos->LogLine().find("host path /MAX/NODE1/DOOR.SYS is not a readable file: plim.ini has no DriveC key "
+                                "for the drive C: of C:\\MAX\\NODE1\\DOOR.SYS (DriveC=/srv/bbs maps it)"),
+            std::string::npos)
+      << dos->LogLine();
 
   auto empty = ReadDorinfo({"", nullptr}, "PW", u);
   ASSERT_TRUE(empty);

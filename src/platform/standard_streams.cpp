@@ -1,0 +1,33 @@
+#include "platform/standard_streams.h"
+
+#include <unistd.h>
+
+#include <cerrno>
+#include <string>
+
+#include "platform/file.h"
+
+namespace plim {
+
+bool IsTerminalDescriptor(int fd) { return isatty(fd) == 1; }
+
+void WriteStandardError(std::string_view text) {
+  while (!text.empty()) {
+    const ssize_t n = write(kStandardError, text.data(), text.size());
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) return;
+    text.remove_prefix(static_cast<std::size_t>(n));
+  }
+}
+
+bool IsWritableDirectory(std::string_view path) {
+  const std::string p(path.empty() ? "." : path);
+  if (!IsDirectory(p)) return false;
+  // A file made and removed says it truly (permissions, a read-only mount, quotas).
+  Result<std::string> probe = MakeTempFile(p, ".plim-write-test");
+  if (!probe.ok()) return false;
+  (void)RemoveFile(*probe);
+  return true;
+}
+
+}  // namespace plim
