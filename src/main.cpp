@@ -15,12 +15,10 @@
 #include "platform/file.h"
 #include "platform/keyboard.h"
 #include "platform/process.h"
-#include "platform/process_end.h"
 #include "platform/signal_hangup.h"
 #include "session/keyboard_slot.h"
-#include "doorenv/exit_codes.h"
-#include "session/main_menu.h"
 #include "session/session.h"
+#include "session/session_end.h"
 
 namespace {
 
@@ -84,10 +82,5 @@ int main(int argc, char** argv) {
                         plim::CurrentDirectory());
   SysopTerminal sysop{console, keyboard, nullptr, {}};
   session.line_chosen = [&sysop](plim::Session& s) { sysop.Attach(s); };
-  try {
-    plim::MainMenu(session);
-    return plim::exit_code::kNormal;
-  } catch (const plim::ProcessEnd& end) {
-    return end.exit_code;
-  }
+  return plim::RunDoor(session);
 }

@@ -50,7 +50,7 @@ std::string AlternateHostPath(const CommandLineContext& context, const std::stri
   return ResolveCase(context.paths ? context.paths->ToHost(typed) : typed);
 }
 
-CommandLineResult Fatal(StartupFailure f) { return {StartAction::kFatal, std::move(f)}; }
+CommandLineResult Fatal(StartupFailure f) { return {StartAction::kFatal, std::move(f), {}}; }
 
 }  // namespace
 
@@ -58,11 +58,12 @@ CommandLineResult ParseCommandLine(const std::vector<std::string>& args, const C
                                    DoorUser& user, NodeControl& node_control, LineChoice& line) {
   user.local_mode = false;
   ForcedValues forced;
-  if (args.empty()) return {StartAction::kShowUsage, std::nullopt};
+  std::string drop_file;
+  if (args.empty()) return {StartAction::kShowUsage, std::nullopt, {}};
 
   for (const std::string& arg : args) {
     std::string upper = UpperAscii(arg);
-    if (upper.size() < 2 || (upper[0] != '/' && upper[0] != '-')) return {StartAction::kShowUsage, std::nullopt};
+    if (upper.size() < 2 || (upper[0] != '/' && upper[0] != '-')) return {StartAction::kShowUsage, std::nullopt, {}};
     const std::string value = upper.substr(2);
     const std::string path = arg.size() > 3 ? arg.substr(3) : std::string();
     const DropFileName drop{path, context.paths};
@@ -70,7 +71,7 @@ CommandLineResult ParseCommandLine(const std::vector<std::string>& args, const C
     switch (upper[1]) {
       case '?':
       case 'H':
-        return {StartAction::kShowUsage, std::nullopt};
+        return {StartAction::kShowUsage, std::nullopt, {}};
       case 'D':
         if (IsDoor32Name(path)) {
           failure = ReadDoor32Sys(drop, user, line);
@@ -130,9 +131,10 @@ CommandLineResult ParseCommandLine(const std::vector<std::string>& args, const C
         user.exit_signal = true;
         break;
       default:
-        return {StartAction::kShowUsage, std::nullopt};
+        return {StartAction::kShowUsage, std::nullopt, {}};
     }
     if (failure) return Fatal(std::move(*failure));
+    if (upper[1] == 'D' || upper[1] == 'R' || upper[1] == 'M') drop_file = ResolveCase(drop.paths ? drop.paths->ToHost(path) : path);
   }
 
   if (forced.minutes != 0xFFFF) user.SetMinutesLeft(forced.minutes);
@@ -153,7 +155,7 @@ CommandLineResult ParseCommandLine(const std::vector<std::string>& args, const C
   if (forced.baud != 0 && forced.baud != 0xFFFFFFFF) user.baud = forced.baud;
   if (user.minutes_to_event != 0 && user.minutes_to_event < user.minutes_left)
     user.SetMinutesLeft(user.minutes_to_event);
-  return {};
+  return {StartAction::kContinue, std::nullopt, drop_file};
 }
 
 }  // namespace plim

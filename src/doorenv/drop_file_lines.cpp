@@ -84,11 +84,10 @@ DropFileLines DropFileLines::SplitDoorSys(std::string_view content) {
     std::string_view password = content.substr(p, lf - p);
     if (!password.empty() && password.back() == '\r') password.remove_suffix(1);
     const std::string_view rest = content.substr(lf + 1);
-    // A longer line 14 must still leave the level after it.
-    if (rest.empty()) break;
-    // Only lines 15-20 decide, so only they are split for each try.
-    if (!FieldsFitAfterPassword(WithPassword(naive, password, Split(rest.substr(0, LineStart(rest, 7))))))
-      continue;
+    // Only lines 15-20 decide, so only they are split for each try; all six must be there
+    // (near the end of the file, missing lines would fit anything).
+    DropFileLines trial = WithPassword(naive, password, Split(rest.substr(0, LineStart(rest, 7))));
+    if (trial.count() < 20 || !FieldsFitAfterPassword(trial)) continue;
     return WithPassword(naive, password, Split(rest));
   }
   return naive;

@@ -117,7 +117,7 @@ ScanResult ScanMail(DoorIo& io, MailScope& scope, bool all_bases, std::int32_t b
     io.OutLine("Package Size set to : " + IntToStr(packet_limit));
     const std::int64_t limit = packet_limit;
     const std::int64_t receive = limit >= static_cast<std::int64_t>(total) ? total : limit;
-    io.OutLine("You will receive " + IntToStr(receive) + " messages");
+    io.OutLine("You will receive " + CountText(receive, "message"));
     if (limit < static_cast<std::int64_t>(total)) io.OutLine("Reset Maximum messages to get all the messages.");
   } else {
     io.SetForeground(kLightRed);

@@ -1,5 +1,6 @@
 #include "platform/standard_streams.h"
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -10,6 +11,12 @@
 namespace plim {
 
 bool IsTerminalDescriptor(int fd) { return isatty(fd) == 1; }
+
+bool SameFile(int fd_a, int fd_b) {
+  struct stat a {}, b {};
+  if (fstat(fd_a, &a) != 0 || fstat(fd_b, &b) != 0) return false;
+  return a.st_dev == b.st_dev && a.st_ino == b.st_ino;
+}
 
 void WriteStandardError(std::string_view text) {
   while (!text.empty()) {

@@ -12,6 +12,8 @@ inline constexpr int kStandardError = 2;
 
 // The descriptor is open and a terminal.
 bool IsTerminalDescriptor(int fd);
+// Two descriptors are the same open file, device or socket (standard error on the line).
+bool SameFile(int fd_a, int fd_b);
 // Writes the text to standard error as it is (no buffering, errors ignored).
 void WriteStandardError(std::string_view text);
 // The directory exists and this process may create files in it.

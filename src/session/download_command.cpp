@@ -178,7 +178,7 @@ void DownloadCommand(Session& session, bool all_bases, const SendFileFunction& s
   io.LogLine("Result of transfer:OK");
   if (session.logoff_after_download) {
     io.HangUp();
-    EndProcess(0);
+    EndProcess(0, "logoff after download");
   }
 }
 

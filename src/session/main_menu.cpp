@@ -11,7 +11,9 @@
 #include "session/config_menu.h"
 #include "session/external_programs.h"
 #include "session/macros.h"
+#include "platform/standard_streams.h"
 #include "session/session_load.h"
+#include "session/start_door.h"
 #include "session/text_display.h"
 #include "session/upload_command.h"
 
@@ -91,7 +93,7 @@ void DrawMainMenu(Session& s) {
   io.ClearScreen();
   const bool plain = s.config.plain_menu;
   io.DrawBox(2, 3, 78, 20,
-             plain ? "     PLIM     FOR      MAX  " : "     P  L  I  M      F o r     M  a  x    [DPMI]");
+             plain ? "     PLIM     FOR      MAX  " : "     P  L  I  M      F o r     M  a  x    [Linux]");
   static constexpr MenuButton kButtons[] = {
       {'D', "ownload packet    "}, {'S', "can/DL one area   "}, {'C', "onfigure Defaults "},
       {'U', "pload packet      "}, {'T', "oggle QWK/BlueWave"}, {'I', "nformation on Mail"},
@@ -168,12 +170,29 @@ void SayGoodbye(Session& s) {
   if (e == Emulation::kAnsi || e == Emulation::kRip || e == Emulation::kMax) io.SendRemote("\x1b[0m");
 }
 
+std::string WorkDirectoryProblem(const Session& s) {
+  const std::string base = s.WorkBaseHost();
+  std::string text = "WorkDirectory=" + s.work_directory + " in plim.ini (host path " + base + ")";
+  if (s.work_directory.empty()) return "plim.ini names no WorkDirectory and " + base + " does not exist - mkdir it";
+  if (std::string hint = UnmappedDriveHint(s.config.drives, s.work_directory); !hint.empty()) return text + ": " + hint;
+  if (!IsDirectory(base)) return text + " does not exist - mkdir it (the door makes node<n> inside)";
+  return text + ": its node" + IntToStr(s.user.node) + " directory cannot be made there - give the door's user write access";
+}
+
 void SetUpDoorIo(Session& s) {
   DoorIo& io = s.io;
   io.SetProgramIdentity(kProgramName, kProgramDescription, kProgramNotice);
   io.hooks().expand_macros = [&s](const std::string& text) { return ExpandMacros(text, s.io, s.node_control); };
   io.hooks().chat = [&s] { Chat(s.io, s.node_control, kProgramDescription); };
   io.hooks().shell = [&s] { ShellToDos(s.io, s.plain_runner(), s.local_terminal); };
+  io.hooks().tell_sysop = [&s](const std::string& line) {
+    // Standard error is the sysop's unless the caller is on the door's standard streams
+    // and it goes to the same terminal or socket.
+    if (CallerOnStandardStreams(s) &&
+        (IsTerminalDescriptor(kStandardError) || SameFile(kStandardError, kStandardOutput)))
+      return;
+    WriteStandardError("plim: " + line + "\n");
+  };
 }
 
 void MainMenu(Session& s) {
@@ -181,9 +200,11 @@ void MainMenu(Session& s) {
   LoadSession(s);
   CheckArchivers(s);
   if (!s.UseNodeWorkDirectory()) {
-    // The sysop's problem: shown on the local screen only.
+    // The sysop's problem: on the local screen, in the door log and on standard error;
+    // nothing is shown to the caller.
     s.console().PutText("No work directory - create one\r\n");
     s.console().Flush();
+    s.io.ReportProblem("No work directory - create one: " + WorkDirectoryProblem(s));
     EndProcess(exit_code::kFileMissing, "no work directory");
   }
   CleanWorkDirectory(s.WorkDirectoryHost());

@@ -48,8 +48,12 @@ void MenuLoop(Session& session);
 // The last screen of a session that ends at Q: a goodbye line, the colours reset.
 void SayGoodbye(Session& session);
 
+// What is wrong with the work directory, for the start-up failure's log line: the setting,
+// its host path, and the fix.
+std::string WorkDirectoryProblem(const Session& session);
+
 // Wires the identity texts and the sysop's shell/chat and the macro hook into the door
-// I/O object.
+// I/O object, and standard error as the way start-up failures reach the sysop.
 void SetUpDoorIo(Session& session);
 
 // The whole session: SetUpDoorIo, LoadSession, CheckArchivers, the work-directory check

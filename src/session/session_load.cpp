@@ -37,13 +37,15 @@ void LoadSession(Session& s) {
   InitDoorDefaults(s.config.default_password, s.clock().Now(), s.user, s.node_control, s.line);
 
   if (s.config.debug) s.debug_trace.Open(s.StartPath(kDebugTraceFileName));
-  StartDoor(s);
-
-  // max.prm, or the TOML configuration of the BBS's current Linux release.
+  // max.prm, or the TOML configuration of the BBS's current Linux release. Chosen before
+  // the start-up, which opens the caller's line as that host hands it over; read after.
   HostEnvironment env = HostEnvironment::FromProcess();
   env.current_directory = s.start_directory;
   BbsSourceChoice choice =
       ChooseBbsSource(s.config, LoadHostConfig(s.StartPath(kDoorConfigFile)), env, s.clock(), io);
+  s.host_toml = choice.host_toml;
+  StartDoor(s);
+
   io.DebugLine("BBS configuration: " + choice.source->Describe() + " (" + choice.reason + ")");
   s.bbs_source = std::move(choice.source);
   BbsSource& source = *s.bbs_source;
@@ -75,6 +77,7 @@ void LoadSession(Session& s) {
     io.LogLine("{debug}Reading User Record for " + s.caller_settings.name);
   }
   (void)LoadCallerSettings(s.files, CallerSettingsPath(s.start_directory), NowStamp(s.clock()), s.caller_settings);
+  s.saved_settings = s.caller_settings;
   if (s.config.debug) {
     const DateTimeRec d = StampToDateTime(s.caller_settings.last_user_date);
     io.LogLine("{debug}Converted LastUserDate " + IntToStr(d.year) + " " + IntToStr(d.month) + " " +

@@ -7,11 +7,13 @@
 #include "doorenv/session_start.h"
 #include "platform/free_memory.h"
 #include "platform/process_end.h"
+#include "platform/standard_streams.h"
 #include "session/terminal_detection.h"
 
 namespace plim {
 
-ConnectionRequest LineRequest(const DoorUser& user, const LineChoice& line, const ConnectionConfig& config) {
+ConnectionRequest LineRequest(const DoorUser& user, const LineChoice& line, const ConnectionConfig& config,
+                              bool stdio_is_telnet) {
   ConnectionRequest r;
   r.choice = config.choice;
   // Port 0 with a remote session (MX_USER.DAT names no port; /O forces remote) is the
@@ -42,8 +44,20 @@ ConnectionRequest LineRequest(const DoorUser& user, const LineChoice& line, cons
   }
   if (config.telnet >= 0) telnet = config.telnet == 1;
   else if (r.choice == ConnectionChoice::kSocket && line.kind != LineKind::kSocket) telnet = true;
+  else if (stdio_is_telnet && ResolveConnectionKind(r) == ConnectionKind::kStdio) telnet = true;
   r.telnet = telnet;
   return r;
+}
+
+bool CallerOnStandardStreams(Session& s) {
+  if (s.user.local_mode) return false;
+  switch (s.connection.kind()) {
+    case ConnectionKind::kStdio: return true;
+    case ConnectionKind::kSocket:
+    case ConnectionKind::kSerial: return false;
+    case ConnectionKind::kNone: break;  // not open yet: the one start-up would open
+  }
+  return ResolveConnectionKind(LineRequest(s.user, s.line, s.connection_config)) == ConnectionKind::kStdio;
 }
 
 void OpenCallerLine(Session& s) {
@@ -51,7 +65,7 @@ void OpenCallerLine(Session& s) {
   // A remote line without a port number (MX_USER.DAT with /O, DOOR32.SYS handles, stdio)
   // is the first port.
   if (s.user.com_port == 0) s.user.com_port = 1;
-  auto line = MakeConnection(LineRequest(s.user, s.line, s.connection_config));
+  auto line = MakeConnection(LineRequest(s.user, s.line, s.connection_config, s.host_toml));
   if (!line.ok()) {
     s.io.set_exit_code(exit_code::kBadSwitchOrPort);
     s.io.ErrorLog("Cannot Initialize Comport!", exit_code::kBadSwitchOrPort, true);
@@ -64,6 +78,16 @@ namespace {
 
 void DiscardReceived(DoorIo& io) {
   while (io.RemoteCharWaiting()) (void)io.ReadRemoteChar();
+}
+
+// plim.log, ERROR.LOG and plimuser.dat live in the start directory by default: a sysop
+// must learn at once that they cannot be written (the log line may be lost with them, so
+// standard error and the local screen have it too).
+void ReportUnwritableStartDirectory(Session& s) {
+  if (IsWritableDirectory(s.start_directory)) return;
+  s.io.ReportProblem("The start directory " + s.start_directory +
+                     " cannot be written: plim.log, ERROR.LOG and plimuser.dat (the callers' settings) "
+                     "would be lost - give the door's user write access to it");
 }
 
 }  // namespace
@@ -107,6 +131,7 @@ void StartDoor(Session& s) {
   // who typed it, on the terminal the door was started from. A start-up failure after
   // the drop file made the session remote stays off the caller's line (ERROR.LOG has it).
   if (parsed.action == StartAction::kShowUsage) s.user.local_mode = true;
+  s.drop_file = parsed.drop_file;
   if (s.line_chosen) s.line_chosen(s);
   switch (parsed.action) {
     case StartAction::kShowUsage: EndWithUsage(io, "plim");
@@ -115,16 +140,17 @@ void StartDoor(Session& s) {
   }
   OpenCallerLine(s);
   io.StartTimeCheck();
+  ReportUnwritableStartDirectory(s);
 
   ApplyNodeIdentity(s.node_control, s.user);
   io.PurgeInput();
   io.PurgeOutput();
   DetectTerminal(io);
-  WriteSessionStart(io, s.user, FreeHeapBytes(), io.DateText());
+  WriteSessionStart(io, s.user, s.drop_file, FreeHeapBytes(), io.DateText());
   if (!io.CarrierPresent()) EndProcess(exit_code::kNormal, "no carrier at start-up");
   AnsiQuestionLoop(s);
 
-  io.WriteLocalAt(61, 24, 0x08, FreeMemoryText(FreeHeapBytes()));
+  io.WriteLocalAt(61, 24, 0x08, AvailableMemoryText(FreeHeapBytes()));
   io.RemoveStatusLine();
   io.DrawStatusLine();
   s.console().set_attr(0x07);
@@ -132,6 +158,8 @@ void StartDoor(Session& s) {
   io.PurgeInput();
   io.PurgeOutput();
   io.ShowBanner();
+  // From here on the local screen mirrors the caller's: log lines would run into it.
+  io.set_log_on_console(false);
 }
 
 }  // namespace plim

@@ -21,8 +21,15 @@ namespace plim {
 
 // The request for the caller's connection: an explicit Connection key of plim.ini wins;
 // with "auto" the drop file's choice (DOOR32.SYS) decides, then the port's serial device,
-// else standard input/output.
-ConnectionRequest LineRequest(const DoorUser& user, const LineChoice& line, const ConnectionConfig& config);
+// else standard input/output. Telnet framing: the Telnet key when set; else on for a
+// DOOR32.SYS socket, and for standard input/output when `stdio_is_telnet` (the TOML host
+// hands a native door the caller's raw telnet stream on its PTY).
+ConnectionRequest LineRequest(const DoorUser& user, const LineChoice& line, const ConnectionConfig& config,
+                              bool stdio_is_telnet = false);
+
+// Whether the caller is on the door's own standard streams (a remote session on stdio), so
+// standard error would reach the caller's screen.
+bool CallerOnStandardStreams(Session& session);
 
 // Opens the caller's line for a remote session; a line that cannot be made is the fatal
 // ERROR.LOG entry "Cannot Initialize Comport!" (exit code 1).

@@ -31,13 +31,18 @@ std::string Collect(DoorIo& io) {
 
 void Report(DoorIo& io, const std::string& text, bool newline) { io.WriteCaseColoured(text, newline); }
 
-const char* CommLine(std::uint32_t comm_type) {
-  switch (comm_type) {
-    case 0: return "\xFE Using FOSSIL Comm Routines";
-    case 1: return "\xFE Using UART Comm Routines";
-    case 2: return "\xFE Using DIGIBOARD Comm Routines";
-    default: return nullptr;
+// The caller's line as it truly is here (the serial driver kinds of the node file have no
+// meaning on this system).
+std::string CommLine(DoorIo& io) {
+  const bool telnet = io.ChildConnection().telnet;
+  switch (io.connection().kind()) {
+    case ConnectionKind::kStdio:
+      return telnet ? "\xFE Using Telnet On Standard Input/Output" : "\xFE Using Standard Input/Output";
+    case ConnectionKind::kSocket: return telnet ? "\xFE Using Telnet Socket" : "\xFE Using Socket";
+    case ConnectionKind::kSerial: return "\xFE Using Serial Port";
+    case ConnectionKind::kNone: break;
   }
+  return {};
 }
 
 }  // namespace
@@ -138,7 +143,7 @@ DetectionFindings DetectTerminal(DoorIo& io) {
   io.OutLine("");
   Report(io, "\xFE " + MultitaskerName() + " Detected", true);
   if (remote) {
-    if (const char* line = CommLine(user.comm_type)) Report(io, line, false);
+    if (const std::string line = CommLine(io); !line.empty()) Report(io, line, false);
   }
   io.WaitSeconds(1);
   io.console().set_attr(0x07);

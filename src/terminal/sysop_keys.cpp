@@ -16,9 +16,9 @@ void DoorIo::SysopKey(std::uint8_t scan_code) {
     case scan::kF1 + 1:  // F2: shell
       user_.time_limit_on = false;
       user_.inactivity_on = false;
-      LogLine("SysOp Shelling To DOS");
+      LogLine("SysOp Shelling Out To The System Shell");
       if (hooks_.shell) hooks_.shell();
-      LogLine("SysOp Returned From DOS");
+      LogLine("SysOp Returned From The System Shell");
       user_.time_limit_on = true;
       user_.inactivity_on = true;
       break;
@@ -120,7 +120,7 @@ void DoorIo::ToggleHelpLine() {
   } else {
     DrawStatusLine();
   }
-  WriteLocalAt(61, 24, 0x08, "Free Memory: " + IntToStr(static_cast<std::int64_t>(FreeHeapBytes())));
+  WriteLocalAt(61, 24, 0x08, AvailableMemoryText(FreeHeapBytes()));
 }
 
 }  // namespace plim

@@ -57,7 +57,7 @@ TEST(HostDropFilesTest, DoorSysLineFourteenOfAnyLengthWithLineFeeds) {
   const std::string lines14[] = {
       std::string("\x9e\x10\x7d\x9d\x37\x2b\xb6\x82\x6b\xd8\x1d\x35\x42\x0a\x3f\xc1\x05", 17),
       std::string("abcdefghijklmno\n500", 19),    // the tail reads as a level
-      std::string("\n500\n1\nabcdefghijklmnop", 25),
+      std::string("\n500\n1\nabcdefghijklmnop", 23),
       std::string("abcdefghijklmnop\n\x01\x02\x03", 20),
       std::string(40, '\n'),
   };

@@ -74,7 +74,7 @@ TEST_F(SessionRemote, DoorSysDetectionMenuAndCarrierLoss) {
   const std::string shown = test::WithoutColours(caller.output());
   EXPECT_NE(shown.find("\xFE Screen Length Set To 30 Rows."), std::string::npos) << shown;
   EXPECT_NE(shown.find("\xFE ANSI Graphics Detected......."), std::string::npos);
-  EXPECT_NE(shown.find("\xFE Using UART Comm Routines"), std::string::npos);
+  EXPECT_NE(shown.find("\xFE Using Standard Input/Output"), std::string::npos);
   EXPECT_EQ(caller.output().find("[Y/N]"), std::string::npos);
   caller.Send("t");
   ASSERT_TRUE(caller.Expect("BlueWave Command: ")) << caller.Unread();

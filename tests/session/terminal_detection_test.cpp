@@ -59,8 +59,11 @@ TEST(TerminalDetection, ScriptedTerminals) {
     if (length_line) {
  EXPECT_NE(text.find("\xFE Screen Length Set To " + std::to_string(c.rows) + " Rows."), std::string::npos);
     }
-    EXPECT_NE(text.find("\xFE DOS / No Multi-Tasker Detected"), std::string::npos);
-    EXPECT_NE(text.find("\xFE Using UART Comm Routines"), std::string::npos);
+    // What is true here: the system and the kind of the caller's line.
+    EXPECT_NE(text.find("\xFE Linux Detected"), std::string::npos);
+    EXPECT_NE(text.find("\xFE Using Standard Input/Output"), std::string::npos);
+    EXPECT_EQ(text.find("DOS"), std::string::npos);
+    EXPECT_EQ(text.find("UART"), std::string::npos);
     // The probes go out in black on black.
     EXPECT_NE(line.output.find("\x1b[0;30m\x1b[!"), std::string::npos) << line.output;
   }

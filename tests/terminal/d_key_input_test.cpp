@@ -264,7 +264,7 @@ TEST(StatusLineTest, F1TogglesTheHelpLine) {
   rig.io->SysopKey(0x3B);
   EXPECT_EQ(rig.console.RowText(25),
             " F1:Toggle F2:Shell F3:Chat F4:          F5:-5 Min F6:+5 Min F9:Eject F10:Drop  ");
-  EXPECT_EQ(rig.console.RowText(24).substr(60, 13), "Free Memory: ");
+  EXPECT_EQ(rig.console.RowText(24).substr(60, 11), "Available: ");
   rig.io->SysopKey(0x3B);
   EXPECT_TRUE(rig.user.status_line_on);
   EXPECT_EQ(rig.console.RowText(25).substr(1, 5), "User:");
