@@ -5,6 +5,7 @@
 //
 // Hang-up (SIGHUP, SIGTERM) only sets the platform's hang-up flag: the door sees it as
 // carrier loss at its next carrier check and ends with exit code 3.
+#include <cstdio>
 #include <memory>
 #include <string>
 #include <vector>
@@ -16,6 +17,8 @@
 #include "platform/keyboard.h"
 #include "platform/process.h"
 #include "platform/signal_hangup.h"
+#include "platform/standard_streams.h"
+#include "session/information_request.h"
 #include "session/keyboard_slot.h"
 #include "session/session.h"
 #include "session/session_end.h"
@@ -72,14 +75,20 @@ struct SysopTerminal {
 }  // namespace
 
 int main(int argc, char** argv) {
+  std::vector<std::string> args(argv + 1, argv + argc);
+  if (auto text = plim::InformationRequestText(args)) {
+    std::fwrite(text->data(), 1, text->size(), stdout);
+    return 0;
+  }
   plim::InstallHangupSignals();
   auto clock = plim::MakeSystemClock();
   plim::Console console;
   plim::KeyboardSlot keyboard;
   plim::SystemProcessRunner runner;
-  std::vector<std::string> args(argv + 1, argv + argc);
   plim::Session session(plim::SessionServices{*clock, console, keyboard, runner}, std::move(args),
                         plim::CurrentDirectory());
+  session.usage_as_text = !plim::IsTerminalDescriptor(plim::kStandardInput) ||
+                          !plim::IsTerminalDescriptor(plim::kStandardOutput);
   SysopTerminal sysop{console, keyboard, nullptr, {}};
   session.line_chosen = [&sysop](plim::Session& s) { sysop.Attach(s); };
   return plim::RunDoor(session);

@@ -18,14 +18,21 @@ bool SameFile(int fd_a, int fd_b) {
   return a.st_dev == b.st_dev && a.st_ino == b.st_ino;
 }
 
-void WriteStandardError(std::string_view text) {
+namespace {
+
+void WriteAll(int fd, std::string_view text) {
   while (!text.empty()) {
-    const ssize_t n = write(kStandardError, text.data(), text.size());
+    const ssize_t n = write(fd, text.data(), text.size());
     if (n < 0 && errno == EINTR) continue;
     if (n <= 0) return;
     text.remove_prefix(static_cast<std::size_t>(n));
   }
 }
+
+}  // namespace
+
+void WriteStandardError(std::string_view text) { WriteAll(kStandardError, text); }
+void WriteStandardOutput(std::string_view text) { WriteAll(kStandardOutput, text); }
 
 bool IsWritableDirectory(std::string_view path) {
   const std::string p(path.empty() ? "." : path);

@@ -14,8 +14,9 @@ inline constexpr int kStandardError = 2;
 bool IsTerminalDescriptor(int fd);
 // Two descriptors are the same open file, device or socket (standard error on the line).
 bool SameFile(int fd_a, int fd_b);
-// Writes the text to standard error as it is (no buffering, errors ignored).
+// Writes the text to standard error / output as it is (no buffering, errors ignored).
 void WriteStandardError(std::string_view text);
+void WriteStandardOutput(std::string_view text);
 // The directory exists and this process may create files in it.
 bool IsWritableDirectory(std::string_view path);
 

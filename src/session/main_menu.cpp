@@ -152,7 +152,11 @@ void MenuLoop(Session& s) {
     // a stream of stray keys costs the caller's line a prompt each, not a screen.
     if (whole_menu) DrawMainMenu(s);
     else DrawMainMenuPrompt(s);
-    whole_menu = DispatchMainMenuKey(s, s.io.GetKey());
+    // After chat or the shell, the key the caller presses redraws the menu; it runs nothing.
+    s.io.hooks().redraw = [&s] { DrawMainMenu(s); };
+    const char key = s.io.GetKey();
+    s.io.hooks().redraw = nullptr;
+    whole_menu = DispatchMainMenuKey(s, key);
   }
   (void)SaveCallerSettings(s.files, CallerSettingsPath(s.start_directory), s.caller_settings);
   s.debug_trace.Close();

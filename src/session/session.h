@@ -126,6 +126,10 @@ class Session {
   // and what the sysop's shell needs of the sysop's terminal.
   std::function<void(Session&)> line_chosen;
   LocalTerminalHooks local_terminal;
+  // Set by main when the door was not started from a terminal: the usage screen (a bad or
+  // empty command line) is then printed as text on standard output and ends at once,
+  // instead of waiting for a key nobody can press.
+  bool usage_as_text = false;
 
   // The transfer entry points (SendFile, ReceiveFiles); exist from the session load on.
   FileTransfer& transfer() { return *transfer_; }

@@ -5,6 +5,7 @@
 #include "doorenv/door_io_screen.h"
 #include "doorenv/exit_codes.h"
 #include "doorenv/session_start.h"
+#include "doorenv/usage_screen.h"
 #include "platform/free_memory.h"
 #include "platform/process_end.h"
 #include "platform/standard_streams.h"
@@ -57,7 +58,9 @@ bool CallerOnStandardStreams(Session& s) {
     case ConnectionKind::kSerial: return false;
     case ConnectionKind::kNone: break;  // not open yet: the one start-up would open
   }
-  return ResolveConnectionKind(LineRequest(s.user, s.line, s.connection_config)) == ConnectionKind::kStdio;
+  DoorUser remote = s.user;
+  if (remote.com_port == 0) remote.com_port = 1;  // as OpenCallerLine does
+  return ResolveConnectionKind(LineRequest(remote, s.line, s.connection_config)) == ConnectionKind::kStdio;
 }
 
 void OpenCallerLine(Session& s) {
@@ -134,7 +137,12 @@ void StartDoor(Session& s) {
   s.drop_file = parsed.drop_file;
   if (s.line_chosen) s.line_chosen(s);
   switch (parsed.action) {
-    case StartAction::kShowUsage: EndWithUsage(io, "plim");
+    case StartAction::kShowUsage:
+      if (s.usage_as_text) {
+        WriteStandardOutput(UsageText("plim"));
+        EndProcess(io.exit_code(), "usage screen");
+      }
+      EndWithUsage(io, "plim");
     case StartAction::kFatal: EndStartup(io, *parsed.failure);
     case StartAction::kContinue: break;
   }

@@ -43,6 +43,9 @@ struct DoorIoHooks {
   std::function<void()> shell;
   std::function<void()> chat;
   std::function<std::string(const std::string&)> expand_macros;
+  // Draws the current screen again (the main menu sets it): run for the key that answers
+  // "Press Any Key To Redraw Screen" after chat or the shell.
+  std::function<void()> redraw;
   // A problem the sysop must see outside the door's screens (standard error, when the
   // caller is not on it): start-up failures and fatal errors.
   std::function<void(const std::string&)> tell_sysop;
@@ -226,6 +229,7 @@ class DoorIo : public LogSink {
   std::string log_file_ = "Plim.log";
   bool debug_ = false;
   bool log_on_console_ = true;
+  bool redraw_pending_ = false;  // chat or the shell asked for a key to redraw
 };
 
 // The pure colour-sequence builder: from attribute `last` to `cur` for `emulation`.

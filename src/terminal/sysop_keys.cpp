@@ -17,7 +17,10 @@ void DoorIo::SysopKey(std::uint8_t scan_code) {
       user_.time_limit_on = false;
       user_.inactivity_on = false;
       LogLine("SysOp Shelling Out To The System Shell");
-      if (hooks_.shell) hooks_.shell();
+      if (hooks_.shell) {
+        hooks_.shell();
+        redraw_pending_ = true;
+      }
       LogLine("SysOp Returned From The System Shell");
       user_.time_limit_on = true;
       user_.inactivity_on = true;
@@ -25,7 +28,10 @@ void DoorIo::SysopKey(std::uint8_t scan_code) {
     case scan::kF1 + 2:  // F3: chat
       if (!in_chat_) {
         LogLine("SysOp Chatting With Caller");
-        if (hooks_.chat) hooks_.chat();
+        if (hooks_.chat) {
+          hooks_.chat();
+          redraw_pending_ = true;
+        }
       }
       break;
     case scan::kF1 + 4:  // F5

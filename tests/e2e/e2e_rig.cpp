@@ -218,6 +218,7 @@ bool E2eDoor::Start(CallerLine line, const std::vector<std::string>& more_args) 
     o.socket_fd_in_child = setup_.door32_handle;
     o.socket_only = true;
   }
+  if (setup_.capture_stderr) o.stderr_path = tmp_.Sub("stderr.txt");
   return caller_.Start(BuildProgram("plim"), args, o);
 }
 
@@ -426,6 +427,11 @@ std::vector<std::string> E2eDoor::Subjects(const std::string& lower_name) const 
 
 std::string E2eDoor::Log() const {
   auto b = ReadWholeFile(JoinPath(start_dir_, "plim.log"));
+  return b.ok() ? Text(*b) : std::string();
+}
+
+std::string E2eDoor::StandardError() const {
+  auto b = ReadWholeFile(tmp_.Sub("stderr.txt"));
   return b.ok() ? Text(*b) : std::string();
 }
 

@@ -35,6 +35,7 @@ struct DoorSetup {
   bool qwk = true;                // QWK (qwktype=FALSE) or BlueWave (qwktype=TRUE)
   std::string extra_ini;          // more plim.ini lines
   int door32_handle = 5;          // the DOOR32.SYS socket descriptor
+  bool capture_stderr = false;    // the door's standard error goes to StandardError()
 };
 
 class E2eDoor {
@@ -81,6 +82,8 @@ class E2eDoor {
   std::vector<std::string> Subjects(const std::string& lower_name) const;
   // The door log.
   std::string Log() const;
+  // What the door wrote on its standard error (with capture_stderr).
+  std::string StandardError() const;
 
  private:
   Status Build();

@@ -1,0 +1,285 @@
+// End to end, the sysop's side: every start-up failure leaves one door-log line that names
+// the file, the host path and the fix (and standard error has it when the caller is not
+// on it); the log tells the nodes apart and says how each session ended; a caller's
+// changed settings survive a hang-up; stray keys cost the line a prompt, not a screen;
+// --help, /? and --version answer at once without a terminal.
+#include <gtest/gtest.h>
+
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+
+#include "e2e/e2e_rig.h"
+#include "e2e/e2e_text.h"
+#include "platform/dos_path.h"
+#include "doorenv/caller_settings.h"
+#include "platform/byte_codec.h"
+#include "platform/file.h"
+
+namespace plim::test {
+namespace {
+
+using std::chrono::seconds;
+
+std::string DoorSysText(const std::string& node, const std::string& level, const std::string& port = "COM1:") {
+  const std::vector<std::string> lines = {port, "38400", "8", node, "38400", "Y", "Y", "Y", "Y", "Jim Caller",
+                                          "Muffin Town", "555-0123", "555-0123", "", level, "1", "12/22/26",
+                                          "3600", "60", "GR", "24", "Y", "", "", "", "1"};
+  std::string t;
+  for (const auto& l : lines) t += l + "\r\n";
+  return t;
+}
+
+bool WriteText(const std::string& path, const std::string& text) {
+  return WriteWholeFile(path, Bytes(text.begin(), text.end())).ok();
+}
+
+// The line of the log that holds `text`, or empty.
+std::string LogLineWith(const std::string& log, const std::string& text) {
+  const std::size_t at = log.find(text);
+  if (at == std::string::npos) return {};
+  const std::size_t begin = log.rfind('\n', at);
+  const std::size_t end = log.find('\r', at);
+  return log.substr(begin == std::string::npos ? 0 : begin + 1, end - (begin == std::string::npos ? 0 : begin + 1));
+}
+
+struct FailureCase {
+  const char* name;
+  int exit_code;
+  std::vector<std::string> expected;  // each in the one log line
+  bool error_log;                     // ERROR.LOG gets a block too
+};
+
+// Each usual mistake of a set-up, on a door32 socket session (standard error is the
+// sysop's there) and with the caller on standard input/output (it is the caller's line).
+class StartupFailureTest : public ::testing::TestWithParam<FailureCase> {
+ protected:
+  // Makes the mistake named by the case in a door built from `setup`.
+  void Break(E2eDoor& door) {
+    const std::string name = GetParam().name;
+    if (name == "DropFileMissing") door.UseDropFile(door.Path("run/tmp/node01/Door.Sys"));
+    if (name == "NodeFileMissing") {
+      ASSERT_TRUE(RemoveFile(JoinPath(door.start_dir(), "NODE1.CTL")).ok());
+    }
+    if (name == "WorkDirectoryMissing") {
+      ASSERT_TRUE(RemoveTree(JoinPath(door.start_dir(), "work")).ok());
+    }
+    if (name == "Node256" || name == "LevelTooBig") {
+      const std::string path = door.Path("Door.Sys");
+      ASSERT_TRUE(WriteText(path, name == "Node256" ? DoorSysText("256", "10") : DoorSysText("1", "99999")));
+      door.UseDropFile(path);
+    }
+  }
+};
+
+INSTANTIATE_TEST_SUITE_P(
+    Mistakes, StartupFailureTest,
+    ::testing::Values(
+        FailureCase{"DropFileMissing", 2, {"Unable To Open ", "/run/tmp/node01/Door.Sys!", "host path ", "/D="}, true},
+        FailureCase{"NodeFileMissing", 6, {"NODE1.CTL NOT FOUND", "host path ", "plim-nodectl --node=1"}, true},
+        FailureCase{"WorkDirectoryMissing", 6, {"No work directory - create one: WorkDirectory=", "/work", "mkdir"}, false},
+        FailureCase{"Node256", 1, {"node \"256\" is not a node number 1-255"}, true},
+        FailureCase{"LevelTooBig", 1, {"DOOR.SYS line 15: security level \"99999\" is not a level 0-65535"}, true}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_P(StartupFailureTest, OneLogLineWithThePathAndTheFix) {
+  for (bool socket : {false, true}) {
+    SCOPED_TRACE(socket ? "door32 socket" : "stdio");
+    DoorSetup setup;
+    setup.capture_stderr = socket;
+    // Node, level and a missing drop file are about DOOR.SYS; the rest fail either way.
+    const std::string name = GetParam().name;
+    const bool door_sys_case = name == "DropFileMissing" || name == "Node256" || name == "LevelTooBig";
+    setup.drop = socket && !door_sys_case ? DropKind::kDoor32Socket : DropKind::kDoorSys;
+    if (socket && door_sys_case) setup.capture_stderr = true;
+    E2eDoor door(setup);
+    ASSERT_TRUE(door.ok()) << door.error();
+    Break(door);
+    ASSERT_TRUE(door.Start());
+    // The work directory is checked after the terminal detection: answer it.
+    if (name == "WorkDirectoryMissing") {
+      for (int probe = 0; probe < 2 && door.caller().Expect("\x1b[6n"); ++probe) door.caller().Send("\x1b[25;80R");
+    }
+    door.caller().Drain(std::chrono::milliseconds(300));
+    EXPECT_EQ(door.caller().Wait(seconds(20)), GetParam().exit_code) << Printable(door.caller().output());
+    const std::string log = door.Log();
+    const std::string line = LogLineWith(log, GetParam().expected.front());
+    ASSERT_FALSE(line.empty()) << log;
+    EXPECT_NE(line.find("PLIM [1] "), std::string::npos) << line;
+    for (const std::string& piece : GetParam().expected) EXPECT_NE(line.find(piece), std::string::npos) << line;
+    EXPECT_NE(log.find("END "), std::string::npos) << log;
+    EXPECT_NE(log.find("(exit code " + std::to_string(GetParam().exit_code) + ")"), std::string::npos) << log;
+    EXPECT_EQ(PathExistsOnDisk(JoinPath(door.start_dir(), "ERROR.LOG")) ||
+                  PathExistsOnDisk(JoinPath(door.start_dir(), "error.log")),
+              GetParam().error_log);
+    // Never on the caller's screen; on standard error when that is the sysop's.
+    EXPECT_EQ(door.caller().output().find(GetParam().expected.front()), std::string::npos);
+    if (setup.capture_stderr) {
+      const std::string err = door.StandardError();
+      EXPECT_EQ(err.rfind("plim: ", 0), 0u) << err;
+      EXPECT_NE(err.find(GetParam().expected.front()), std::string::npos) << err;
+    }
+  }
+}
+
+// A start directory the door cannot write loses plim.log and plimuser.dat: said at start-up
+// on standard error (the log cannot be written) while the session goes on.
+TEST(StartupReports, UnwritableStartDirectory) {
+  if (::geteuid() != 0) GTEST_SKIP() << "needs root to run the door as another user";
+  if (!PathExistsOnDisk("/usr/bin/setpriv")) GTEST_SKIP() << "setpriv missing";
+  DoorSetup setup;
+  setup.drop = DropKind::kDoor32Socket;
+  setup.capture_stderr = true;
+  E2eDoor door(setup);
+  ASSERT_TRUE(door.ok()) << door.error();
+  // The door runs as nobody: the work directory is its own, the start directory not.
+  ASSERT_EQ(::chmod(door.Path("").c_str(), 0755), 0);
+  ASSERT_EQ(::chmod(door.start_dir().c_str(), 0755), 0);
+  ASSERT_EQ(std::system(("chown -R nobody " + JoinPath(door.start_dir(), "work") + " && chmod -R a+rX " +
+                         door.Path("") + " && chmod a+r " + door.start_dir() + "/*")
+                            .c_str()),
+            0);
+  ScriptedCaller& caller = door.caller();
+  CallerOptions o;
+  o.working_dir = door.start_dir();
+  o.socket_fd_in_child = setup.door32_handle;
+  o.socket_only = true;
+  o.stderr_path = door.Path("stderr.txt");
+  ASSERT_TRUE(caller.Start("/usr/bin/setpriv",
+                           {"--reuid=nobody", "--regid=nogroup", "--clear-groups", BuildProgram("plim"),
+                            "/D=" + JoinPath(door.start_dir(), "DOOR32.SYS")},
+                           o));
+  ASSERT_TRUE(door.ReachMainMenu()) << Printable(caller.output());
+  caller.Send("Q");
+  EXPECT_EQ(caller.Wait(), 0);
+  EXPECT_NE(door.StandardError().find("plim: The start directory " + door.start_dir() + " cannot be written"),
+            std::string::npos)
+      << door.StandardError();
+}
+
+// The log serves a multi-node board: every line says the node, the first names the caller
+// and the drop file, the last how the session ended and with which exit code.
+TEST(SessionLog, FirstAndLastLinesOfEachWayToEnd) {
+  struct Case {
+    const char* name;
+    int exit_code;
+    const char* last;
+  } cases[] = {{"quit", 0, "END normal (exit code 0)"},
+               {"hangup", 3, "END carrier lost (exit code 3)"},
+               {"sighup", 3, "END SIGHUP from the BBS (exit code 3)"},
+               {"sigterm", 3, "END SIGTERM from the BBS (exit code 3)"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    E2eDoor door(DoorSetup{});
+    ASSERT_TRUE(door.ok()) << door.error();
+    ASSERT_TRUE(door.Start());
+    ASSERT_TRUE(door.ReachMainMenu()) << Printable(door.caller().output());
+    const std::string name = c.name;
+    if (name == "quit") door.caller().Send("Q");
+    if (name == "hangup") door.caller().Hangup();
+    if (name == "sighup") door.caller().Signal(SIGHUP);
+    if (name == "sigterm") door.caller().Signal(SIGTERM);
+    EXPECT_EQ(door.caller().Wait(), c.exit_code);
+    const std::string log = door.Log();
+    std::vector<std::string> lines;
+    for (std::size_t at = 0; at < log.size();) {
+      std::size_t end = log.find("\r\n", at);
+      if (end == std::string::npos) end = log.size();
+      lines.push_back(log.substr(at, end - at));
+      at = end + 2;
+    }
+    ASSERT_GE(lines.size(), 3u) << log;
+    for (const std::string& l : lines) EXPECT_NE(l.find(" PLIM [1] "), std::string::npos) << l;
+    EXPECT_NE(lines.front().find("BEGIN Jim Caller, drop file " + JoinPath(door.start_dir(), "DOOR.SYS")),
+              std::string::npos)
+        << lines.front();
+    EXPECT_NE(lines.back().find(c.last), std::string::npos) << log;
+  }
+}
+
+// Settings are written when the configuration menu comes back after a change: a caller
+// who changed his protocol and hung up finds it next call; one who changed nothing leaves
+// plimuser.dat as it was, byte for byte.
+TEST(CallerSettings, ChangeKeptAfterAHangupInTheConfigurationMenu) {
+  for (bool change : {true, false}) {
+    SCOPED_TRACE(change ? "changed" : "unchanged");
+    E2eDoor door(DoorSetup{});
+    ASSERT_TRUE(door.ok()) << door.error();
+    const Bytes before = door.SettingsFile();
+    ASSERT_TRUE(door.Start());
+    ASSERT_TRUE(door.ReachMainMenu()) << Printable(door.caller().output());
+    door.caller().Send("C");
+    ASSERT_TRUE(door.caller().Expect("Configure Command: ")) << Printable(door.caller().Unread());
+    if (change) {
+      door.caller().Send("S");
+      ASSERT_TRUE(door.caller().Expect("Modem")) << Printable(door.caller().Unread());
+      door.caller().Send("Y");
+      ASSERT_TRUE(door.caller().Expect("Configure Command: ")) << Printable(door.caller().Unread());
+    }
+    door.caller().Hangup();
+    EXPECT_EQ(door.caller().Wait(), 3);
+    const Bytes after = door.SettingsFile();
+    if (!change) {
+      EXPECT_EQ(after, before);
+      continue;
+    }
+    ASSERT_GE(after.size(), kUserSettingsSize);
+    EXPECT_EQ(DecodeUserSettings(after.data()).protocol, 2);  // Ymodem
+    EXPECT_TRUE(DecodeUserSettings(after.data()).IsTagged(1));
+  }
+}
+
+// A stray key at the main menu draws the prompt again, not the menu: 10,000 of them cost
+// the caller's line at most a prompt (with its cursor move) each.
+TEST(MainMenuKeys, TenThousandInvalidKeysCostAPromptEach) {
+  E2eDoor door(DoorSetup{});
+  ASSERT_TRUE(door.ok()) << door.error();
+  ASSERT_TRUE(door.Start());
+  ASSERT_TRUE(door.ReachMainMenu()) << Printable(door.caller().output());
+  door.caller().Drain(std::chrono::milliseconds(200));
+  const std::size_t start = door.caller().output().size();
+  constexpr int kKeys = 10000;
+  for (int sent = 0; sent < kKeys; sent += 500) {
+    door.caller().Send(std::string(500, 'x'));
+    door.caller().Drain(std::chrono::milliseconds(20));
+  }
+  door.caller().Send("T");  // a command: the whole menu, with the other prompt
+  ASSERT_TRUE(door.caller().Expect("BlueWave Command: ", seconds(30))) << Printable(door.caller().Unread());
+  const std::size_t used = door.caller().output().size() - start;
+  const std::size_t prompt = std::string("\x1b[19;5HQWK Command: ").size();
+  EXPECT_LE(used, kKeys * (prompt + 8) + 4000) << used;
+  EXPECT_GE(used, kKeys * prompt);  // every key was answered
+  door.caller().Send("Q");
+  EXPECT_EQ(door.caller().Wait(), 0);
+  // Q says goodbye and leaves the caller's terminal in its plain colours.
+  const std::string tail = door.caller().output().substr(door.caller().output().size() - 200);
+  EXPECT_NE(tail.find("Goodbye, Jim!"), std::string::npos) << Printable(tail);
+  EXPECT_NE(tail.rfind("\x1b[0m"), std::string::npos);
+}
+
+// Without a terminal, --help, /? and --version print on standard output and end at once.
+TEST(CommandLineManners, HelpAndVersionAnswerAtOnceWithoutATerminal) {
+  TempDir dir;
+  for (const char* arg : {"--help", "/?", "--version", "-?"}) {
+    SCOPED_TRACE(arg);
+    const std::string out = dir.Sub("out.txt");
+    const auto t0 = std::chrono::steady_clock::now();
+    const int rc = std::system(("cd " + dir.path() + " && " + BuildProgram("plim") + " '" + arg + "' </dev/null >" +
+                                out + " 2>&1")
+                                   .c_str());
+    EXPECT_LT(std::chrono::steady_clock::now() - t0, seconds(5));
+    EXPECT_TRUE(WIFEXITED(rc));
+    EXPECT_EQ(WEXITSTATUS(rc), 0);
+    auto text = ReadWholeFile(out);
+    ASSERT_TRUE(text.ok());
+    const std::string s(text->begin(), text->end());
+    EXPECT_NE(s.find(std::string(arg) == "--version" ? "plim 2.00" : "/D={Node Work Path}"), std::string::npos) << s;
+    // Nothing of a session: no log in the directory it ran in.
+    EXPECT_FALSE(PathExistsOnDisk(dir.Sub("plim.log")));
+  }
+}
+
+}  // namespace
+}  // namespace plim::test
