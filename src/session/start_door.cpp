@@ -68,10 +68,18 @@ void OpenCallerLine(Session& s) {
   // A remote line without a port number (MX_USER.DAT with /O, DOOR32.SYS handles, stdio)
   // is the first port.
   if (s.user.com_port == 0) s.user.com_port = 1;
-  auto line = MakeConnection(LineRequest(s.user, s.line, s.connection_config, s.host_toml));
+  const ConnectionRequest request = LineRequest(s.user, s.line, s.connection_config, s.host_toml);
+  auto line = MakeConnection(request);
   if (!line.ok()) {
     s.io.set_exit_code(exit_code::kBadSwitchOrPort);
-    s.io.ErrorLog("Cannot Initialize Comport!", exit_code::kBadSwitchOrPort, true);
+    if (ResolveConnectionKind(request) == ConnectionKind::kSocket && request.socket_fd >= 0) {
+      s.io.ErrorLog("The caller's socket " + IntToStr(request.socket_fd) + " named by " + s.drop_file +
+                        " is not an open socket - the BBS must start the door with the caller's socket "
+                        "left open (not close-on-exec)",
+                    exit_code::kBadSwitchOrPort, true);
+    }
+    s.io.ErrorLog("Cannot Initialize Comport!", exit_code::kBadSwitchOrPort, true,
+                  "Cannot Initialize Comport! - " + line.status().ToString());
   }
   s.connection.Set(std::move(*line));
   (void)s.io.OpenComm();

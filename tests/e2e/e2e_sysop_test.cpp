@@ -66,6 +66,11 @@ class StartupFailureTest : public ::testing::TestWithParam<FailureCase> {
     if (name == "WorkDirectoryMissing") {
       ASSERT_TRUE(RemoveTree(JoinPath(door.start_dir(), "work")).ok());
     }
+    if (name == "SocketNotOpen") {
+      const std::string path = door.Path("door32.sys");
+      ASSERT_TRUE(WriteText(path, "2\n9\n38400\nMaximus\n1\nJim Caller\nJim Caller\n10\n60\nANSI\n1\n"));
+      door.UseDropFile(path);
+    }
     if (name == "Node256" || name == "LevelTooBig") {
       const std::string path = door.Path("Door.Sys");
       ASSERT_TRUE(WriteText(path, name == "Node256" ? DoorSysText("256", "10") : DoorSysText("1", "99999")));
@@ -81,17 +86,21 @@ INSTANTIATE_TEST_SUITE_P(
         FailureCase{"NodeFileMissing", 6, {"NODE1.CTL NOT FOUND", "host path ", "plim-nodectl --node=1"}, true},
         FailureCase{"WorkDirectoryMissing", 6, {"No work directory - create one: WorkDirectory=", "/work", "mkdir"}, false},
         FailureCase{"Node256", 1, {"node \"256\" is not a node number 1-255"}, true},
-        FailureCase{"LevelTooBig", 1, {"DOOR.SYS line 15: security level \"99999\" is not a level 0-65535"}, true}),
+        FailureCase{"LevelTooBig", 1, {"DOOR.SYS line 15: security level \"99999\" is not a level 0-65535"}, true},
+        FailureCase{"SocketNotOpen", 1, {"The caller's socket 9 named by ", "door32.sys is not an open socket", "not close-on-exec"}, true}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_P(StartupFailureTest, OneLogLineWithThePathAndTheFix) {
   for (bool socket : {false, true}) {
     SCOPED_TRACE(socket ? "door32 socket" : "stdio");
+    // A DOOR32.SYS naming a socket is a socket session: its standard streams are the BBS's.
+    if (!socket && std::string(GetParam().name) == "SocketNotOpen") continue;
     DoorSetup setup;
     setup.capture_stderr = socket;
     // Node, level and a missing drop file are about DOOR.SYS; the rest fail either way.
     const std::string name = GetParam().name;
-    const bool door_sys_case = name == "DropFileMissing" || name == "Node256" || name == "LevelTooBig";
+    const bool door_sys_case =
+        name == "DropFileMissing" || name == "Node256" || name == "LevelTooBig" || name == "SocketNotOpen";
     setup.drop = socket && !door_sys_case ? DropKind::kDoor32Socket : DropKind::kDoorSys;
     if (socket && door_sys_case) setup.capture_stderr = true;
     E2eDoor door(setup);
