@@ -18,6 +18,19 @@ std::string Cut(const std::string& s, std::size_t n) { return s.substr(0, n); }
 
 }  // namespace
 
+bool LocalCallerHasLastUserRecord(const BbsSource& source, Session& s) {
+  if (TryLoadLastUser(source, s.bbs, s.user.node) || !s.bbs.last_user) {
+    s.bbs.last_user.reset();
+    return false;
+  }
+  const LastUserRecord& r = *s.bbs.last_user;
+  const std::string caller = UpperCase(s.user.user_name);
+  const bool same = !caller.empty() && (UpperCase(r.name) == caller || UpperCase(r.alias) == caller ||
+                                        (!s.user.alias.empty() && UpperCase(r.alias) == UpperCase(s.user.alias)));
+  if (!same) s.bbs.last_user.reset();
+  return same;
+}
+
 void LoadDoorSettings(Session& s) {
   const std::string ini = s.StartPath(kDoorConfigFile);
   s.config = LoadDoorConfig(ini, s.start_directory);
@@ -65,6 +78,13 @@ void LoadSession(Session& s) {
     name = s.bbs.last_user->name;
     alias = s.bbs.last_user->alias;
     level = static_cast<std::int16_t>(s.bbs.last_user->access_level);
+  } else if (LocalCallerHasLastUserRecord(source, s)) {
+    // A local logon on the BBS (COM0) still wrote the node's last-user record for this
+    // caller: his keys and last-read slot are there, not those of slot 0.
+    name = s.bbs.last_user->name;
+    alias = s.bbs.last_user->alias;
+    level = static_cast<std::int16_t>(s.bbs.last_user->access_level);
+    io.DebugLine("Local logon with the node's last-user record of " + name);
   } else {
     name = s.user.user_name;
     alias = s.user.user_name;

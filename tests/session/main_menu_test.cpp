@@ -243,6 +243,32 @@ TEST(SessionLoad, LocalStartWithoutDropFileIsTheSysop) {
   EXPECT_EQ(rig.session->caller_settings.level, 500);
 }
 
+// A local logon on the BBS (COM0) still has the node's last-user record written for the
+// caller: his keys and last-read slot come from it; a record of someone else is not used.
+TEST(SessionLoad, LocalLogonUsesTheNodesLastUserRecordOfThatCaller) {
+  for (const char* recorded : {"Jim Caller", "Someone Else"}) {
+    SCOPED_TRACE(recorded);
+    SessionRig rig;
+    rig.Build(AreasDescription(1, std::string("lastuser 1\n  name ") + recorded +
+                                      "\n  alias Jimmy\n  level 30\n  keys AB\n  slot 7\n"));
+    rig.Load();
+    const Session& s = *rig.session;
+    EXPECT_TRUE(s.user.local_mode);
+    if (std::string(recorded) == "Jim Caller") {
+      ASSERT_TRUE(s.bbs.last_user.has_value());
+      EXPECT_EQ(s.bbs.LastReadSlot(), 7u);
+      EXPECT_NE(s.bbs.CallerKeys(), 0u);
+      EXPECT_EQ(s.caller_settings.alias, "Jimmy");
+      EXPECT_EQ(s.caller_settings.level, 30);
+    } else {
+      EXPECT_FALSE(s.bbs.last_user.has_value());
+      EXPECT_EQ(s.bbs.LastReadSlot(), 0u);
+      EXPECT_EQ(s.caller_settings.name, "Jim Caller");
+      EXPECT_EQ(s.caller_settings.level, 10);
+    }
+  }
+}
+
 TEST(SessionLoad, DebugTraceWritesDebugTxt) {
   SessionRig rig;
   rig.Build(AreasDescription(1), "Debug=TRUE\n");
