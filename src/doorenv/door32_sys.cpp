@@ -77,7 +77,10 @@ std::optional<StartupFailure> ParseDoor32Sys(std::string_view content, DoorUser&
     if (auto minutes = ReadFieldNumber(*s, -32768, 65535)) user.SetMinutesLeft(static_cast<std::int32_t>(*minutes));
   }
   if (auto s = f.Line(10)) {
-    if (auto e = EmulationOf(*s)) user.emulation = *e;
+    if (auto e = EmulationOf(*s)) {
+      user.emulation = *e;
+      user.drop_file_emulation = *e;
+    }
   }
   if (auto s = f.Line(11)) {
     auto node = ReadFieldNumber(*s, doorenv::kMinNode, doorenv::kMaxNode);

@@ -59,7 +59,10 @@ std::optional<StartupFailure> ParseDorinfo(std::string_view content, std::string
   }
   if (auto s = f.Line(9)) user.city = Cut(TrimBlanks(*s), 40);
   if (auto s = f.Line(10)) {
-    if (auto g = ReadFieldNumber(*s, 0, 255)) user.emulation = static_cast<Emulation>(*g);
+    if (auto g = ReadFieldNumber(*s, 0, 255)) {
+      user.emulation = static_cast<Emulation>(*g);
+      if (*g <= 4) user.drop_file_emulation = static_cast<Emulation>(*g);
+    }
   }
   if (auto s = f.Line(11)) {
     // Refused rather than left at the default, which is the sysop's level.

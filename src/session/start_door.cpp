@@ -164,6 +164,11 @@ void StartDoor(Session& s) {
   DetectTerminal(io);
   WriteSessionStart(io, s.user, s.drop_file, FreeHeapBytes(), io.DateText());
   if (!io.CarrierPresent()) EndProcess(exit_code::kNormal, "no carrier at start-up");
+  // A terminal that answered no probe: the drop file's word on it wins over a question.
+  if (s.user.emulation == Emulation::kAscii && s.user.drop_file_emulation) {
+    s.user.emulation = *s.user.drop_file_emulation;
+    io.LogLine("Terminal Emulation...: " + EmulationName(s.user.emulation).value_or("?") + " (from the drop file)");
+  }
   AnsiQuestionLoop(s);
 
   io.WriteLocalAt(61, 24, 0x08, AvailableMemoryText(FreeHeapBytes()));
