@@ -53,6 +53,8 @@ void DoorIo::SysopKey(std::uint8_t scan_code) {
       break;
     case scan::kF1 + 8:  // F9: eject
       LogLine("SysOp Ejected Caller From The Program");
+      OutLine("");
+      OutLine("The SysOp has ended your time in this door. Returning you to the BBS...");
       exit_code_ = 0;
       EndProcess(0, "sysop eject");
     case scan::kF10:

@@ -186,6 +186,9 @@ TEST(SysopKeyTest, F9EjectsWithZeroAndLeavesTheLine) {
   EXPECT_EQ(ExitCodeOf([&] { rig.io->GetKey(); }), 0);
   EXPECT_TRUE(rig.conn.carrier);
   EXPECT_EQ(rig.conn.dtr_log, "");
+  // The caller is told why the door ended under him.
+  EXPECT_NE(rig.conn.output.find("The SysOp has ended your time in this door. Returning you to the BBS..."),
+            std::string::npos);
 }
 
 TEST(SysopKeyTest, F10HangsUpARemoteCallerAndEndsWithZero) {
