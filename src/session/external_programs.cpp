@@ -20,7 +20,10 @@ std::string FindProgram(DoorIo& io, std::string_view name, std::string_view path
   }
   if (found) return *found;
   io.OutLine(" Please advise SYSOP " + std::string(name) + " is missing.");
-  io.ErrorLog("ERROR : Cannot find " + std::string(name), 255, true);
+  io.ErrorLog("ERROR : Cannot find " + std::string(name), 255, true,
+              "ERROR : Cannot find " + std::string(name) +
+                  " on PATH - install it, or name the program in plim.ini (zipcompress, zipuncompress, "
+                  "arjcompress, lhacompress, rarcompress); plim-check --ini plim.ini checks them");
   return {};  // not reached: the fatal entry ends the door
 }
 

@@ -292,3 +292,76 @@ TEST(CommandLineManners, HelpAndVersionAnswerAtOnceWithoutATerminal) {
 
 }  // namespace
 }  // namespace plim::test
+
+namespace plim::test {
+namespace {
+
+// plim-check's exit code and output for a door installation.
+struct CheckRun {
+  int exit_code = -1;
+  std::string output;
+};
+
+CheckRun RunCheck(const E2eDoor& door, const std::string& ini, const std::string& more, const std::string& as = "") {
+  const std::string out = door.Path("check.txt");
+  const std::string cmd = "cd " + door.start_dir() + " && env -u MAX_INSTALL_PATH -u MAXIMUS " + as +
+                          BuildProgram("plim-check") + " --ini " + ini + " " + more + " >" + out + " 2>&1";
+  const int rc = std::system(cmd.c_str());
+  CheckRun r;
+  r.exit_code = WIFEXITED(rc) ? WEXITSTATUS(rc) : -1;
+  auto text = ReadWholeFile(out);
+  if (text.ok()) r.output.assign(text->begin(), text->end());
+  return r;
+}
+
+// plim-check says non-zero, one "!!" line each, for everything the door would stop on.
+TEST(PlimCheck, ExitsNonZeroForEachThingTheDoorWouldStopOn) {
+  E2eDoor door(DoorSetup{});
+  ASSERT_TRUE(door.ok()) << door.error();
+  const std::string ini = JoinPath(door.start_dir(), "plim.ini");
+  CheckRun good = RunCheck(door, ini, "--node 1");
+  EXPECT_EQ(good.exit_code, 0) << good.output;
+  EXPECT_EQ(good.output.find("!!"), std::string::npos) << good.output;
+  EXPECT_NE(good.output.find("Work directory    : "), std::string::npos) << good.output;
+
+  CheckRun no_node = RunCheck(door, ini, "--node 2");
+  EXPECT_EQ(no_node.exit_code, 1) << no_node.output;
+  EXPECT_NE(no_node.output.find("NODE2.CTL not found: the door ends with exit code 6 - write it with plim-nodectl --node=2"),
+            std::string::npos)
+      << no_node.output;
+
+  auto text = ReadWholeFile(ini);
+  ASSERT_TRUE(text.ok());
+  std::string broken(text->begin(), text->end());
+  broken.replace(broken.find("zipcompress=7z"), 14, "zipcompress=no-such-zip");
+  const std::string broken_ini = JoinPath(door.start_dir(), "broken.ini");
+  ASSERT_TRUE(WriteText(broken_ini, broken));
+  CheckRun no_zip = RunCheck(door, broken_ini, "");
+  EXPECT_EQ(no_zip.exit_code, 1) << no_zip.output;
+  EXPECT_NE(no_zip.output.find("!! zipcompress=no-such-zip: no such program on PATH"), std::string::npos)
+      << no_zip.output;
+
+  ASSERT_TRUE(RemoveTree(JoinPath(door.start_dir(), "work")).ok());
+  CheckRun no_work = RunCheck(door, ini, "");
+  EXPECT_EQ(no_work.exit_code, 1) << no_work.output;
+  EXPECT_NE(no_work.output.find("!! WorkDirectory=" + JoinPath(door.start_dir(), "work")), std::string::npos)
+      << no_work.output;
+  EXPECT_NE(no_work.output.find("does not exist: the door ends with exit code 6 - mkdir it"), std::string::npos);
+  ASSERT_TRUE(MakeDirectories(JoinPath(door.start_dir(), "work")).ok());
+
+  // A start directory the door's user cannot write (checked as that user).
+  if (::geteuid() == 0 && PathExistsOnDisk("/usr/bin/setpriv")) {
+    ASSERT_EQ(std::system(("chmod -R a+rX " + door.Path("") + " && chown -R nobody " +
+                           JoinPath(door.start_dir(), "work"))
+                              .c_str()),
+              0);
+    CheckRun read_only = RunCheck(door, ini, "", "/usr/bin/setpriv --reuid=nobody --regid=nogroup --clear-groups ");
+    EXPECT_EQ(read_only.exit_code, 1) << read_only.output;
+    EXPECT_NE(read_only.output.find("!! start directory " + door.start_dir() + " cannot be written"),
+              std::string::npos)
+        << read_only.output;
+  }
+}
+
+}  // namespace
+}  // namespace plim::test
