@@ -85,6 +85,9 @@ void DoorIo::OutText(std::string_view s) {
   } else {
     user_.online = false;
   }
+  // The status line's row is the sysop's: text the caller's screen has there (a box's
+  // shadow on row 25) is not written over it locally.
+  if (user_.status_line_on && console_.cursor_y() > user_.window_bottom) return;
   console_.PutText(s);
   console_.Flush();
 }

@@ -67,10 +67,15 @@ void DoorIo::SysopKey(std::uint8_t scan_code) {
   }
 }
 
+// The minutes go into the status line's right end (over "Port: ... (F1 : Help)"), where
+// the next status line drawn replaces them: on the row above they were left standing on the
+// caller's mirrored screen.
 void DoorIo::ShowMinutesLeft() {
-  const int row = user_.screen_rows - 1;
-  WriteLocalAt(2, row, 0x0B, "Minutes Left:");
-  WriteLocalAt(16, row, 0x0F, PadRight(IntToStr(user_.minutes_left), ' ', 62));
+  if (!user_.status_line_on) return;
+  const int row = user_.screen_rows;
+  console_.WriteAt(60, row, 0x1F, std::string(21, ' '));
+  console_.WriteAt(60, row, 0x1B, "Minutes Left: " + IntToStr(user_.minutes_left));
+  console_.Flush();
 }
 
 void DoorIo::DrawStatusLine() {

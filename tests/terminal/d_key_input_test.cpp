@@ -170,8 +170,17 @@ TEST_P(FiveMinuteKeysTest, StayWithinBounds) {
   rig.io->SysopKey(GetParam().scan_code);
   EXPECT_EQ(rig.user.seconds_left, GetParam().after);
   EXPECT_EQ(rig.user.minutes_left, GetParam().after / 60);
-  EXPECT_EQ(rig.console.RowText(24).substr(1, 13), "Minutes Left:");
-  EXPECT_EQ(rig.console.RowTextTrimmed(24).substr(15), std::to_string(GetParam().after / 60));
+  rig.io->DrawStatusLine();
+  const std::string mirrored = rig.console.RowText(24);
+  rig.io->SysopKey(GetParam().scan_code == 0x3F ? 0x40 : 0x3F);  // and back
+  rig.io->SysopKey(GetParam().scan_code);
+  // On the status line, never on the caller's rows; the next status line replaces it.
+  EXPECT_EQ(rig.console.RowTextTrimmed(25).substr(59), "Minutes Left: " + std::to_string(rig.user.minutes_left));
+  EXPECT_EQ(rig.console.RowText(24), mirrored);
+  rig.io->SysopKey(0x41);  // F7 twice: off and on again, no digits left standing
+  rig.io->SysopKey(0x41);
+  EXPECT_EQ(rig.console.RowTextTrimmed(25).substr(59), "Port: 1  (F1 : Help)");
+  EXPECT_EQ(rig.console.RowText(24), mirrored);
 }
 
 INSTANTIATE_TEST_SUITE_P(Bounds, FiveMinuteKeysTest,
