@@ -130,6 +130,20 @@ void AnsiQuestionLoop(Session& s) {
   }
 }
 
+void UseCallerCharset(Session& s, const DetectionFindings& found) {
+  // AVATAR sends attribute bytes inline: they are no text to translate.
+  const Emulation e = s.user.emulation;
+  const bool translatable = !s.user.local_mode && e != Emulation::kAvatar;
+  bool utf8 = false;
+  switch (s.connection_config.charset) {
+    case CharsetChoice::kUtf8: utf8 = translatable; break;
+    case CharsetChoice::kCp437: break;
+    case CharsetChoice::kAuto: utf8 = translatable && found.utf8 && e != Emulation::kAscii; break;
+  }
+  s.io.set_caller_charset(utf8 ? CallerCharset::kUtf8 : CallerCharset::kCp437);
+  if (!s.user.local_mode) s.io.LogLine(std::string("Character Set........: ") + (utf8 ? "UTF-8" : "CP437"));
+}
+
 void StartDoor(Session& s) {
   DoorIo& io = s.io;
   io.set_exit_code(0);
@@ -161,7 +175,7 @@ void StartDoor(Session& s) {
   ApplyNodeIdentity(s.node_control, s.user);
   io.PurgeInput();
   io.PurgeOutput();
-  DetectTerminal(io);
+  const DetectionFindings found = DetectTerminal(io, s.connection_config.charset == CharsetChoice::kAuto);
   WriteSessionStart(io, s.user, s.drop_file, FreeHeapBytes(), io.DateText());
   if (!io.CarrierPresent()) EndProcess(exit_code::kNormal, "no carrier at start-up");
   // A terminal that answered no probe: the drop file's word on it wins over a question.
@@ -170,6 +184,7 @@ void StartDoor(Session& s) {
     io.LogLine("Terminal Emulation...: " + EmulationName(s.user.emulation).value_or("?") + " (from the drop file)");
   }
   AnsiQuestionLoop(s);
+  UseCallerCharset(s, found);
 
   io.WriteLocalAt(61, 24, 0x08, AvailableMemoryText(FreeHeapBytes()));
   io.RemoveStatusLine();

@@ -15,6 +15,7 @@
 #include "platform/connection.h"
 #include "platform/status.h"
 #include "session/session.h"
+#include "session/terminal_detection.h"
 #include "terminal/door_user.h"
 
 namespace plim {
@@ -38,6 +39,11 @@ void OpenCallerLine(Session& session);
 // Asks about ANSI while the emulation is ASCII: Y turns ANSI on, N keeps ASCII, any other
 // key runs the detection again after 5 seconds.
 void AnsiQuestionLoop(Session& session);
+
+// The caller's character set, once the emulation is settled: Charset=utf8 or cp437 of
+// plim.ini, or with auto what the UTF-8 probe found (only for an ANSI-type terminal).
+// Never UTF-8 for AVATAR (its attribute bytes) or a local session.
+void UseCallerCharset(Session& session, const DetectionFindings& found);
 
 void StartDoor(Session& session);
 

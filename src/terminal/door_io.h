@@ -32,6 +32,7 @@
 #include "platform/console.h"
 #include "platform/dos_path.h"
 #include "platform/keyboard.h"
+#include "terminal/caller_charset.h"
 #include "terminal/door_user.h"
 #include "terminal/screen_colours.h"
 
@@ -80,6 +81,9 @@ class DoorIo : public LogSink {
   void set_in_chat(bool on) { in_chat_ = on; }
   bool driver_is_bnu() const { return driver_is_bnu_; }
   ScreenColours& colours() { return colours_; }
+  // The caller's terminal's character set: screens go out in it (start-up decides).
+  CallerCharset caller_charset() const { return caller_charset_; }
+  void set_caller_charset(CallerCharset c) { caller_charset_ = c; }
   const ScreenColours& colours() const { return colours_; }
 
   // The banner's three identity lines; the first four letters of the name tag log lines.
@@ -230,6 +234,7 @@ class DoorIo : public LogSink {
   bool debug_ = false;
   bool log_on_console_ = true;
   bool redraw_pending_ = false;  // chat or the shell asked for a key to redraw
+  CallerCharset caller_charset_ = CallerCharset::kCp437;
 };
 
 // The pure colour-sequence builder: from attribute `last` to `cur` for `emulation`.

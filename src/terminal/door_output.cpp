@@ -69,7 +69,7 @@ std::string DoorIo::ColorCodeFor() const {
 
 void DoorIo::SendRemote(std::string_view s) {
   if (Remote() && CarrierPresent()) {
-    connection_.Send(s);
+    connection_.Send(ToCallerCharset(s, caller_charset_));
   } else {
     user_.online = false;
   }
@@ -81,7 +81,7 @@ void DoorIo::OutText(std::string_view s) {
   if (s.empty()) return;
   // Carrier is tested once for the whole text; the caller gets it in one write.
   if (CarrierPresent()) {
-    if (Remote()) connection_.Send(s);
+    if (Remote()) connection_.Send(ToCallerCharset(s, caller_charset_));
   } else {
     user_.online = false;
   }

@@ -229,6 +229,10 @@ bool E2eDoor::ReachMainMenu(bool answer_probe) {
     caller_.Send("\x1b[25;80R");
     if (!caller_.Expect("\x1b[6n")) return false;
     caller_.Send("\x1b[25;80R");
+    // The UTF-8 probe: one two-byte character after a CR. A UTF-8 terminal is in column 2
+    // after it, a CP437 one in column 3.
+    if (!caller_.Expect("\x1b[6n")) return false;
+    caller_.Send(setup_.utf8_terminal ? "\x1b[25;2R" : "\x1b[25;3R");
   } else {
     if (!caller_.Expect("force ANSI graphics on? [Y/N] ", std::chrono::seconds(15))) return false;
     caller_.Send("Y");

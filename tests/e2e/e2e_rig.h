@@ -36,6 +36,7 @@ struct DoorSetup {
   std::string extra_ini;          // more plim.ini lines
   int door32_handle = 5;          // the DOOR32.SYS socket descriptor
   bool capture_stderr = false;    // the door's standard error goes to StandardError()
+  bool utf8_terminal = false;     // ReachMainMenu answers the UTF-8 probe as a UTF-8 terminal
 };
 
 class E2eDoor {
@@ -58,8 +59,9 @@ class E2eDoor {
   bool Start(CallerLine line = CallerLine::kSocketPair, const std::vector<std::string>& more_args = {});
   ScriptedCaller& caller() { return caller_; }
 
-  // Waits for the ANSI cursor probe and answers it with a cursor report of 25 rows (true),
-  // or lets it pass unanswered (false); then waits for "Command: " of the main menu.
+  // Waits for the ANSI cursor probes and answers them with cursor reports of 25 rows and the
+  // UTF-8 probe as the setup's terminal would (true), or lets them pass unanswered (false);
+  // then waits for "Command: " of the main menu.
   bool ReachMainMenu(bool answer_probe = true);
 
   // Runs `argv` (rz, sz, ...) in `cwd` with the caller's line as its standard input and

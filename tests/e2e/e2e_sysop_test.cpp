@@ -365,3 +365,69 @@ TEST(PlimCheck, ExitsNonZeroForEachThingTheDoorWouldStopOn) {
 
 }  // namespace
 }  // namespace plim::test
+
+namespace plim::test {
+namespace {
+
+// A caller whose terminal answers the UTF-8 probe as a UTF-8 terminal gets the door's
+// screens in UTF-8 (box characters as their UTF-8 forms, no raw CP437 byte); one that
+// answers as a CP437 terminal gets CP437. Charset= in plim.ini overrides the probe.
+TEST(CallerCharset, Utf8TerminalGetsUtf8ScreensCp437TerminalCp437) {
+  struct Case {
+    const char* name;
+    bool utf8_terminal;
+    const char* ini;
+    bool utf8;
+  } cases[] = {{"utf8 terminal", true, "", true},
+               {"cp437 terminal", false, "", false},
+               {"forced cp437", true, "Charset=cp437\n", false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    DoorSetup setup;
+    setup.utf8_terminal = c.utf8_terminal;
+    setup.extra_ini = c.ini;
+    E2eDoor door(setup);
+    ASSERT_TRUE(door.ok()) << door.error();
+    if (std::string(c.ini).empty()) {
+      ASSERT_TRUE(door.Start());
+      ASSERT_TRUE(door.ReachMainMenu()) << Printable(door.caller().output());
+    } else {
+      // No UTF-8 probe is sent when plim.ini decides.
+      ASSERT_TRUE(door.Start());
+      for (int probe = 0; probe < 2; ++probe) {
+        ASSERT_TRUE(door.caller().Expect("\x1b[6n"));
+        door.caller().Send("\x1b[25;80R");
+      }
+      ASSERT_TRUE(door.caller().Expect("Command: ", seconds(15))) << Printable(door.caller().output());
+    }
+    const std::string& out = door.caller().output();
+    const std::size_t menu = out.rfind("\x1b[2J");
+    ASSERT_NE(menu, std::string::npos);
+    const std::string screen = out.substr(menu);
+    // The menu box: its corner and the title bar's frame line.
+    const std::string corner_utf8 = "\xE2\x94\x8C";  // U+250C
+    const std::string rule_utf8 = "\xE2\x94\x80";    // U+2500
+    EXPECT_EQ(screen.find(corner_utf8) != std::string::npos, c.utf8) << Printable(screen);
+    EXPECT_EQ(screen.find(rule_utf8 + rule_utf8) != std::string::npos, c.utf8);
+    EXPECT_EQ(screen.find('\xDA') != std::string::npos, !c.utf8);
+    if (c.utf8) {
+      // Every byte above 0x7F is part of a well-formed UTF-8 sequence.
+      for (std::size_t i = 0; i < screen.size();) {
+        const auto b = static_cast<unsigned char>(screen[i]);
+        const std::size_t len = b < 0x80 ? 1 : (b >> 5) == 0x6 ? 2 : (b >> 4) == 0xE ? 3 : 0;
+        ASSERT_NE(len, 0u) << "byte " << i;
+        for (std::size_t k = 1; k < len; ++k)
+          ASSERT_EQ(static_cast<unsigned char>(screen[i + k]) >> 6, 0x2u) << "byte " << i + k;
+        i += len;
+      }
+    }
+    door.caller().Send("Q");
+    EXPECT_EQ(door.caller().Wait(), 0);
+    EXPECT_NE(door.Log().find(std::string("Character Set........: ") + (c.utf8 ? "UTF-8" : "CP437")),
+              std::string::npos)
+        << door.Log();
+  }
+}
+
+}  // namespace
+}  // namespace plim::test
