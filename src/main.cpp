@@ -37,7 +37,7 @@ struct SysopTerminal {
   // Leaves the sysop's terminal with the cursor below the door's screen.
   ~SysopTerminal() {
     if (!view) return;
-    console.GotoXY(1, plim::kConsoleRows);
+    console.GotoXY(1, console.rows());
     console.Flush();
   }
 
@@ -68,6 +68,10 @@ struct SysopTerminal {
     s.local_terminal.after_shell = [this] {
       AttachView();
       AttachKeyboard();
+    };
+    s.local_terminal.screen_size = [this]() -> std::optional<std::pair<int, int>> {
+      if (!view || !device.empty()) return std::nullopt;
+      return view->TerminalSize();
     };
   }
 };

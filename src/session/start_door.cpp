@@ -144,6 +144,17 @@ void UseCallerCharset(Session& s, const DetectionFindings& found) {
   if (!s.user.local_mode) s.io.LogLine(std::string("Character Set........: ") + (utf8 ? "UTF-8" : "CP437"));
 }
 
+void UseCallerScreenSize(Session& s, const DetectionFindings& found) {
+  if (s.user.local_mode) {
+    if (!s.local_terminal.screen_size) return;
+    if (auto size = s.local_terminal.screen_size()) s.io.SetScreenSize(size->first, size->second);
+    return;
+  }
+  if (found.screen_columns > 0 && found.screen_rows > 0) s.io.SetScreenSize(found.screen_columns, found.screen_rows);
+  else s.io.SetScreenSize(80, 24);
+  s.io.LogLine("Screen Size..........: " + IntToStr(s.console().columns()) + "x" + IntToStr(s.console().rows()));
+}
+
 void StartDoor(Session& s) {
   DoorIo& io = s.io;
   io.set_exit_code(0);
@@ -186,7 +197,8 @@ void StartDoor(Session& s) {
   AnsiQuestionLoop(s);
   UseCallerCharset(s, found);
 
-  io.WriteLocalAt(61, 24, 0x08, AvailableMemoryText(FreeHeapBytes()));
+  UseCallerScreenSize(s, found);
+  io.WriteLocalAt(61, s.user.screen_rows - 1, 0x08, AvailableMemoryText(FreeHeapBytes()));
   io.RemoveStatusLine();
   io.DrawStatusLine();
   s.console().set_attr(0x07);

@@ -45,6 +45,11 @@ void AnsiQuestionLoop(Session& session);
 // Never UTF-8 for AVATAR (its attribute bytes) or a local session.
 void UseCallerCharset(Session& session, const DetectionFindings& found);
 
+// The caller's screen size for the status line and the pager: what the caller's terminal
+// reported to the cursor probe (80x24 when it reported none); in a local session the size
+// of the terminal the door runs in, when it has one.
+void UseCallerScreenSize(Session& session, const DetectionFindings& found);
+
 void StartDoor(Session& session);
 
 }  // namespace plim

@@ -156,6 +156,9 @@ class DoorIo : public LogSink {
   void SysopKey(std::uint8_t scan);
   void DrawStatusLine();
   void RemoveStatusLine();
+  // The caller's screen size: the local console takes it (cleared) and ScreenRows follows,
+  // so the status line sits on the last row and the pager fills the screen.
+  void SetScreenSize(int columns, int rows);
   void ShowMinutesLeft();
 
   // ---- prompts ----

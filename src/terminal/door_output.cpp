@@ -165,7 +165,7 @@ void DoorIo::CursorUp(int n) {
 }
 
 void DoorIo::CursorDown(int n) {
-  if (user_.emulation == Emulation::kAscii || n <= 0 || console_.cursor_y() >= kConsoleRows) return;
+  if (user_.emulation == Emulation::kAscii || n <= 0 || console_.cursor_y() >= console_.rows()) return;
   SendRemote(Csi(n, 'B'));
   if (console_.cursor_y() + n <= console_.window_bottom())
     console_.GotoXY(console_.cursor_x(), console_.cursor_y() + n);
@@ -173,14 +173,14 @@ void DoorIo::CursorDown(int n) {
 }
 
 void DoorIo::CursorRight(int n) {
-  if (user_.emulation == Emulation::kAscii || n <= 0 || console_.cursor_x() >= kConsoleColumns) return;
+  if (user_.emulation == Emulation::kAscii || n <= 0 || console_.cursor_x() >= console_.columns()) return;
   SendRemote(Csi(n, 'C'));
-  console_.GotoXY(std::min(console_.cursor_x() + n, kConsoleColumns), console_.cursor_y());
+  console_.GotoXY(std::min(console_.cursor_x() + n, console_.columns()), console_.cursor_y());
   console_.Flush();
 }
 
 void DoorIo::CursorLeft(int n) {
-  n = std::min(n, kConsoleColumns);
+  n = std::min(n, console_.columns());
   if (user_.emulation == Emulation::kAscii || n <= 0 || console_.cursor_x() <= 1) return;
   SendRemote(Csi(n, 'D'));
   console_.GotoXY(std::max(console_.cursor_x() - n, 1), console_.cursor_y());

@@ -84,7 +84,7 @@ void DoorIo::DrawStatusLine() {
   user_.status_line_on = true;
   user_.window_bottom = static_cast<std::uint8_t>(row - 1);
   console_.SetWindow(1, row - 1);
-  console_.WriteAt(1, row, 0x1F, std::string(80, ' '));
+  console_.WriteAt(1, row, 0x1F, std::string(static_cast<std::size_t>(console_.columns()), ' '));
   console_.WriteAt(2, row, 0x1F, "User:");
   console_.WriteAt(8, row, 0x1B, user_.user_name);
   console_.WriteAt(28, row, 0x1F, "BPS:");
@@ -100,13 +100,19 @@ void DoorIo::DrawStatusLine() {
   console_.Flush();
 }
 
+void DoorIo::SetScreenSize(int columns, int rows) {
+  console_.Resize(columns, rows);
+  user_.screen_rows = static_cast<std::uint8_t>(console_.rows());
+  user_.window_bottom = user_.screen_rows;
+}
+
 void DoorIo::RemoveStatusLine() {
   const int x = console_.cursor_x(), y = console_.cursor_y();
   const int row = user_.screen_rows;
   user_.status_line_on = false;
   user_.window_bottom = static_cast<std::uint8_t>(row);
   console_.SetWindow(1, row);
-  console_.WriteAt(1, row, 0x07, std::string(80, ' '));
+  console_.WriteAt(1, row, 0x07, std::string(static_cast<std::size_t>(console_.columns()), ' '));
   console_.GotoXY(x, y);
   console_.Flush();
 }
@@ -125,7 +131,7 @@ void DoorIo::ToggleHelpLine() {
         {2, "F1:", 5, "Toggle"}, {12, "F2:", 15, "Shell"}, {21, "F3:", 24, "Chat"},
         {29, "F4:", 32, "     "},  {42, "F5:", 45, "-5 Min"}, {52, "F6:", 55, "+5 Min"},
         {62, "F9:", 65, "Eject"},  {71, "F10:", 75, "Drop"}};
-    console_.WriteAt(1, row, 0x1F, std::string(80, ' '));
+    console_.WriteAt(1, row, 0x1F, std::string(static_cast<std::size_t>(console_.columns()), ' '));
     for (const Pair& p : kPairs) {
       console_.WriteAt(p.label_x, row, 0x1F, p.label);
       console_.WriteAt(p.text_x, row, 0x1B, p.text);
@@ -133,7 +139,7 @@ void DoorIo::ToggleHelpLine() {
   } else {
     DrawStatusLine();
   }
-  WriteLocalAt(61, 24, 0x08, AvailableMemoryText(FreeHeapBytes()));
+  WriteLocalAt(61, user_.screen_rows - 1, 0x08, AvailableMemoryText(FreeHeapBytes()));
 }
 
 }  // namespace plim

@@ -225,10 +225,12 @@ bool E2eDoor::Start(CallerLine line, const std::vector<std::string>& more_args) 
 bool E2eDoor::ReachMainMenu(bool answer_probe) {
   if (answer_probe) {
     // The AVATAR/ANSI probe ends in a cursor position request; so does the screen length.
+    const std::string report =
+        "\x1b[" + std::to_string(setup_.screen_rows) + ";" + std::to_string(setup_.screen_columns) + "R";
     if (!caller_.Expect("\x1b[6n")) return false;
-    caller_.Send("\x1b[25;80R");
+    caller_.Send(report);
     if (!caller_.Expect("\x1b[6n")) return false;
-    caller_.Send("\x1b[25;80R");
+    caller_.Send(report);
     // The UTF-8 probe: one two-byte character after a CR. A UTF-8 terminal is in column 2
     // after it, a CP437 one in column 3.
     if (!caller_.Expect("\x1b[6n")) return false;

@@ -37,6 +37,8 @@ struct DoorSetup {
   int door32_handle = 5;          // the DOOR32.SYS socket descriptor
   bool capture_stderr = false;    // the door's standard error goes to StandardError()
   bool utf8_terminal = false;     // ReachMainMenu answers the UTF-8 probe as a UTF-8 terminal
+  int screen_rows = 25;           // the size ReachMainMenu's cursor reports give
+  int screen_columns = 80;
 };
 
 class E2eDoor {

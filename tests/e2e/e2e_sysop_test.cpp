@@ -431,3 +431,47 @@ TEST(CallerCharset, Utf8TerminalGetsUtf8ScreensCp437TerminalCp437) {
 
 }  // namespace
 }  // namespace plim::test
+
+namespace plim::test {
+namespace {
+
+// A caller's terminal of 132 x 50: the status line is drawn on row 50 of the sysop's
+// screen, across 132 columns, and a page of a text file fills the taller screen.
+TEST(ScreenSize, TerminalOf132By50GetsItsStatusLineOnRow50) {
+  LocalConsolePty console;
+  ASSERT_TRUE(console.ok());
+  DoorSetup setup;
+  setup.screen_rows = 50;
+  setup.screen_columns = 132;
+  setup.extra_ini = "LocalConsole=" + console.path() + "\n";
+  E2eDoor door(setup);
+  ASSERT_TRUE(door.ok()) << door.error();
+  std::string info;
+  for (int n = 1; n <= 100; ++n) info += "Line " + std::to_string(n) + "\r\n";
+  ASSERT_TRUE(WriteText(JoinPath(door.start_dir(), "qwk.inf"), info));
+  ASSERT_TRUE(door.Start());
+  ASSERT_TRUE(door.ReachMainMenu()) << Printable(door.caller().output());
+  door.caller().Drain(std::chrono::milliseconds(300));
+  const std::string shown = console.Output();
+  const std::size_t row50 = shown.rfind("\x1b[50;1H");
+  ASSERT_NE(row50, std::string::npos) << Printable(shown);
+  const std::string status = StripAnsi(shown.substr(row50, 400));
+  EXPECT_EQ(status.rfind(" User:", 0), 0u) << Printable(status);
+  EXPECT_NE(status.find("Jim Caller"), std::string::npos);
+  EXPECT_NE(door.Log().find("Screen Size..........: 132x50"), std::string::npos) << door.Log();
+
+  // The pager: 21 lines on 25 rows, so 46 on 50.
+  const std::size_t before = door.caller().output().size();
+  door.caller().Send("I");
+  ASSERT_TRUE(door.caller().Expect("ore ")) << Printable(door.caller().Unread());
+  const std::string page = StripAnsi(door.caller().output().substr(before));
+  EXPECT_NE(page.find("Line 46\r\n"), std::string::npos) << Printable(page);
+  EXPECT_EQ(page.find("Line 47\r\n"), std::string::npos) << Printable(page);
+  door.caller().Send("Q");
+  ASSERT_TRUE(door.caller().Expect("Command: "));
+  door.caller().Send("Q");
+  EXPECT_EQ(door.caller().Wait(), 0);
+}
+
+}  // namespace
+}  // namespace plim::test

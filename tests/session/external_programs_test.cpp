@@ -63,7 +63,7 @@ TEST(ExternalPrograms, ShellNeedsTheSysopsTerminal) {
   EXPECT_EQ(line.output, "");
 
   int before = 0, after = 0;
-  LocalTerminalHooks sysop{true, -1, [&] { ++before; }, [&] { ++after; }};
+  LocalTerminalHooks sysop{true, -1, [&] { ++before; }, [&] { ++after; }, nullptr};
   ShellToDos(*rig.io, runner, sysop);
   ASSERT_EQ(runner.commands.size(), 1u);
   EXPECT_EQ(runner.commands[0].program, CommandShell());
