@@ -333,10 +333,11 @@ TEST(PlimCheck, ExitsNonZeroForEachThingTheDoorWouldStopOn) {
   auto text = ReadWholeFile(ini);
   ASSERT_TRUE(text.ok());
   std::string broken(text->begin(), text->end());
+  const std::string good_ini(text->begin(), text->end());
   broken.replace(broken.find("zipcompress=7z"), 14, "zipcompress=no-such-zip");
-  const std::string broken_ini = JoinPath(door.start_dir(), "broken.ini");
-  ASSERT_TRUE(WriteText(broken_ini, broken));
-  CheckRun no_zip = RunCheck(door, broken_ini, "");
+  ASSERT_TRUE(WriteText(ini, broken));
+  CheckRun no_zip = RunCheck(door, ini, "");
+  ASSERT_TRUE(WriteText(ini, good_ini));
   EXPECT_EQ(no_zip.exit_code, 1) << no_zip.output;
   EXPECT_NE(no_zip.output.find("!! zipcompress=no-such-zip: no such program on PATH"), std::string::npos)
       << no_zip.output;

@@ -8,8 +8,8 @@
 // plim.ini (or a fixture.ini). The configuration is chosen as the door chooses it: max.prm
 // or the TOML files of the current Linux release (MaxConfig, or config/maximus.toml found
 // beside max.prm, under $MAX_INSTALL_PATH, $MAXIMUS or the current directory); the report
-// says which, why, and the layout each file was read in. With --ini it also checks what
-// the door would stop on at start-up: the start directory (the directory of the plim.ini)
+// says which, why, and the layout each file was read in. With --ini naming a plim.ini it
+// also checks what the door would stop on at start-up: the start directory (the directory of the plim.ini)
 // writable, WorkDirectory there and writable, NODE<n>.CTL for --node, the archiver
 // programs on PATH. Exits 1 when anything the door needs is missing or could not be read,
 // one "!!" line each; 0 when all is well; 2 for a bad command line.
@@ -27,6 +27,7 @@
 #include "bbsdata/open_area.h"
 #include "common/log_sink.h"
 #include "common/shared_file.h"
+#include "common/strings.h"
 #include "door_checks.h"
 #include "platform/clock.h"
 #include "platform/file.h"
@@ -100,8 +101,9 @@ int Help() {
   std::fputs(
       "\nReads the BBS exactly as the door does and prints what it found: the configuration\n"
       "source and why, every file with its host path and layout, the classes and the areas.\n"
-      "  --ini FILE        the door's plim.ini: PrmPath, LastUserPath, MaxConfig, DriveX, and\n"
-      "                    the door's own set-up (start directory, WorkDirectory, archivers)\n"
+      "  --ini FILE        PrmPath, LastUserPath, MaxConfig and DriveX of FILE; for a\n"
+      "                    plim.ini also the door's own set-up (its directory is the start\n"
+      "                    directory: writable, WorkDirectory, archivers on PATH)\n"
       "  --node N          also NODE<N>.CTL and the node's last-user record\n"
       "  --level, --keys, --name, --alias, --sysop-level   which areas such a caller gets\n"
       "Exit code 0: all is well; 1: something the door needs is missing (\"!!\" lines);\n"
@@ -140,7 +142,10 @@ int Run(int argc, char** argv) {
     else return Usage();
   }
 
-  int failures = o.ini.empty() ? 0 : CheckDoorSetup(o.ini, o.node);
+  // The door's own set-up is that of a start directory's plim.ini (a fixture.ini only says
+  // where a BBS is).
+  const bool door_ini = !o.ini.empty() && UpperCase(BaseName(o.ini)) == "PLIM.INI";
+  int failures = door_ini ? CheckDoorSetup(o.ini, o.node) : 0;
   auto report = [&](const std::optional<BbsFailure>& f, const char* what) {
     if (!f) return;
     ++failures;
