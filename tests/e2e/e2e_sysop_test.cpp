@@ -476,3 +476,50 @@ TEST(ScreenSize, TerminalOf132By50GetsItsStatusLineOnRow50) {
 
 }  // namespace
 }  // namespace plim::test
+
+namespace plim::test {
+namespace {
+
+// The host's Door.Sys: line 14 is the 16-byte digest plus the next byte of the user record
+// (17 bytes), here with a LF in it; on a local logon (COM0) the next field must not become
+// the level (500 is the node file's sysop level there). A caller the node's last-user
+// record names gets that record (keys, last-read slot, level); another caller the drop
+// file's level.
+TEST(HostDoorSys, SeventeenByteLineFourteenWithALineFeedOnALocalLogon) {
+  struct Case {
+    const char* name;
+    const char* level;
+    int stored_level;
+  } cases[] = {{"Jane Local", "20", 20}, {"Jim Caller", "20", 10}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    E2eDoor door(DoorSetup{});
+    ASSERT_TRUE(door.ok()) << door.error();
+    const std::string digest("\x9e\x10\x7d\x9d\x37\x2b\xb6\x82\x6b\xd8\x1d\x35\x42\x0a\x3f\xc1\x05", 17);
+    const std::vector<std::string> lines = {"COM0:", "0", "8", "1", "0", "Y", "Y", "Y", "Y", c.name, "Anytown",
+                                            "000-000-0000", "000-000-0000", digest, c.level, "500", "12/22/26",
+                                            "3600", "60", "GR", "24", "N", "1", "1", "12/31/99", "1"};
+    std::string text;
+    for (const auto& l : lines) text += l + "\n";
+    const std::string path = door.Path("Door.Sys");
+    ASSERT_TRUE(WriteText(path, text));
+    door.UseDropFile(path);
+    ASSERT_TRUE(door.Start(CallerLine::kPty));
+    ASSERT_TRUE(door.caller().Expect("Command: ", seconds(15))) << Printable(door.caller().output());
+    door.caller().Send("Q");
+    EXPECT_EQ(door.caller().Wait(), 0);
+    auto bytes = ReadWholeFile(JoinPath(door.start_dir(), "plimuser.dat"));
+    ASSERT_TRUE(bytes.ok());
+    bool found = false;
+    for (std::size_t at = 0; at + kUserSettingsSize <= bytes->size(); at += kUserSettingsSize) {
+      const UserSettings u = DecodeUserSettings(bytes->data() + at);
+      if (u.name != c.name) continue;
+      found = true;
+      EXPECT_EQ(u.level, c.stored_level);
+    }
+    EXPECT_TRUE(found) << c.name;
+  }
+}
+
+}  // namespace
+}  // namespace plim::test
