@@ -7,6 +7,7 @@
 #include "bbsdata/time_stamp.h"
 #include "common/strings.h"
 #include "doorenv/door_defaults.h"
+#include "platform/dos_path.h"
 #include "platform/file.h"
 #include "platform/free_memory.h"
 #include "session/start_door.h"
@@ -17,6 +18,24 @@ namespace {
 std::string Cut(const std::string& s, std::size_t n) { return s.substr(0, n); }
 
 }  // namespace
+
+void ReportUnmappedDrives(Session& s) {
+  const DoorConfig& c = s.config;
+  struct Setting {
+    const char* key;
+    const std::string& value;
+    bool used;
+  } settings[] = {{"PrmPath", c.prm_path, !s.host_toml},
+                  {"LastUserPath", c.last_user_path, !s.host_toml},
+                  {"WorkDirectory", c.work_directory, true},
+                  {"LogPath", c.log_path, true},
+                  {"DstPath", c.dst_path, true}};
+  for (const Setting& setting : settings) {
+    if (!setting.used) continue;
+    if (std::string hint = UnmappedDriveHint(c.drives, setting.value); !hint.empty())
+      s.io.ReportProblem(std::string(setting.key) + "=" + setting.value + ": " + hint);
+  }
+}
 
 bool LocalCallerHasLastUserRecord(const BbsSource& source, Session& s) {
   if (TryLoadLastUser(source, s.bbs, s.user.node) || !s.bbs.last_user) {
@@ -59,6 +78,7 @@ void LoadSession(Session& s) {
   s.host_toml = choice.host_toml;
   StartDoor(s);
 
+  ReportUnmappedDrives(s);
   io.DebugLine("BBS configuration: " + choice.source->Describe() + " (" + choice.reason + ")");
   s.bbs_source = std::move(choice.source);
   BbsSource& source = *s.bbs_source;

@@ -18,6 +18,10 @@ namespace plim {
 // and applies the settings the door I/O object and the session take from it.
 void LoadDoorSettings(Session& session);
 
+// One problem line (door log, standard error) for each DOS path of plim.ini whose drive has
+// no DriveX key, naming the key (PrmPath and LastUserPath only for a max.prm BBS).
+void ReportUnmappedDrives(Session& session);
+
 // In a local session: reads the node's last-user record and keeps it (session.bbs.last_user)
 // when it names the drop file's caller (name or alias, any case), so his keys and
 // last-read slot are used; otherwise no record is kept. Never ends the door.

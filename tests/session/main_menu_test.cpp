@@ -269,6 +269,19 @@ TEST(SessionLoad, LocalLogonUsesTheNodesLastUserRecordOfThatCaller) {
   }
 }
 
+// A DOS path whose drive has no DriveX key is read from "/": the log names the missing key.
+TEST(SessionLoad, DosPathWithoutItsDriveKeyNamesTheKey) {
+  SessionRig rig;
+  rig.Build(AreasDescription(1), "WorkDirectory=Q:\\DOORS\\WORK\n");
+  rig.Load();
+  EXPECT_NE(LogText(rig).find("WorkDirectory=Q:\\DOORS\\WORK: plim.ini has no DriveQ key for the drive Q: of "
+                              "Q:\\DOORS\\WORK (DriveQ=/srv/bbs maps it)"),
+            std::string::npos)
+      << LogText(rig);
+  // And the work-directory failure says it too.
+  EXPECT_NE(WorkDirectoryProblem(*rig.session).find("no DriveQ key"), std::string::npos);
+}
+
 TEST(SessionLoad, DebugTraceWritesDebugTxt) {
   SessionRig rig;
   rig.Build(AreasDescription(1), "Debug=TRUE\n");
