@@ -8,6 +8,8 @@
 #include <chrono>
 
 #include "doorenv/caller_settings.h"
+#include "e2e/e2e_flow.h"
+#include "e2e/e2e_packets.h"
 #include "e2e/e2e_rig.h"
 #include "e2e/e2e_text.h"
 #include "platform/byte_codec.h"
@@ -213,6 +215,31 @@ TEST(HostDoorSys, SeventeenByteLineFourteenWithALineFeedOnALocalLogon) {
     }
     EXPECT_TRUE(found) << c.name;
   }
+}
+
+
+
+// A UTF-8 caller's transfers pass untouched: a Zmodem download (its CRCs check every byte)
+// arrives whole and the packet unpacks.
+TEST(CallerCharset, Utf8CallersDownloadIsNotTranslated) {
+  if (!HaveProgram("rz") || !HaveProgram("7z") || !HaveProgram("unzip")) GTEST_SKIP() << "lrzsz, 7z or unzip missing";
+  DoorSetup setup;
+  setup.utf8_terminal = true;
+  E2eDoor door(setup);
+  ASSERT_TRUE(door.ok()) << door.error();
+  ASSERT_TRUE(door.Start());
+  ASSERT_TRUE(door.ReachMainMenu()) << Printable(door.caller().output());
+  ASSERT_TRUE(AnswerUpToTransfer(door, 0)) << Printable(door.caller().output());
+  const std::string received = door.Path("caller");
+  EXPECT_EQ(door.RunOnLine({"rz", "-b", "-y"}, received), 0);
+  ASSERT_TRUE(BackToMenu(door)) << Printable(door.caller().Unread());
+  door.caller().Send("Q");
+  EXPECT_EQ(door.caller().Wait(), 0);
+  const std::vector<std::string> got = FileNames(received);
+  ASSERT_EQ(got.size(), 1u);
+  ASSERT_TRUE(UnpackZip(JoinPath(received, got[0]), door.Path("unpacked"))) << got[0];
+  EXPECT_NE(door.Log().find("Character Set........: UTF-8"), std::string::npos);
+  EXPECT_NE(door.Log().find("Result of transfer:OK"), std::string::npos);
 }
 
 }  // namespace
