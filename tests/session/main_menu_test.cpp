@@ -48,6 +48,28 @@ TEST(MainMenu, EnterUndefinedAndLowerCaseKeys) {
   EXPECT_NE(rig.console.RowText(19).find("BlueWave Command: "), std::string::npos) << rig.Screen();
 }
 
+// After chat the caller is asked to press a key to redraw the screen: that key redraws the
+// menu and runs nothing (Q there once logged the caller off); the next Q quits.
+TEST(MainMenu, KeyAfterChatOnlyRedraws) {
+  for (const char* after_chat : {"Q", "QQ"}) {
+    SCOPED_TRACE(after_chat);
+    SessionRig rig;
+    rig.Build(AreasDescription(2));
+    rig.keyboard.TypeExtended(0x3D);  // F3: chat
+    rig.keyboard.Type("\x1b");       // ESC on the sysop's keyboard ends it
+    rig.keyboard.Type(after_chat);
+    const int code = ExitCodeOf([&] { MainMenu(*rig.session); });
+    if (std::string(after_chat) == "Q") {
+      // Still in the menu, drawn again: only the inactivity time-out ends the test.
+      EXPECT_EQ(code, 5);
+      EXPECT_NE(rig.console.RowText(19).find("QWK Command: "), std::string::npos) << rig.Screen();
+    } else {
+      EXPECT_EQ(code, -1);
+    }
+    EXPECT_NE(LogText(rig).find("SysOp Chatting With Caller"), std::string::npos);
+  }
+}
+
 TEST(MainMenu, ToggleTwiceReturnsAndNameFollows) {
   SessionRig rig;
   rig.Build(AreasDescription(2));
