@@ -205,6 +205,8 @@ class DoorIo : public LogSink {
   enum class Field { kProper, kNormal, kNumber, kCapital, kHidden };
   std::string FieldPrompt(Field kind, int maxlen, std::string_view initial);
   bool Remote() const { return user_.com_port > 0; }
+  // The bytes to the connection in the caller's character set (no carrier test).
+  void SendToCaller(std::string_view s);
   void SetMinutesFromSeconds();
   void ToggleHelpLine();
   std::string HostLogPath(std::string_view name) const;

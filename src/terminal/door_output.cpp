@@ -67,9 +67,14 @@ std::string DoorIo::ColorCodeFor() const {
   return plim::ColorCodeFor(user_.emulation, console_.attr(), last_remote_attr_);
 }
 
+void DoorIo::SendToCaller(std::string_view s) {
+  if (caller_charset_ == CallerCharset::kCp437) connection_.Send(s);
+  else connection_.Send(ToCallerCharset(s, caller_charset_));
+}
+
 void DoorIo::SendRemote(std::string_view s) {
   if (Remote() && CarrierPresent()) {
-    connection_.Send(ToCallerCharset(s, caller_charset_));
+    SendToCaller(s);
   } else {
     user_.online = false;
   }
@@ -81,7 +86,7 @@ void DoorIo::OutText(std::string_view s) {
   if (s.empty()) return;
   // Carrier is tested once for the whole text; the caller gets it in one write.
   if (CarrierPresent()) {
-    if (Remote()) connection_.Send(ToCallerCharset(s, caller_charset_));
+    if (Remote()) SendToCaller(s);
   } else {
     user_.online = false;
   }
