@@ -262,7 +262,6 @@ Description: one statement per line; '#' starts a comment line.
   classfile BASE            class file base (default Access)
   areafile BASE             area file base (default Marea)
   echotoss NAME             echo-toss log field (default EchoToss.Log)
-  attach DIR                attach directory
   class NAME LEVEL [ALIAS]  an access class, in file order
   lastuser NODE             a last-user record; lines after it:
     name TEXT | alias TEXT | level N | keys LETTERS | slot N | minutes N | word N

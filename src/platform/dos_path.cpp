@@ -69,6 +69,21 @@ std::string PathMap::ToHost(std::string_view door_path) const {
   return p;
 }
 
+char UnmappedDrive(const PathMap& paths, std::string_view door_path) {
+  if (door_path.size() < 2 || door_path[1] != ':' || !std::isalpha(static_cast<unsigned char>(door_path[0])))
+    return '\0';
+  const char letter = static_cast<char>(std::toupper(static_cast<unsigned char>(door_path[0])));
+  return paths.Drive(letter).empty() ? letter : '\0';
+}
+
+std::string UnmappedDriveHint(const PathMap& paths, std::string_view door_path) {
+  const char letter = UnmappedDrive(paths, door_path);
+  if (letter == '\0') return {};
+  const std::string key = std::string("Drive") + letter;
+  return "plim.ini has no " + key + " key for the drive " + letter + ": of " + std::string(door_path) + " (" +
+         key + "=/srv/bbs maps it)";
+}
+
 std::string ResolveCase(std::string_view host_path) {
   std::string path(host_path);
   if (path.empty() || Exists(path)) return path;

@@ -23,6 +23,13 @@ class PathMap {
   std::array<std::string, 26> drives_;
 };
 
+// The drive letter (upper case) of a DOS path "X:..." that has no DriveX key, so the door
+// reads it from "/"; '\0' for a path without a drive letter or with a mapped one.
+char UnmappedDrive(const PathMap& paths, std::string_view door_path);
+// The sentence that names the missing key for such a path, e.g. "plim.ini has no DriveC
+// key for the drive C: of C:\MAX\DOOR.SYS (DriveC=/srv/bbs maps it)"; empty otherwise.
+std::string UnmappedDriveHint(const PathMap& paths, std::string_view door_path);
+
 // The path as it exists on disk: each component matched exactly, else case-insensitively
 // in its directory. Components from the first unmatched one on are kept as given, so the
 // result also names where a new file of that name would go.
