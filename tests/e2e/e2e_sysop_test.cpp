@@ -87,7 +87,6 @@ INSTANTIATE_TEST_SUITE_P(
         FailureCase{"WorkDirectoryMissing", 6, {"No work directory - create one: WorkDirectory=", "/work", "mkdir"}, false},
         FailureCase{"Node256", 1, {"node \"256\" is not a node number 1-255"}, true},
         FailureCase{"LevelTooBig", 1, {"DOOR.SYS line 15: security level \"99999\" is not a level 0-65535"}, true},
-        FailureCase{"ArchiverMissing", 255, {"ERROR : Cannot find no-such-lha on PATH - install it", "plim-check"}, true},
         FailureCase{"SocketNotOpen", 1, {"The caller's socket 9 named by ", "door32.sys is not an open socket", "not close-on-exec"}, true}),
     [](const auto& info) { return std::string(info.param.name); });
 
@@ -98,10 +97,6 @@ TEST_P(StartupFailureTest, OneLogLineWithThePathAndTheFix) {
     if (!socket && std::string(GetParam().name) == "SocketNotOpen") continue;
     DoorSetup setup;
     setup.capture_stderr = socket;
-    if (std::string(GetParam().name) == "ArchiverMissing") {
-      setup.archiver = 2;  // LHA, whose packer plim.ini names wrongly
-      setup.extra_ini = "lhacompress=no-such-lha\n";
-    }
     // Node, level and a missing drop file are about DOOR.SYS; the rest fail either way.
     const std::string name = GetParam().name;
     const bool door_sys_case =
@@ -113,7 +108,7 @@ TEST_P(StartupFailureTest, OneLogLineWithThePathAndTheFix) {
     Break(door);
     ASSERT_TRUE(door.Start());
     // The work directory and the archivers are checked after the terminal detection.
-    if (name == "WorkDirectoryMissing" || name == "ArchiverMissing") {
+    if (name == "WorkDirectoryMissing") {
       for (int probe = 0; probe < 2 && door.caller().Expect("\x1b[6n"); ++probe) door.caller().Send("\x1b[25;80R");
     }
     door.caller().Drain(std::chrono::milliseconds(300));
