@@ -31,6 +31,12 @@ class CurrentArea {
 
   // The base of the area opened last (null before the first OpenArea).
   MessageBase* base() { return base_.get(); }
+
+  // Makes and opens a separate base object for area `n`, leaving the current area as it
+  // is: for a caller that keeps several areas open at once (an upload posts into each
+  // area through one object). Null for 0, a number past the end, a MsgDivision entry or a
+  // base that does not exist.
+  std::unique_ptr<MessageBase> OpenAreaBase(std::uint16_t n);
   std::int32_t current_area_number() const { return area_number_; }
   std::uint32_t current_msg_count() const { return msg_count_; }
   std::uint32_t hi_num() const { return hi_num_; }
@@ -42,9 +48,10 @@ class CurrentArea {
   // setting) is on.
   void SetCallerLastRead(std::uint32_t msg_num, bool set_last_read);
 
-  // Appends the current area's tag and CR LF to the echo-toss log; a log that cannot be
-  // written is skipped.
+  // Appends the current area's tag (or `tag`) and CR LF to the echo-toss log; a log that
+  // cannot be written is skipped.
   void LogEchoTag();
+  void LogEchoTag(const std::string& tag);
 
  private:
   BbsData& bbs_;

@@ -5,13 +5,13 @@
 #include "common/strings.h"
 #include "packets/offline_config.h"
 #include "packets/reply_files.h"
+#include "packets/reply_post.h"
 #include "platform/file.h"
 
 namespace plim {
 
 namespace {
 
-constexpr const char kPidLine[] = "\x01PID: Plim 2.00";
 // Dates before 1980 cannot be packed in the DOS form; such a record gets the import time.
 constexpr std::int64_t kFirstDosSecond = 315532800;
 
@@ -42,98 +42,55 @@ std::uint32_t PackedDate(std::int64_t seconds) {
 void PostRecord(const BlueWaveUplHeader& header, const BlueWaveUplRecord& r, std::size_t index,
                 const std::string& directory, ReplyImportContext& ctx) {
   const std::string shown_tag = UpperCase(Trim(r.area_tag));
-  const std::string which = "reply " + std::to_string(index) + " to " + (shown_tag.empty() ? "(no area)" : shown_tag);
+  ReplyDraft d;
+  d.format = ReplyFormat::kBlueWave;
+  d.which = "reply " + std::to_string(index) + " to " + (shown_tag.empty() ? "(no area)" : shown_tag);
   LogSink& log = ctx.reporter.log();
-  if (!r.complete) return ctx.reporter.Refused(which, ReplyRefusal::kDamaged, "the index ends inside its record");
-  const std::uint16_t area_number = ctx.AreaByPresentedTag(r.area_tag);
-  if (area_number == 0) {
+  if (!r.complete) return ctx.reporter.Refused(d.which, ReplyRefusal::kDamaged, "the index ends inside its record");
+  d.area = ctx.AreaByPresentedTag(r.area_tag);
+  if (d.area == 0) {
     log.LogLine("Error  converting  Board  number -1");
     log.LogLine("! B/W ERROR: Couldn't match " + shown_tag);
-    return ctx.reporter.Refused(which, ReplyRefusal::kUnknownArea);
+    return ctx.reporter.Refused(d.which, ReplyRefusal::kUnknownArea);
   }
-  const AreaInfo info = ctx.AreaRecord(area_number);
-  const std::string tag = PresentedTagOf(info);
-  const bool internet = r.network_type == kBwNetworkInternet && !ctx.gateway.uucp_gate.empty() &&
-                        !ctx.gateway.uucp_base.empty();
-  if (info.IsDivision()) return ctx.reporter.Refused(which, ReplyRefusal::kDivision);
-  if (!ctx.CallerMayUse(area_number)) return ctx.reporter.Refused(which, ReplyRefusal::kNoAccess);
-  if (info.IsReadOnly()) return ctx.reporter.Refused(which, ReplyRefusal::kReadOnly);
+  AreaInfo info;
+  if (!CheckReplyArea(d.area, d.which, ctx, &info)) return;
 
   // The text file is looked up before anything is written: a reply is stored whole or not.
   if (!IsPlainReplyFileName(r.text_file)) {
     log.LogLine("BW UPLOAD " + r.text_file + " *** refused: not a plain file name ***");
-    return ctx.reporter.Refused(which, ReplyRefusal::kBadTextName, "\"" + r.text_file + "\"");
+    return ctx.reporter.Refused(d.which, ReplyRefusal::kBadTextName, "\"" + r.text_file + "\"");
   }
   std::optional<std::string> text_path = ConfinedFile(directory, r.text_file);
   Result<Bytes> text = text_path ? ReadWholeFile(*text_path) : Result<Bytes>(Status::NotFound(r.text_file));
   if (!text.ok()) {
     log.LogLine("BW UPLOAD " + r.text_file + " *** missing ***");
-    return ctx.reporter.Refused(which, ReplyRefusal::kMissingText, r.text_file);
+    return ctx.reporter.Refused(d.which, ReplyRefusal::kMissingText, r.text_file);
   }
 
-  ctx.area.OpenArea(static_cast<std::int16_t>(area_number));
-  MessageBase* base = ctx.area.base();
-  if (base == nullptr) return ctx.reporter.Refused(which, ReplyRefusal::kStoreFailed, "no message base");
-  const bool privileged = ctx.caller.privileged;
-  const bool net_or_echo = info.IsNetMail() || info.IsEchoMail();
-  base->StartNewMsg();
-  base->SetLocal(true);
-  if (net_or_echo) {
-    base->SetMailType(info.IsNetMail() ? MailType::kNetmail : MailType::kEchomail);
-    base->SetExportPending(true);
-    if (r.has_details) base->SetReplyTo(r.reply_to);
-    base->SetOrig(info.address);
-  } else {
-    base->SetMailType(MailType::kLocal);
-  }
-  base->SetPrivate((r.msg_attributes & kBwUplPrivate) != 0 && info.AllowsPrivate(privileged));
-  if ((r.msg_attributes & kBwUplNetmail) != 0 && info.IsNetMail()) {
-    if (r.net_attributes & kBwUplCrash) base->SetCrash(true);
-    if (r.net_attributes & kBwUplKillSent) base->SetKillSent(true);
-    if (r.net_attributes & kBwUplHold) base->SetCrash(false);
-    if (r.net_attributes & kBwUplImmediate) base->SetCrash(true);
-    base->SetDest(NetAddress{r.dest_zone, r.dest_net, r.dest_node, r.dest_point});
-  } else {
-    base->SetKillSent(false);
-    base->SetReceived(false);
-  }
-  if (!internet) {
-    std::string from;
-    if (ReplyFrom(info, ctx.settings, privileged, false, &from)) base->SetFrom(from);
-    else log.LogLine("Neither REAL nor ALIAS set in area # " + std::to_string(area_number));
-  }
-  if (!Trim(r.to).empty()) base->SetTo(r.to);
-  if (internet) {
-    base->SetDest(ParseNetAddress(ctx.gateway.uucp_gate));
-    base->SetOrig(ParseNetAddress(ctx.gateway.uucp_address));
-    base->SetTo("UUCP");
-  }
-  base->SetSubj(Trim(r.subject));
+  d.to = r.to;
+  d.subject = r.subject;
   std::int64_t when = r.has_details ? static_cast<std::int64_t>(r.date) : 0;
   if (when < kFirstDosSecond || when > 0x7FFFFFFF) when = ctx.clock.UnixTime();
   const std::uint32_t packed = PackedDate(when);
-  base->SetDate(PackedDateText(packed));
-  base->SetTime(PackedTimeText(packed));
-  if (net_or_echo) {
-    const NetAddress& a = info.address;
-    const std::string address = std::to_string(a.zone) + ":" + std::to_string(a.net) + "/" + std::to_string(a.node);
-    base->WriteLine(kPidLine);
-    base->WriteLine("\x01MSGID: " + address + " " + ctx.NextSerial(""));
-  }
-  if (internet) {
-    base->WriteLine("To: " + r.internet_address);
-    base->WriteLine("");
-  }
-  for (const std::string& line : TextLines(*text)) base->WriteLine(CleanReplyText(line));
+  d.date = PackedDateText(packed);
+  d.time = PackedTimeText(packed);
+  d.private_asked = (r.msg_attributes & kBwUplPrivate) != 0;
+  d.has_reply_to = r.has_details;
+  d.reply_to = r.reply_to;
+  d.netmail = (r.msg_attributes & kBwUplNetmail) != 0;
+  d.dest = NetAddress{r.dest_zone, r.dest_net, r.dest_node, r.dest_point};
+  d.crash = (r.net_attributes & kBwUplCrash) != 0;
+  d.kill_sent = (r.net_attributes & kBwUplKillSent) != 0;
+  d.hold = (r.net_attributes & kBwUplHold) != 0;
+  d.immediate = (r.net_attributes & kBwUplImmediate) != 0;
+  d.internet = r.network_type == kBwNetworkInternet && !ctx.gateway.uucp_gate.empty() && !ctx.gateway.uucp_base.empty();
+  d.internet_address = r.internet_address;
+  for (const std::string& line : TextLines(*text)) d.text += line + "\r";
   if (r.has_details) {
-    base->WriteLine(Trim(header.tear_line).empty() ? std::string(kBlueWaveDoorTagLine) : "--- " + Trim(header.tear_line));
+    d.closing_line = Trim(header.tear_line).empty() ? std::string(kBlueWaveDoorTagLine) : "--- " + Trim(header.tear_line);
   }
-  base->WriteChar('\r');
-  const std::uint16_t code = base->WriteMsg();
-  if (code != 0) return ctx.reporter.Refused(which, ReplyRefusal::kStoreFailed, "code " + std::to_string(code));
-  (void)RemoveFile(*text_path);
-  ctx.reporter.Posted(tag);
-  log.LogLine("Posted message on " + tag);
+  if (PostReply(d, info, ctx)) (void)RemoveFile(*text_path);
 }
 
 }  // namespace
@@ -149,7 +106,7 @@ void ImportBlueWaveMessages(const BlueWaveUpl& upl, const std::string& directory
     return;
   }
   for (std::size_t i = 0; i < upl.records.size() && !ctx.Interrupted(); ++i) PostRecord(h, upl.records[i], i + 1, directory, ctx);
-  if (MessageBase* base = ctx.area.base()) (void)base->CloseMsgBase();
+  ctx.CloseBases();
 }
 
 bool ImportBlueWaveDirectory(const std::string& directory, const std::string& packet_name, ReplyImportContext& ctx) {

@@ -3,13 +3,12 @@
 #include "common/net_address.h"
 #include "common/strings.h"
 #include "packets/qwk_reply_format.h"
+#include "packets/reply_post.h"
 #include "platform/file.h"
 
 namespace plim {
 
 namespace {
-
-constexpr const char kPidLine[] = "\x01PID: Plim 2.00";
 
 bool Contains(const std::string& text, const char* word) { return text.find(word) != std::string::npos; }
 
@@ -42,7 +41,7 @@ bool ControlMessage(const QwkReplyHeader& h, std::uint16_t conference, ReplyImpo
   return true;
 }
 
-void PostReply(const QwkReplyReader& reader, const QwkReplyReader::Reply& r, ReplyImportContext& ctx) {
+void PostQwkReply(const QwkReplyReader& reader, const QwkReplyReader::Reply& r, ReplyImportContext& ctx) {
   const QwkReplyHeader& h = r.header;
   const std::int32_t conference = h.conference;
   if (conference < 1 || conference > ctx.bbs.areas.AreaCount()) {
@@ -54,53 +53,23 @@ void PostReply(const QwkReplyReader& reader, const QwkReplyReader::Reply& r, Rep
   const auto area_number = static_cast<std::uint16_t>(conference);
   if (ControlMessage(h, area_number, ctx)) return;
 
-  const AreaInfo info = ctx.AreaRecord(area_number);
-  const std::string tag = PresentedTagOf(info);
-  const std::string which = Which(r, tag.empty() ? "conference " + std::to_string(conference) : tag);
-  if (info.IsDivision()) return ctx.reporter.Refused(which, ReplyRefusal::kDivision);
-  if (!ctx.CallerMayUse(area_number)) return ctx.reporter.Refused(which, ReplyRefusal::kNoAccess);
-  if (info.IsReadOnly()) return ctx.reporter.Refused(which, ReplyRefusal::kReadOnly);
-
-  ctx.area.OpenArea(static_cast<std::int16_t>(area_number));
-  MessageBase* base = ctx.area.base();
-  if (base == nullptr) return ctx.reporter.Refused(which, ReplyRefusal::kStoreFailed, "no message base");
-  base->StartNewMsg();
-  base->SetLocal(true);
-  const bool echo = info.IsEchoMail();
-  if (echo) {
-    base->SetMailType(MailType::kEchomail);
-    base->SetExportPending(true);
-    base->SetReplyTo(h.reference);
-    base->SetOrig(info.address);
-  } else {
-    base->SetMailType(MailType::kLocal);
-  }
-  const bool privileged = ctx.caller.privileged;
-  const bool at_private = !h.to.empty() && h.to[0] == '@';
-  if (at_private || (h.IsPrivate() && info.AllowsPrivate(privileged))) {
-    base->SetPrivate(true);
-    base->SetKillSent(false);
-    base->SetReceived(false);
-    base->SetLocal(true);
-  } else {
-    base->SetPrivate(false);
-  }
-  std::string from;
-  if (ReplyFrom(info, ctx.settings, privileged, echo || info.IsNetMail(), &from)) base->SetFrom(from);
-  base->SetTo(Trim(h.to).substr(0, 35));
-  base->SetSubj(Trim(h.subject));
-  base->SetDate(h.date);
-  base->SetTime(h.time);
-  if (echo) {
-    base->WriteLine(kPidLine);
-    base->WriteLine("\x01MSGID: " + AddrToText(info.address) + " " + ctx.NextSerial(AddrToText(info.address)));
-  }
-  base->WriteString(CleanReplyText(reader.Text(r)));
-  base->WriteChar('\r');
-  const std::uint16_t code = base->WriteMsg();
-  if (code != 0) return ctx.reporter.Refused(which, ReplyRefusal::kStoreFailed, "code " + std::to_string(code));
-  if (echo) ctx.area.LogEchoTag();
-  ctx.reporter.Posted(tag);
+  const std::string tag = PresentedTagOf(ctx.AreaRecord(area_number));
+  ReplyDraft d;
+  d.format = ReplyFormat::kQwk;
+  d.area = area_number;
+  d.which = Which(r, tag.empty() ? "conference " + std::to_string(conference) : tag);
+  AreaInfo info;
+  if (!CheckReplyArea(area_number, d.which, ctx, &info)) return;
+  d.to = h.to;
+  d.subject = h.subject;
+  d.date = h.date;
+  d.time = h.time;
+  d.private_always = !h.to.empty() && h.to[0] == '@';
+  d.private_asked = h.IsPrivate();
+  d.has_reply_to = true;
+  d.reply_to = h.reference;
+  d.text = reader.Text(r);
+  (void)PostReply(d, info, ctx);
 }
 
 }  // namespace
@@ -128,11 +97,11 @@ void ImportQwkMessages(const Bytes& msg_file, ReplyImportContext& ctx) {
         more = false;
         break;
       case QwkReplyReader::Step::kReply:
-        PostReply(reader, r, ctx);
+        PostQwkReply(reader, r, ctx);
         break;
     }
   }
-  if (MessageBase* base = ctx.area.base()) (void)base->CloseMsgBase();
+  ctx.CloseBases();
 }
 
 void ImportQwkReply(ReplyUploadJob& job, ReplyImportContext& ctx) {

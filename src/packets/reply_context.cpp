@@ -35,6 +35,18 @@ AreaInfo ReplyImportContext::AreaRecord(std::uint16_t n) const {
   return info;
 }
 
+MessageBase* ReplyImportContext::BaseFor(std::uint16_t n) {
+  auto it = bases_.find(n);
+  if (it == bases_.end()) it = bases_.emplace(n, area.OpenAreaBase(n)).first;
+  return it->second.get();
+}
+
+void ReplyImportContext::CloseBases() {
+  for (auto& [n, base] : bases_)
+    if (base) (void)base->CloseMsgBase();
+  bases_.clear();
+}
+
 void ReplyImportContext::BuildTagMaps() {
   maps_built_ = true;
   for (std::uint16_t n = 1; n >= 1 && n <= bbs.areas.AreaCount(); ++n) {

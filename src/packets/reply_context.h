@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <functional>
 #include <map>
+#include <memory>
 #include <random>
 #include <set>
 #include <string>
@@ -64,6 +65,13 @@ class ReplyImportContext {
   // The area record of `n` (without changing the current area). Empty for 0 or past the end.
   AreaInfo AreaRecord(std::uint16_t n) const;
 
+  // The base of area `n` for this import: opened at the area's first reply and kept open
+  // until CloseBases, so an upload opens each area once (every store still takes the
+  // base's lock). Null when the area has no base.
+  MessageBase* BaseFor(std::uint16_t n);
+  // Closes every base BaseFor opened.
+  void CloseBases();
+
   // A MSGID serial: HexLong(Crc32OfUpper(key)) where key is a random number 0..999, the
   // time HH:MM:SS, the date MM-DD-YY and `address_text`, cut to 25. A serial already given
   // in this import is drawn again, so two replies never share a MSGID.
@@ -74,6 +82,7 @@ class ReplyImportContext {
   bool interrupted_ = false;
   bool maps_built_ = false;
   std::map<std::string, std::uint16_t> by_tag_, by_name_;
+  std::map<std::uint16_t, std::unique_ptr<MessageBase>> bases_;
   std::minstd_rand rng_;
   std::set<std::string> serials_;
 };
