@@ -5,7 +5,12 @@
 // Reading walks the index kept in memory (grown as needed, bounded by the files' real
 // sizes); an index record whose offset lies inside the base header or whose frame is not a
 // message frame (another writer's record or frame in the making) is skipped. Texts are read
-// whole; the control information in front of the text is skipped.
+// whole; the control information in front of the text is skipped by the text reads.
+//
+// Kludges are kept as the BBS and tossers keep them: WriteKludgeLine adds to the new
+// message's control information ("\x01MSGID: ...\x01PID: ..." and a NUL, clen bytes in
+// front of the text), and a netmail message (SetMailType) gets its INTL, FMPT and TOPT
+// kludges there from its addresses.
 //
 // Storing takes the write lock on byte 0 of the .sqd (retried 150 times 100 ms apart), sees
 // the header and index as others left them, places the frame (a free frame strictly longer
@@ -124,6 +129,12 @@ class SquishBase : public MessageBase {
   bool IsCrash() override { return HasAttr(msgattr::kCrash); }
   void SetExportPending(bool v) override { SetAttr(msgattr::kScanned, !v); }
   void WriteChar(char c) override { text_.push_back(static_cast<std::uint8_t>(c)); }
+  void WriteKludgeLine(const std::string& s) override;
+  void SetMailType(MailType t) override { mail_type_ = t; }
+  bool ReadHeaderOf(std::uint32_t msg_num) override;
+  std::string GetKludge(std::string_view keyword) override;
+  // The control information of the current message (up to its NUL), read with its text.
+  std::string ControlInfo();
   char GetChar() override;
   void ReadRemainingText(std::string& out) override;
   std::string GetDate() override;
@@ -170,6 +181,7 @@ class SquishBase : public MessageBase {
   void LoadFreeFrames();
   std::uint16_t FindFreeFrame(std::uint32_t need, std::uint32_t* ofs, std::uint32_t* length);
   std::uint16_t StoreNewMessage();
+  std::string AddressKludges() const;
   std::uint16_t KillMsg(std::uint32_t umsgid);
   std::uint16_t KillAt(std::size_t pos);
   std::uint16_t Purge();
@@ -217,6 +229,8 @@ class SquishBase : public MessageBase {
   bool text_loaded_ = false;  // text_ holds the current message's (or the new) text
   std::string date_text_;
   std::string time_text_;
+  std::string control_;  // the new message's control information (kludges, no NUL)
+  MailType mail_type_ = MailType::kLocal;
 
   std::string search_names_[2];
   std::uint32_t search_hashes_[2] = {0, 0};

@@ -52,6 +52,30 @@ void SquishBase::StartNewMsg() {
   text_loaded_ = true;
   date_text_.clear();
   time_text_.clear();
+  control_.clear();
+  mail_type_ = MailType::kLocal;
+}
+
+void SquishBase::WriteKludgeLine(const std::string& s) {
+  std::string line = s;
+  while (!line.empty() && (line.back() == '\r' || line.back() == '\0')) line.pop_back();
+  if (line.empty()) return;
+  if (line[0] != '\x01') line.insert(line.begin(), '\x01');
+  control_ += line;
+}
+
+// A netmail message carries its zones and points as kludges too, as tossers expect
+// (unless the writer gave them itself).
+std::string SquishBase::AddressKludges() const {
+  if (mail_type_ != MailType::kNetmail) return {};
+  std::string k;
+  if (control_.find("\x01INTL ") == std::string::npos && msg_.orig.zone != 0 && msg_.dest.zone != 0)
+    k += "\x01INTL " + AddrToTextNoPoint(msg_.dest) + " " + AddrToTextNoPoint(msg_.orig);
+  if (control_.find("\x01" "FMPT ") == std::string::npos && msg_.orig.point != 0)
+    k += "\x01" "FMPT " + std::to_string(msg_.orig.point);
+  if (control_.find("\x01TOPT ") == std::string::npos && msg_.dest.point != 0)
+    k += "\x01TOPT " + std::to_string(msg_.dest.point);
+  return k;
 }
 
 std::uint16_t SquishBase::ReadFrameHeader(std::uint32_t ofs, SquishFrameHeader* f) {
@@ -177,7 +201,10 @@ std::uint16_t SquishBase::WriteMsg() {
 }
 
 std::uint16_t SquishBase::StoreNewMessage() {
-  const std::uint64_t need64 = text_.size() + 1 + std::uint64_t{kSquishMsgHeaderLength};
+  // The control information is stored with its NUL, as the BBS and tossers store it.
+  const std::string control = AddressKludges() + control_;
+  const std::uint64_t clen = control.empty() ? 0 : control.size() + 1;
+  const std::uint64_t need64 = clen + text_.size() + 1 + std::uint64_t{kSquishMsgHeaderLength};
   if (need64 > 0x7FFFFFFFu) return Fail(squish_error::kDamaged);
   const std::uint32_t need = static_cast<std::uint32_t>(need64);
 
@@ -207,6 +234,7 @@ std::uint16_t SquishBase::StoreNewMessage() {
   frame_.prev = header_.last_frame;
   frame_.frame_length = length;
   frame_.msg_length = need;
+  frame_.clen = static_cast<std::uint32_t>(clen);
 
   // The whole frame is written first: until the chain, the index and the base header point
   // at it, a failure leaves only unused bytes and the base as it was.
@@ -215,6 +243,10 @@ std::uint16_t SquishBase::StoreNewMessage() {
   w.Zeros(FrameHeaderLength() - kSquishFrameHeaderLength);
   EncodeSquishMsgHeader(msg_, w);
   Bytes block = w.Take();
+  if (clen != 0) {
+    block.insert(block.end(), control.begin(), control.end());
+    block.push_back(0);
+  }
   block.insert(block.end(), text_.begin(), text_.end());
   block.push_back(0);
   window_.Invalidate();
