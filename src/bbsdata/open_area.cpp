@@ -51,19 +51,10 @@ void CurrentArea::SetCallerLastRead(std::uint32_t msg_num, bool set_last_read) {
   if (set_last_read && base_) base_->SetLastRead(bbs_.LastReadSlot(), msg_num);
 }
 
-std::string EchoTossLogPath(const BbsParameters& p, const BbsPaths& paths) {
-  const std::string& v = p.echo_toss_log;
-  if (v.empty()) return paths.ToHost("echotoss.log");
-  const std::string host = paths.ToHost(v);
-  if (v.back() == '\\' || v.back() == '/' || IsDirectory(host)) return JoinPath(host, "echotoss.log");
-  return host;
-}
-
 void CurrentArea::LogEchoTag() { LogEchoTag(bbs_.areas.current().tag); }
 
 void CurrentArea::LogEchoTag(const std::string& tag) {
-  const std::string path = EchoTossLogPath(bbs_.params, bbs_.paths);
-  (void)AppendToFile(path, tag + "\r\n", true);
+  (void)EchoTossLog(EchoTossLogPath(bbs_.params, bbs_.paths)).Add(tag);
 }
 
 }  // namespace plim

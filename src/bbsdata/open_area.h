@@ -13,6 +13,7 @@
 
 #include "bbsdata/bbs_data.h"
 #include "bbsdata/bbs_diagnostics.h"
+#include "bbsdata/echo_toss_log.h"
 #include "bbsdata/message_base_factory.h"
 #include "msgbase/message_base.h"
 
@@ -48,8 +49,8 @@ class CurrentArea {
   // setting) is on.
   void SetCallerLastRead(std::uint32_t msg_num, bool set_last_read);
 
-  // Appends the current area's tag (or `tag`) and CR LF to the echo-toss log; a log that
-  // cannot be written is skipped.
+  // Adds the current area's tag (or `tag`) to the echo-toss log (echo_toss_log.h); a log
+  // that cannot be written is skipped.
   void LogEchoTag();
   void LogEchoTag(const std::string& tag);
 
@@ -62,10 +63,5 @@ class CurrentArea {
   std::uint32_t msg_count_ = 0;
   std::uint32_t hi_num_ = 0;
 };
-
-// The host path of the echo-toss log: the configuration's field names the file; only a
-// value ending in '\' (or '/') or naming an existing directory gets "echotoss.log" added.
-// An empty value names echotoss.log in the system directory.
-std::string EchoTossLogPath(const BbsParameters& p, const BbsPaths& paths);
 
 }  // namespace plim
