@@ -1,11 +1,13 @@
 #include "packets/bluewave_reply_import.h"
 
-#include "bbsdata/net_address_text.h"
+#include <functional>
+
 #include "common/date_time.h"
 #include "common/strings.h"
 #include "packets/offline_config.h"
 #include "packets/reply_files.h"
 #include "packets/reply_post.h"
+#include "packets/seen_replies.h"
 #include "platform/file.h"
 
 namespace plim {
@@ -39,11 +41,22 @@ std::uint32_t PackedDate(std::int64_t seconds) {
   return PackDosDateTime(UnixToDateTime(static_cast<std::int32_t>(seconds)));
 }
 
+// The reply's digest: what the reader wrote, not the names it gave the files.
+std::uint64_t DigestOf(const BlueWaveUplRecord& r, const Bytes& text) {
+  ReplyDigest d;
+  d.Field("BW").Field(UpperCase(Trim(r.area_tag))).Field(r.to).Field(r.subject);
+  for (std::uint64_t v : {std::uint64_t{r.dest_zone}, std::uint64_t{r.dest_net}, std::uint64_t{r.dest_node},
+                          std::uint64_t{r.dest_point}, std::uint64_t{r.msg_attributes}, std::uint64_t{r.net_attributes},
+                          std::uint64_t{r.date}, std::uint64_t{r.reply_to}, std::uint64_t{r.network_type}})
+    d.Number(v);
+  d.Field(r.internet_address).Field(std::string_view(reinterpret_cast<const char*>(text.data()), text.size()));
+  return d.value();
+}
+
 void PostRecord(const BlueWaveUplHeader& header, const BlueWaveUplRecord& r, std::size_t index,
                 const std::string& directory, ReplyImportContext& ctx) {
   const std::string shown_tag = UpperCase(Trim(r.area_tag));
   ReplyDraft d;
-  d.format = ReplyFormat::kBlueWave;
   d.which = "reply " + std::to_string(index) + " to " + (shown_tag.empty() ? "(no area)" : shown_tag);
   LogSink& log = ctx.reporter.log();
   if (!r.complete) return ctx.reporter.Refused(d.which, ReplyRefusal::kDamaged, "the index ends inside its record");
@@ -62,12 +75,15 @@ void PostRecord(const BlueWaveUplHeader& header, const BlueWaveUplRecord& r, std
     return ctx.reporter.Refused(d.which, ReplyRefusal::kBadTextName, "\"" + r.text_file + "\"");
   }
   std::optional<std::string> text_path = ConfinedFile(directory, r.text_file);
-  Result<Bytes> text = text_path ? ReadWholeFile(*text_path) : Result<Bytes>(Status::NotFound(r.text_file));
-  if (!text.ok()) {
+  Bytes text;
+  bool too_long = false;
+  if (!text_path || !ReadBoundedFile(*text_path, kMaxReplyTextBytes, &text, &too_long)) {
+    if (too_long) return ctx.reporter.Refused(d.which, ReplyRefusal::kTooLong, r.text_file);
     log.LogLine("BW UPLOAD " + r.text_file + " *** missing ***");
     return ctx.reporter.Refused(d.which, ReplyRefusal::kMissingText, r.text_file);
   }
 
+  d.digest = DigestOf(r, text);
   d.to = r.to;
   d.subject = r.subject;
   std::int64_t when = r.has_details ? static_cast<std::int64_t>(r.date) : 0;
@@ -76,46 +92,59 @@ void PostRecord(const BlueWaveUplHeader& header, const BlueWaveUplRecord& r, std
   d.date = PackedDateText(packed);
   d.time = PackedTimeText(packed);
   d.private_asked = (r.msg_attributes & kBwUplPrivate) != 0;
-  d.has_reply_to = r.has_details;
-  d.reply_to = r.reply_to;
-  d.netmail = (r.msg_attributes & kBwUplNetmail) != 0;
-  d.dest = NetAddress{r.dest_zone, r.dest_net, r.dest_node, r.dest_point};
-  d.crash = (r.net_attributes & kBwUplCrash) != 0;
-  d.kill_sent = (r.net_attributes & kBwUplKillSent) != 0;
-  d.hold = (r.net_attributes & kBwUplHold) != 0;
-  d.immediate = (r.net_attributes & kBwUplImmediate) != 0;
+  if (r.has_details) d.reply_to = r.reply_to;
+  const NetAddress dest{r.dest_zone, r.dest_net, r.dest_node, r.dest_point};
+  if ((r.msg_attributes & kBwUplNetmail) != 0 || dest.net != 0 || dest.node != 0) d.dest = dest;
+  if ((r.msg_attributes & kBwUplNetmail) != 0) {
+    // In the reader's order: crash, hold takes it back, immediate sets it again.
+    const std::uint16_t a = r.net_attributes;
+    d.crash = (a & kBwUplImmediate) != 0 || ((a & kBwUplCrash) != 0 && (a & kBwUplHold) == 0);
+    d.kill_sent = (a & kBwUplKillSent) != 0;
+  }
   d.internet = r.network_type == kBwNetworkInternet && !ctx.gateway.uucp_gate.empty() && !ctx.gateway.uucp_base.empty();
   d.internet_address = r.internet_address;
-  for (const std::string& line : TextLines(*text)) d.text += line + "\r";
+  for (const std::string& line : TextLines(text)) d.text += line + "\r";
   if (r.has_details) {
     d.closing_line = Trim(header.tear_line).empty() ? std::string(kBlueWaveDoorTagLine) : "--- " + Trim(header.tear_line);
   }
   if (PostReply(d, info, ctx)) (void)RemoveFile(*text_path);
 }
 
-}  // namespace
-
-void ImportBlueWaveMessages(const BlueWaveUpl& upl, const std::string& directory, ReplyImportContext& ctx) {
-  const BlueWaveUplHeader& h = upl.header;
+void ImportRecords(const BlueWaveUplHeader& h, bool header_complete, std::size_t count,
+                   const std::function<BlueWaveUplRecord(std::size_t)>& record, const std::string& directory,
+                   ReplyImportContext& ctx) {
   if (ctx.debug) {
     ctx.reporter.log().LogLine("{debug} " + h.login_name + " " + h.alias + " " + h.reader_name + " " + h.tear_line);
     ctx.reporter.log().LogLine("{debug} Message(s) from: " + h.login_name + " AKA: " + h.alias);
   }
-  if (!upl.header_complete) {
+  if (!header_complete) {
     ctx.reporter.PacketProblem("The reply index of the packet is damaged.", "BlueWave reply index shorter than its header");
     return;
   }
-  for (std::size_t i = 0; i < upl.records.size() && !ctx.Interrupted(); ++i) PostRecord(h, upl.records[i], i + 1, directory, ctx);
+  for (std::size_t i = 0; i < count && !ctx.Interrupted(); ++i) PostRecord(h, record(i), i + 1, directory, ctx);
   ctx.CloseBases();
+}
+
+}  // namespace
+
+void ImportBlueWaveMessages(const BlueWaveUpl& upl, const std::string& directory, ReplyImportContext& ctx) {
+  ImportRecords(upl.header, upl.header_complete, upl.records.size(), [&upl](std::size_t i) { return upl.records[i]; },
+                directory, ctx);
+}
+
+void ImportBlueWaveMessages(const BlueWaveUplReader& upl, const std::string& directory, ReplyImportContext& ctx) {
+  ImportRecords(upl.header(), upl.header_complete(), upl.record_count(), [&upl](std::size_t i) { return upl.Record(i); },
+                directory, ctx);
 }
 
 bool ImportBlueWaveDirectory(const std::string& directory, const std::string& packet_name, ReplyImportContext& ctx) {
   std::optional<std::string> index = FindReplyFile(directory, packet_name, "UPL");
   if (!index) return false;
-  Result<Bytes> bytes = ReadWholeFile(*index);
-  if (!bytes.ok()) return false;
+  Result<FileReplySource> file = FileReplySource::Open(*index);
+  if (!file.ok()) return false;
   const bool older = FindReplyFile(directory, packet_name, "UPI").has_value();
-  ImportBlueWaveMessages(older ? ParseOldBlueWaveUpl(*bytes) : ParseBlueWaveUpl(*bytes), directory, ctx);
+  ImportBlueWaveMessages(BlueWaveUplReader(*file, older ? BlueWaveUplLayout::kOlder : BlueWaveUplLayout::kPublished),
+                         directory, ctx);
   return true;
 }
 

@@ -24,7 +24,8 @@ namespace plim {
 // The door's own last line of a reply whose reader sent no tear-line name.
 inline constexpr const char kBlueWaveDoorTagLine[] = "...PLIM  2.00 Beta - DPMI";
 
-// Posts the replies of a parsed index whose text files lie in `directory`.
+// Posts the replies of an index whose text files lie in `directory`.
+void ImportBlueWaveMessages(const BlueWaveUplReader& upl, const std::string& directory, ReplyImportContext& ctx);
 void ImportBlueWaveMessages(const BlueWaveUpl& upl, const std::string& directory, ReplyImportContext& ctx);
 
 // Finds the index in `directory` (the older layout when a .UPI lies beside it) and posts

@@ -6,6 +6,7 @@
 #include "common/strings.h"
 #include "config/door_config.h"
 #include "msgbase/message_base.h"
+#include "packets/bluewave_area_tags.h"
 #include "platform/dos_path.h"
 
 namespace plim {
@@ -60,11 +61,15 @@ Bytes BlueWavePacketWriter::InfBytes() const {
   h.packet_id = PacketRootName(s.packet_name);
   Bytes out = EncodeBlueWaveInfHeader(h);
 
-  for (const PacketArea& a : s.bbs_areas) {
+  std::vector<std::string> presented;
+  for (const PacketArea& a : s.bbs_areas) presented.push_back(a.is_message_area ? PresentedTag(a) : std::string());
+  const std::vector<std::string> tags = BlueWavePresentedTags(presented);
+  for (std::size_t i = 0; i < s.bbs_areas.size(); ++i) {
+    const PacketArea& a = s.bbs_areas[i];
     if (!a.is_message_area) continue;
     BlueWaveInfArea r;
     r.number = a.number;
-    r.tag = UpperCase(PresentedTag(a));
+    r.tag = tags[i];
     r.title = a.description;
     if (a.tagged) r.flags |= kBwAreaScanning;
     if (a.uses_alias) r.flags |= kBwAreaAlias;

@@ -4,6 +4,7 @@
 #include "common/strings.h"
 #include "packets/qwk_reply_format.h"
 #include "packets/reply_post.h"
+#include "packets/seen_replies.h"
 #include "platform/file.h"
 
 namespace plim {
@@ -11,6 +12,8 @@ namespace plim {
 namespace {
 
 bool Contains(const std::string& text, const char* word) { return text.find(word) != std::string::npos; }
+
+std::string_view AsText(const Bytes& b) { return std::string_view(reinterpret_cast<const char*>(b.data()), b.size()); }
 
 std::string Which(const QwkReplyReader::Reply& r, const std::string& where) {
   return "reply " + std::to_string(r.index) + " to " + where;
@@ -41,6 +44,30 @@ bool ControlMessage(const QwkReplyHeader& h, std::uint16_t conference, ReplyImpo
   return true;
 }
 
+// The text without the padding of its last block: trailing blanks and NULs go.
+std::string WithoutPadding(std::string text) {
+  while (!text.empty() && (text.back() == ' ' || text.back() == '\0')) text.pop_back();
+  return text;
+}
+
+// A netmail reply's destination, given as its first text line "To: zone:net/node[.point]",
+// as the BBS's own upload reads it: the line and the blank lines after it are removed.
+std::optional<NetAddress> TakeNetmailAddress(std::string* text) {
+  const std::size_t end = text->find('\r');
+  const std::string line = Trim(text->substr(0, end));
+  if (line.size() < 3 || UpperCase(line.substr(0, 3)) != "TO:") return std::nullopt;
+  NetAddress a;
+  if (!ParseNetAddress(Trim(line.substr(3)), &a)) return std::nullopt;
+  std::size_t next = end == std::string::npos ? text->size() : end + 1;
+  for (;;) {
+    const std::size_t cr = text->find('\r', next);
+    if (cr == std::string::npos || !Trim(text->substr(next, cr - next)).empty()) break;
+    next = cr + 1;
+  }
+  text->erase(0, next);
+  return a;
+}
+
 void PostQwkReply(const QwkReplyReader& reader, const QwkReplyReader::Reply& r, ReplyImportContext& ctx) {
   const QwkReplyHeader& h = r.header;
   const std::int32_t conference = h.conference;
@@ -55,26 +82,32 @@ void PostQwkReply(const QwkReplyReader& reader, const QwkReplyReader::Reply& r, 
 
   const std::string tag = PresentedTagOf(ctx.AreaRecord(area_number));
   ReplyDraft d;
-  d.format = ReplyFormat::kQwk;
   d.area = area_number;
   d.which = Which(r, tag.empty() ? "conference " + std::to_string(conference) : tag);
   AreaInfo info;
   if (!CheckReplyArea(area_number, d.which, ctx, &info)) return;
+  bool too_long = false;
+  std::string text = reader.Text(r, kMaxReplyTextBytes, &too_long);
+  if (too_long) {
+    ctx.reporter.Refused(d.which, ReplyRefusal::kTooLong, std::to_string(r.text_blocks) + " text blocks");
+    return;
+  }
+  d.digest = ReplyDigest().Field("QWK").Field(AsText(r.header_bytes)).Field(text).value();
   d.to = h.to;
   d.subject = h.subject;
   d.date = h.date;
   d.time = h.time;
   d.private_always = !h.to.empty() && h.to[0] == '@';
   d.private_asked = h.IsPrivate();
-  d.has_reply_to = true;
   d.reply_to = h.reference;
-  d.text = reader.Text(r);
+  d.text = WithoutPadding(std::move(text));
+  if (info.IsNetMail()) d.dest = TakeNetmailAddress(&d.text);
   (void)PostReply(d, info, ctx);
 }
 
 }  // namespace
 
-void ImportQwkMessages(const Bytes& msg_file, ReplyImportContext& ctx) {
+void ImportQwkMessages(const ReplySource& msg_file, ReplyImportContext& ctx) {
   QwkReplyReader reader(msg_file);
   if (reader.IsEmptyFile()) {
     ctx.reporter.PacketProblem("The reply packet holds no messages.", "QWK reply message file is empty");
@@ -114,7 +147,7 @@ void ImportQwkReply(ReplyUploadJob& job, ReplyImportContext& ctx) {
   std::string archive;
   if (!ReceiveAndUnpack(job, ReplyKind::kQwk, "REP", "I can't find Uploaded REP file !!!", "", &dir, &archive)) return;
   std::optional<std::string> msg = FindReplyFile(dir.unpacked, job.packet_name, "MSG");
-  Result<Bytes> bytes = msg ? ReadWholeFile(*msg) : Result<Bytes>(Status::NotFound("no message file"));
+  Result<FileReplySource> bytes = msg ? FileReplySource::Open(*msg) : Result<FileReplySource>(Status::NotFound("no message file"));
   if (!bytes.ok()) {
     ctx.reporter.PacketProblem("No message file in package!!", "Can't find uploaded message !!");
     io.PressAnyKey();

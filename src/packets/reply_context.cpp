@@ -1,6 +1,7 @@
 #include "packets/reply_context.h"
 
 #include "common/crc32.h"
+#include "packets/bluewave_area_tags.h"
 #include "common/strings.h"
 #include "common/text_convert.h"
 
@@ -49,13 +50,23 @@ void ReplyImportContext::CloseBases() {
 
 void ReplyImportContext::BuildTagMaps() {
   maps_built_ = true;
+  std::vector<std::string> in_packets;  // what a packet shows: no divisions
+  std::vector<std::string> tags, names;
   for (std::uint16_t n = 1; n >= 1 && n <= bbs.areas.AreaCount(); ++n) {
     const AreaInfo info = AreaRecord(n);
-    const std::string tag = Key(PresentedTagOf(info));
-    if (!tag.empty()) by_tag_.emplace(tag, n);  // the first area of a tag wins
-    const std::string name = Key(info.name);
-    if (!name.empty()) by_name_.emplace(name, n);
+    tags.push_back(PresentedTagOf(info));
+    in_packets.push_back(info.IsDivision() ? std::string() : tags.back());
+    names.push_back(info.name);
     if (n == 0xFFFF) break;
+  }
+  // The tags a BlueWave packet showed come first: they are unique; then the whole tags
+  // (the older reply layout holds longer ones). The first area of a tag wins.
+  const std::vector<std::string> shown = BlueWavePresentedTags(in_packets);
+  for (std::size_t i = 0; i < shown.size(); ++i)
+    if (!Key(shown[i]).empty()) by_tag_.emplace(Key(shown[i]), static_cast<std::uint16_t>(i + 1));
+  for (std::size_t i = 0; i < tags.size(); ++i) {
+    if (!Key(tags[i]).empty()) by_tag_.emplace(Key(tags[i]), static_cast<std::uint16_t>(i + 1));
+    if (!Key(names[i]).empty()) by_name_.emplace(Key(names[i]), static_cast<std::uint16_t>(i + 1));
   }
 }
 
@@ -89,14 +100,13 @@ std::string ReplyImportContext::NextSerial(const std::string& address_text) {
   }
 }
 
-bool ReplyFrom(const AreaInfo& area, const UserSettings& settings, bool privileged, bool echo_or_net,
-               std::string* from) {
-  const std::string* chosen = nullptr;
-  if (area.UsesRealName(privileged)) chosen = &settings.name;
-  else if (echo_or_net || area.UsesAlias(privileged)) chosen = &settings.alias;
-  if (chosen == nullptr) return false;
-  *from = ProperCase(Trim(*chosen)).substr(0, 35);
-  return true;
+std::string ReplyFrom(const AreaInfo& area, const UserSettings& settings) {
+  // The style bits themselves: a privileged caller writes under the same name as anyone.
+  const bool alias = area.IsEchoMail() || area.IsNetMail() ? !area.Has(areaattr::kRealName)
+                                                          : area.Has(areaattr::kAlias);
+  const std::string first = Trim(alias ? settings.alias : settings.name);
+  const std::string chosen = first.empty() ? Trim(alias ? settings.name : settings.alias) : first;
+  return ProperCase(chosen).substr(0, 35);
 }
 
 std::string CleanReplyText(std::string_view text) {
