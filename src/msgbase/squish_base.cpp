@@ -453,6 +453,7 @@ void SquishBase::SetLastRead(std::uint32_t user_index, std::uint32_t msg_num) {
       Fail(rc);
       return;
     }
+    if (size < 0) files_.MatchPermissions(name, SquishDataPath(path_));  // as private as the base
   }
   std::uint8_t v[4];
   StoreU32(v, msg_num);

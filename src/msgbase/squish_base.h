@@ -17,14 +17,20 @@
 // than needed, else at end_frame), links it, purges, writes the base header and only the
 // index records this object changed, and releases the lock at once.
 //
+// A store is refused (1001, nothing written, LastErrorText says why) when the header
+// contradicts the files: more messages counted than the index holds, end_frame outside
+// the data file, a chain end outside the frames, or a next message number not above the
+// last one.
+//
 // Result codes: 0 success; 100 the index file cannot be opened; 1001 the base header is
-// damaged (length above 356 or too short for its fields) or a frame to be changed is not a
-// frame; 176 CreateMsgBase on an open base; 5 the lock could not be had; 999 no index;
+// damaged (length above 356 or too short for its fields, or contradicting the files) or a
+// frame to be changed is not a frame; 176 CreateMsgBase on an open base; 5 the lock could not be had; 999 no index;
 // 300 the index file cannot be written; otherwise the file layer's DOS code.
 #pragma once
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <set>
 #include <string>
 #include <vector>
@@ -57,6 +63,7 @@ class SquishBase : public MessageBase {
 
   // The code of the last failing operation (0 when none).
   std::uint16_t LastError() const { return last_error_; }
+  std::string LastErrorText() override { return error_text_; }
   // The base path without extension, as SetMsgPath made it (a host path).
   const std::string& path() const { return path_; }
 
@@ -179,11 +186,20 @@ class SquishBase : public MessageBase {
   bool FrameFits(std::uint32_t ofs, const SquishFrameHeader& f) const;
   std::uint16_t UnlinkFrame(const SquishFrameHeader& f, std::uint32_t* head, std::uint32_t* tail);
   void LoadFreeFrames();
-  std::uint16_t FindFreeFrame(std::uint32_t need, std::uint32_t* ofs, std::uint32_t* length);
+  // A free frame strictly longer than `need` (the smallest), checked on disk; nothing is
+  // written. False when there is none.
+  bool ChooseFreeFrame(std::uint32_t need, std::uint32_t* ofs, SquishFrameHeader* frame);
+  // Links the base's last frame (`last`, read) to `ofs`; nothing in an empty base.
+  std::uint16_t LinkLast(SquishFrameHeader& last, std::uint32_t ofs);
   std::uint16_t StoreNewMessage();
   std::string AddressKludges() const;
+  // Why the base header (under the lock) contradicts its files, or nothing.
+  std::optional<std::string> HeaderContradiction();
   std::uint16_t KillMsg(std::uint32_t umsgid);
   std::uint16_t KillAt(std::size_t pos);
+  // Makes the frame at `ofs` (unlinked; `f` its header) the last of the free chain.
+  std::uint16_t AppendToFreeChain(std::uint32_t ofs, SquishFrameHeader f);
+  std::uint16_t ReclaimInterruptedFrame(SquishFrameHeader& last);
   std::uint16_t Purge();
 
   // Reading.
@@ -197,6 +213,7 @@ class SquishBase : public MessageBase {
   File data_;
   File index_file_;
   std::uint16_t last_error_ = 0;
+  std::string error_text_;  // what a refused store found
 
   SquishBaseHeader header_;
   std::uint16_t header_length_ = kSquishDefaultHeaderLength;

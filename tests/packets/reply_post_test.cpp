@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include "msgbase/fido_store.h"
+#include "msgbase/squish_format.h"
 #include "packets/bluewave_area_tags.h"
 #include "packets/bluewave_reply_import.h"
 #include "packets/qwk_reply_import.h"
@@ -434,6 +435,26 @@ TEST_P(ReplyPostTest, ThePacketUploadedTwicePostsEveryReplyOnce) {
   a.subject = "first QWK";
   Post(Format::kQwk, {a});
   EXPECT_EQ(rig.reporter->posted(), 1);
+}
+
+TEST_P(ReplyPostTest, ABaseWithAnImpossibleHeaderIsNotWrittenTo) {
+  const std::string base = rig.bbs.paths.ToHost(rig.ctx->AreaRecord(4).path);
+  Bytes data = *ReadWholeFile(SquishDataPath(base));
+  StoreU32(&data[4], 0xEEEEEEEE);  // num_msg
+  ASSERT_TRUE(WriteWholeFile(SquishDataPath(base), data).ok());
+  const Bytes index = *ReadWholeFile(SquishIndexPath(base));
+  for (Format f : kFormats) {
+    Reply r;
+    r.area = 4;
+    Post(f, {r});
+  }
+  EXPECT_EQ(*ReadWholeFile(SquishDataPath(base)), data) << "left byte for byte as it was";
+  EXPECT_EQ(*ReadWholeFile(SquishIndexPath(base)), index);
+  EXPECT_EQ(rig.reporter->posted(), 0);
+  EXPECT_EQ(rig.reporter->refused(), 2);
+  EXPECT_TRUE(rig.Shown("Not posted: reply 1 to ECHO_REAL (the message base could not store it)"));
+  EXPECT_TRUE(rig.Logged(base + ": the header counts 4008636142 messages but the index holds 1"));
+  EXPECT_EQ(rig.EchoToss(), "");
 }
 
 INSTANTIATE_TEST_SUITE_P(Forms, ReplyPostTest, ::testing::Values("prm", "toml"));
