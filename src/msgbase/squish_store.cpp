@@ -208,8 +208,8 @@ std::uint16_t SquishBase::WriteMsg() {
 
 std::optional<std::string> SquishBase::HeaderContradiction() {
   const std::uint64_t size = DataSize();
-  auto size_result = index_file_.Size();
-  const std::uint64_t records = size_result.ok() ? *size_result / kSquishIndexRecordLength : 0;
+  // Taking the lock has just looked at the index file's size.
+  const std::uint64_t records = index_file_size_seen_ / kSquishIndexRecordLength;
   const SquishBaseHeader& h = header_;
   auto hex = [](std::uint32_t v) {
     static const char* d = "0123456789ABCDEF";

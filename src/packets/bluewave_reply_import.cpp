@@ -107,7 +107,7 @@ void PostRecord(const BlueWaveUplHeader& header, const BlueWaveUplRecord& r, std
   if (r.has_details) {
     d.closing_line = Trim(header.tear_line).empty() ? std::string(kBlueWaveDoorTagLine) : "--- " + Trim(header.tear_line);
   }
-  if (PostReply(d, info, ctx)) (void)RemoveFile(*text_path);
+  (void)PostReply(d, info, ctx);
 }
 
 void ImportRecords(const BlueWaveUplHeader& h, bool header_complete, std::size_t count,

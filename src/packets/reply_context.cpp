@@ -27,12 +27,17 @@ bool ReplyImportContext::Interrupted() {
 }
 
 bool ReplyImportContext::CallerMayUse(std::uint16_t area_number) {
-  return HasAccess(settings.level, area_number, caller, bbs, diag);
+  auto it = access_.find(area_number);
+  if (it == access_.end()) it = access_.emplace(area_number, HasAccess(settings.level, area_number, caller, bbs, diag)).first;
+  return it->second;
 }
 
 AreaInfo ReplyImportContext::AreaRecord(std::uint16_t n) const {
+  auto it = records_.find(n);
+  if (it != records_.end()) return it->second;
   AreaInfo info;
   if (n >= 1 && n <= bbs.areas.AreaCount()) (void)bbs.areas.ReadArea(n, &info);
+  records_.emplace(n, info);
   return info;
 }
 
@@ -91,12 +96,12 @@ std::string ReplyImportContext::NextSerial(const std::string& address_text) {
   const std::string stamp = Two(t.hour) + ":" + Two(t.minute) + ":" + Two(t.second) + Two(t.month) + "-" +
                             Two(t.day) + "-" + Two(t.year % 100);
   std::uniform_int_distribution<int> pick(0, 999);
-  for (int attempt = 0;; ++attempt) {
-    // After many draws in one second every short key may be taken: count on past 999.
-    const int r = attempt < 2000 ? pick(rng_) : 1000 + attempt;
-    const std::string key = (std::to_string(r) + stamp + address_text).substr(0, 25);
-    const std::string serial = HexLong(Crc32OfUpper(key));
-    if (serials_.insert(serial).second) return serial;
+  const std::string key = (std::to_string(pick(rng_)) + stamp + address_text).substr(0, 25);
+  // Many replies in one second share few keys: a serial already given is counted on from
+  // (at most as many steps as serials given), so two replies never share a MSGID.
+  for (std::uint32_t serial = Crc32OfUpper(key);; ++serial) {
+    const std::string text = HexLong(serial);
+    if (serials_.insert(text).second) return text;
   }
 }
 

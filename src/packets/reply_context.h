@@ -66,7 +66,7 @@ class ReplyImportContext {
   bool Interrupted();
   bool interrupted() const { return interrupted_; }
 
-  // HasAccess for the caller's settings level.
+  // HasAccess for the caller's settings level (asked once per area and import).
   bool CallerMayUse(std::uint16_t area_number);
   // The area presented under `tag` (upper-cased, blanks trimmed; an area without an echo
   // tag is presented under its name): the tag a BlueWave packet showed (bluewave_area_tags.h)
@@ -74,7 +74,8 @@ class ReplyImportContext {
   std::uint16_t AreaByPresentedTag(std::string_view tag);
   // The area whose presented tag or, failing that, whose name matches `name`; 0 for none.
   std::uint16_t AreaByTagOrName(std::string_view name);
-  // The area record of `n` (without changing the current area). Empty for 0 or past the end.
+  // The area record of `n` (without changing the current area; read once per import).
+  // Empty for 0 or past the end.
   AreaInfo AreaRecord(std::uint16_t n) const;
 
   // The base of area `n` for this import: opened at the area's first reply and kept open
@@ -86,7 +87,7 @@ class ReplyImportContext {
 
   // A MSGID serial: HexLong(Crc32OfUpper(key)) where key is a random number 0..999, the
   // time HH:MM:SS, the date MM-DD-YY and `address_text`, cut to 25. A serial already given
-  // in this import is drawn again, so two replies never share a MSGID.
+  // in this import is counted on by one until it is new, so two replies never share a MSGID.
   std::string NextSerial(const std::string& address_text);
 
  private:
@@ -95,6 +96,8 @@ class ReplyImportContext {
   bool maps_built_ = false;
   std::map<std::string, std::uint16_t> by_tag_, by_name_;
   std::map<std::uint16_t, std::unique_ptr<MessageBase>> bases_;
+  std::map<std::uint16_t, bool> access_;
+  mutable std::map<std::uint16_t, AreaInfo> records_;
   std::minstd_rand rng_;
   std::set<std::string> serials_;
 };

@@ -114,8 +114,10 @@ void SeenReplies::Fail(const std::string& what) {
 }
 
 void SeenReplies::Load() {
-  Result<File> file = File::OpenOrCreate(path_);
-  if (!file.ok()) return Fail(file.status().ToString());
+  Result<File> opened = File::OpenOrCreate(path_);
+  if (!opened.ok()) return Fail(opened.status().ToString());
+  file_ = std::move(*opened);
+  File* file = &file_;
   FileLock lock(*file, clock_);
   if (!lock.held()) return Fail("the file stays locked");
   Result<std::uint64_t> size = file->Size();
@@ -146,9 +148,8 @@ void SeenReplies::Load() {
 
 void SeenReplies::Add(std::uint64_t digest) {
   digests_.insert(digest);
-  if (failed_) return;
-  Result<File> file = File::Open(path_, OpenMode::kReadWrite);
-  if (!file.ok()) return Fail(file.status().ToString());
+  if (failed_ || !file_.is_open()) return;
+  File* file = &file_;
   FileLock lock(*file, clock_);
   if (!lock.held()) return Fail("the file stays locked");
   Result<std::uint64_t> size = file->Size();

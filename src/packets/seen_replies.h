@@ -24,6 +24,7 @@
 
 #include "common/log_sink.h"
 #include "platform/clock.h"
+#include "platform/file.h"
 
 namespace plim {
 
@@ -68,6 +69,7 @@ class SeenReplies {
   Clock& clock_;
   LogSink& log_;
   std::unordered_set<std::uint64_t> digests_;
+  File file_;  // open from Load on
   bool failed_ = false;
 };
 

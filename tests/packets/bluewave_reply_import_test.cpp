@@ -68,7 +68,6 @@ TEST_F(BlueWaveReplyImportTest, LocalReplyWithDateTearLineAndWholeLines) {
   EXPECT_EQ(lines[4], "--- MyReader 1.0");
   EXPECT_EQ(lines[5], "") << "the final CR";
   EXPECT_EQ(msgs[0].text.substr(msgs[0].text.size() - 2), "\r\r");
-  EXPECT_FALSE(IsRegularFile(JoinPath(Dir(), "00000.MSG"))) << "a posted reply's text file goes";
   EXPECT_TRUE(rig.Shown("Posted on LOCAL"));
   EXPECT_TRUE(rig.Logged("Posted message on LOCAL"));
 }
