@@ -12,7 +12,7 @@ namespace {
 
 using test::QwkBlock0;
 using test::QwkMsgFile;
-using test::QwkReply;
+using QwkReply = test::QwkReplyFields;
 using test::QwkReplyBytes;
 
 class QwkReplyImportTest : public ::testing::Test {

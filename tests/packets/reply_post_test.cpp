@@ -120,9 +120,9 @@ class ReplyPostTest : public ::testing::TestWithParam<const char*> {
 
   void Post(Format f, const std::vector<Reply>& replies) {
     if (f == Format::kQwk) {
-      std::vector<test::QwkReply> q;
+      std::vector<test::QwkReplyFields> q;
       for (const Reply& r : replies) {
-        test::QwkReply x;
+        test::QwkReplyFields x;
         x.conference = r.area;
         x.to = r.to;
         x.subject = r.subject;

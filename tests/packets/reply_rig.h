@@ -78,7 +78,7 @@ area NoPriv
 
 // A QWK reply as a reader writes it into <root>.MSG: a header block, then its text (0xE3
 // ends a line) padded with blanks to whole blocks.
-struct QwkReply {
+struct QwkReplyFields {
   std::int32_t conference = 1;
   char status = ' ';
   std::string to = "ALL", subject = "Hello", date = "12-21-25", time = "19:45";
@@ -93,7 +93,7 @@ inline Bytes QwkBlock0() {
   return b;
 }
 
-inline Bytes QwkReplyBytes(const QwkReply& r, std::int32_t blocks_override = 0) {
+inline Bytes QwkReplyBytes(const QwkReplyFields& r, std::int32_t blocks_override = 0) {
   const std::size_t text_blocks = (r.text.size() + kQwkBlockSize - 1) / kQwkBlockSize;
   QwkReplyHeader h;
   h.status = r.status;
@@ -111,7 +111,7 @@ inline Bytes QwkReplyBytes(const QwkReply& r, std::int32_t blocks_override = 0) 
   return out;
 }
 
-inline Bytes QwkMsgFile(const std::vector<QwkReply>& replies) {
+inline Bytes QwkMsgFile(const std::vector<QwkReplyFields>& replies) {
   Bytes file = QwkBlock0();
   for (const auto& r : replies) {
     Bytes b = QwkReplyBytes(r);
@@ -210,6 +210,49 @@ struct StoredMessage {
   }
 };
 
+// Every message of area `n` read through the door's base (`area` opens it), with the
+// control information of a Squish base read from its files.
+inline std::vector<StoredMessage> ReadStoredMessages(CurrentArea& area, const BbsData& bbs, int n) {
+  std::vector<StoredMessage> out;
+  area.OpenArea(static_cast<std::int16_t>(n));
+  MessageBase* base = area.base();
+  if (base == nullptr) return out;
+  base->SeekFirst(1);
+  while (base->SeekFound()) {
+    base->ReadHeader();
+    StoredMessage m;
+    m.from = base->GetFrom();
+    m.to = base->GetTo();
+    m.subject = base->GetSubj();
+    m.date = base->GetDate();
+    m.time = base->GetTime();
+    m.is_private = base->IsPrivate();
+    m.crash = base->IsCrash();
+    m.kill_sent = base->IsKillSent();
+    m.local = base->IsLocal();
+    m.export_pending = base->IsExportPending();
+    m.number = base->GetMsgNum();
+    m.reply_to = base->GetReplyTo();
+    base->GetOrig(m.orig);
+    base->GetDest(m.dest);
+    base->RewindText();
+    while (!base->EndOfText()) {
+      const char c = base->GetChar();
+      if (base->EndOfText() && c == 0) break;
+      m.text.push_back(c);
+    }
+    out.push_back(m);
+    base->SeekNext();
+  }
+  AreaInfo info;
+  (void)bbs.areas.ReadArea(static_cast<std::uint16_t>(n), &info);
+  if (!info.IsMsgBase()) {
+    auto raw = RawSquishMessages(bbs.paths.ToHost(info.path));
+    for (std::size_t i = 0; i < raw.size() && i < out.size(); ++i) out[i].control = raw[i].control;
+  }
+  return out;
+}
+
 struct ReplyRig {
   TempDir dir;
   FakeClock clock{1766440000};  // 2025-12-22 21:46:40 UTC
@@ -252,45 +295,7 @@ struct ReplyRig {
                                                clock, *reporter);
   }
 
-  std::vector<StoredMessage> Messages(int n) {
-    std::vector<StoredMessage> out;
-    area->OpenArea(static_cast<std::int16_t>(n));
-    MessageBase* base = area->base();
-    if (base == nullptr) return out;
-    base->SeekFirst(1);
-    while (base->SeekFound()) {
-      base->ReadHeader();
-      StoredMessage m;
-      m.from = base->GetFrom();
-      m.to = base->GetTo();
-      m.subject = base->GetSubj();
-      m.date = base->GetDate();
-      m.time = base->GetTime();
-      m.is_private = base->IsPrivate();
-      m.crash = base->IsCrash();
-      m.kill_sent = base->IsKillSent();
-      m.local = base->IsLocal();
-      m.export_pending = base->IsExportPending();
-      m.number = base->GetMsgNum();
-      m.reply_to = base->GetReplyTo();
-      base->GetOrig(m.orig);
-      base->GetDest(m.dest);
-      base->RewindText();
-      while (!base->EndOfText()) {
-        const char c = base->GetChar();
-        if (base->EndOfText() && c == 0) break;
-        m.text.push_back(c);
-      }
-      out.push_back(m);
-      base->SeekNext();
-    }
-    const AreaInfo info = ctx->AreaRecord(static_cast<std::uint16_t>(n));
-    if (!info.IsMsgBase()) {
-      auto raw = RawSquishMessages(bbs.paths.ToHost(info.path));
-      for (std::size_t i = 0; i < raw.size() && i < out.size(); ++i) out[i].control = raw[i].control;
-    }
-    return out;
-  }
+  std::vector<StoredMessage> Messages(int n) { return ReadStoredMessages(*area, bbs, n); }
 
   std::string EchoToss() {
     auto b = ReadWholeFile(EchoTossLogPath(bbs.params, bbs.paths));
