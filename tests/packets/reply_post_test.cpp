@@ -12,6 +12,7 @@
 #include "packets/bluewave_area_tags.h"
 #include "packets/bluewave_reply_import.h"
 #include "packets/qwk_reply_import.h"
+#include "packets/reply_source.h"
 #include "packets/seen_replies.h"
 #include "platform/dos_path.h"
 #include "reply_rig.h"
@@ -455,6 +456,21 @@ TEST_P(ReplyPostTest, ABaseWithAnImpossibleHeaderIsNotWrittenTo) {
   EXPECT_TRUE(rig.Shown("Not posted: reply 1 to ECHO_REAL (the message base could not store it)"));
   EXPECT_TRUE(rig.Logged(base + ": the header counts 4008636142 messages but the index holds 1"));
   EXPECT_EQ(rig.EchoToss(), "");
+}
+
+// A text longer than a reply may be (1 MiB) is refused, not read whole; the rest is posted.
+TEST_P(ReplyPostTest, ARepliesTextPastItsBoundIsRefused) {
+  Reply big, small;
+  big.area = 1;
+  big.subject = "big";
+  big.lines = {std::string(kMaxReplyTextBytes + 1000, 'x')};
+  small.area = 1;
+  small.subject = "small";
+  for (Format f : kFormats) Post(f, {big, small});
+  EXPECT_EQ(rig.reporter->refused(), 2);
+  EXPECT_EQ(rig.reporter->posted(), 2);
+  EXPECT_TRUE(rig.Shown("Not posted: reply 1 to LOCAL_REAL (the reply is too long)"));
+  for (const test::StoredMessage& m : rig.Messages(1)) EXPECT_NE(m.subject, "big");
 }
 
 INSTANTIATE_TEST_SUITE_P(Forms, ReplyPostTest, ::testing::Values("prm", "toml"));
