@@ -26,6 +26,7 @@
 #include <thread>
 #include <vector>
 
+#include "bench_door.h"
 #include "bbsdata/bbs_data.h"
 #include "bbsdata/fixture_builder.h"
 #include "bbsdata/fixture_host_toml.h"
@@ -86,52 +87,19 @@ plim::Bytes QwkFile(int packet, int replies) {
   return file;
 }
 
-// The BBS as the door loads it.
-struct Door {
-  std::unique_ptr<plim::Clock> clock = plim::MakeSystemClock();
-  plim::RecordingLogSink log;
-  plim::BbsData bbs;
-  std::unique_ptr<plim::SharedFiles> files;
-  std::unique_ptr<plim::StandardBaseFactory> factory;
-  std::unique_ptr<plim::CurrentArea> area;
-  explicit Door(const plim::BuiltFixture& built) {
-    auto source = plim::MakeFixtureSource(built, *clock, log);
-    (void)plim::TryLoadBbsParameters(*source, bbs);
-    (void)plim::TryLoadAreaIndex(*source, bbs, log);
-    (void)plim::TryLoadAccessClasses(*source, bbs);
-    files = std::make_unique<plim::SharedFiles>(built.drives, *clock);
-    factory = std::make_unique<plim::StandardBaseFactory>(*files);
-    area = std::make_unique<plim::CurrentArea>(bbs, *factory, plim::BbsDiagnostics{log, false, nullptr});
-  }
-  std::string BasePath(int a) {
-    plim::AreaInfo info;
-    (void)bbs.areas.ReadArea(static_cast<std::uint16_t>(a), &info);
-    return bbs.paths.ToHost(info.path);
-  }
-};
-
 // One upload of the packet, as the door imports it (the child's whole life).
 int Import(const plim::BuiltFixture& built, const std::string& msg_file, const std::string& seen_path) {
-  Door door(built);
-  plim::UserSettings settings;
-  settings.name = "Joe User";
-  settings.level = 10;
-  plim::ReplyReporter reporter([](const std::string&) {}, door.log);
-  plim::CallerAccess caller{settings.name, settings.alias, 0, false};
-  plim::ReplyImportContext ctx(door.bbs, *door.area, settings, caller, plim::BbsDiagnostics{door.log, false, nullptr},
-                               *door.clock, reporter);
-  ctx.door_address = plim::NetAddress{1, 100, 7, 0};
-  plim::SeenReplies seen(seen_path, settings.name, *door.clock, door.log);
-  ctx.seen = &seen;
+  plim::bench::BenchDoor door(built);
+  plim::bench::BenchUpload up(door, seen_path);
   auto source = plim::FileReplySource::Open(msg_file);
-  if (!source.ok()) return 2;
-  plim::ImportQwkMessages(*source, ctx);
-  return reporter.refused() == 0 ? 0 : 1;
+  if (!door.loaded || !source.ok()) return 2;
+  plim::ImportQwkMessages(*source, *up.ctx);
+  return up.reporter.refused() == 0 ? 0 : 1;
 }
 
 // Subjects of every message the base counts, read through the door's base; false when a
 // counted message does not read.
-bool ReadAll(Door& door, int a, std::map<std::string, int>* subjects, std::string* why) {
+bool ReadAll(plim::bench::BenchDoor& door, int a, std::map<std::string, int>* subjects, std::string* why) {
   auto base = door.area->OpenAreaBase(static_cast<std::uint16_t>(a));
   if (!base) {
     *why = "area " + std::to_string(a) + " does not open";
@@ -192,7 +160,7 @@ struct Totals {
 
 // Checks every base after a kill (or, `final`, after the last whole import).
 bool CheckBases(const plim::BuiltFixture& built, bool final, int packets, int replies, int kills, Totals* t) {
-  Door door(built);
+  plim::bench::BenchDoor door(built);
   std::map<std::string, int> subjects;
   bool ok = true;
   for (int a = 1; a <= kAreas; ++a) {

@@ -9,6 +9,7 @@
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -18,6 +19,7 @@
 #include "bbsdata/fixture_host_toml.h"
 #include "bbsdata/message_base_factory.h"
 #include "bbsdata/open_area.h"
+#include "bench_door.h"
 #include "bench_messages.h"
 #include "common/log_sink.h"
 #include "common/shared_file.h"
@@ -58,31 +60,6 @@ std::string Description(int per_area) {
 std::string Line(int i, int l) {
   return "Line " + std::to_string(l) + " of reply " + std::to_string(i) + ": the quick brown fox jumps over the dog.";
 }
-
-struct Bbs {
-  plim::BuiltFixture built;
-  plim::BbsData bbs;
-};
-
-// One BBS loaded as the door loads it, with the door's services over it.
-struct Door {
-  std::unique_ptr<plim::Clock> clock = plim::MakeSystemClock();
-  plim::RecordingLogSink log;
-  plim::BbsData bbs;
-  std::unique_ptr<plim::SharedFiles> files;
-  std::unique_ptr<plim::StandardBaseFactory> factory;
-  std::unique_ptr<plim::CurrentArea> area;
-  bool Load(const plim::BuiltFixture& built) {
-    auto source = plim::MakeFixtureSource(built, *clock, log);
-    if (plim::TryLoadBbsParameters(*source, bbs) || plim::TryLoadAreaIndex(*source, bbs, log) ||
-        plim::TryLoadAccessClasses(*source, bbs))
-      return false;
-    files = std::make_unique<plim::SharedFiles>(built.drives, *clock);
-    factory = std::make_unique<plim::StandardBaseFactory>(*files);
-    area = std::make_unique<plim::CurrentArea>(bbs, *factory, plim::BbsDiagnostics{log, false, nullptr});
-    return true;
-  }
-};
 
 int AreaOf(int i) { return 1 + i % kAreas; }
 // A message every area holds (*.MSG echomail areas begin at 2).
@@ -133,19 +110,8 @@ void WriteBlueWaveFiles(const std::string& dir, int per_area) {
   (void)plim::WriteWholeFile(dir + "/BENCH.UPL", upl);
 }
 
-std::unique_ptr<plim::ReplyImportContext> Context(Door& door, plim::UserSettings& settings, plim::ReplyReporter& reporter,
-                                                  std::unique_ptr<plim::SeenReplies>& seen, const std::string& seen_path) {
-  plim::CallerAccess caller{settings.name, settings.alias, 0, false};
-  auto ctx = std::make_unique<plim::ReplyImportContext>(door.bbs, *door.area, settings, caller,
-                                                        plim::BbsDiagnostics{door.log, false, nullptr}, *door.clock, reporter);
-  ctx->door_address = plim::NetAddress{1, 100, 7, 0};
-  seen = std::make_unique<plim::SeenReplies>(seen_path, settings.name, *door.clock, door.log);
-  ctx->seen = seen.get();
-  return ctx;
-}
-
 // Stores the messages the import makes, through the bases directly, every area open once.
-int StoreDirectly(Door& door, int per_area) {
+int StoreDirectly(plim::bench::BenchDoor& door, int per_area) {
   std::vector<std::unique_ptr<plim::MessageBase>> bases;
   for (int a = 1; a <= kAreas; ++a) bases.push_back(door.area->OpenAreaBase(static_cast<std::uint16_t>(a)));
   int stored = 0;
@@ -214,41 +180,37 @@ bool Run(const fs::path& root, int per_area, Figures* out) {
     }
   };
 
+  // One timed upload: the door's BBS, the caller's context, and the import.
+  auto upload = [&](const std::function<bool(plim::ReplyImportContext&)>& import, const char* what) {
+    plim::bench::BenchDoor door(run_fixture);
+    check(door.loaded, "load the BBS");
+    plim::bench::BenchUpload up(door, (copy / "plimseen.dat").string());
+    check(import(*up.ctx) && up.reporter.posted() == kReplies, what);
+  };
   out->direct = Seconds(
       [&] {
-        Door door;
-        check(door.Load(run_fixture), "load the BBS");
+        plim::bench::BenchDoor door(run_fixture);
+        check(door.loaded, "load the BBS");
         check(StoreDirectly(door, per_area) == kReplies, "store every message directly");
       },
       3, fresh);
   out->qwk = Seconds(
       [&] {
-        Door door;
-        check(door.Load(run_fixture), "load the BBS");
-        plim::UserSettings settings;
-        settings.name = "Joe User";
-        settings.level = 10;
-        plim::ReplyReporter reporter([](const std::string&) {}, door.log);
-        std::unique_ptr<plim::SeenReplies> seen;
-        auto ctx = Context(door, settings, reporter, seen, (copy / "plimseen.dat").string());
-        auto source = plim::FileReplySource::Open((packets / "BENCH.MSG").string());
-        plim::ImportQwkMessages(*source, *ctx);
-        check(reporter.posted() == kReplies, "post every QWK reply");
+        upload(
+            [&](plim::ReplyImportContext& ctx) {
+              auto source = plim::FileReplySource::Open((packets / "BENCH.MSG").string());
+              if (!source.ok()) return false;
+              plim::ImportQwkMessages(*source, ctx);
+              return true;
+            },
+            "post every QWK reply");
       },
       3, fresh);
   const fs::path bw_run = root / "bw-run";
   out->bluewave = Seconds(
       [&] {
-        Door door;
-        check(door.Load(run_fixture), "load the BBS");
-        plim::UserSettings settings;
-        settings.name = "Joe User";
-        settings.level = 10;
-        plim::ReplyReporter reporter([](const std::string&) {}, door.log);
-        std::unique_ptr<plim::SeenReplies> seen;
-        auto ctx = Context(door, settings, reporter, seen, (copy / "plimseen.dat").string());
-        check(plim::ImportBlueWaveDirectory(bw_run.string(), "BENCH", *ctx), "find the BlueWave index");
-        check(reporter.posted() == kReplies, "post every BlueWave reply");
+        upload([&](plim::ReplyImportContext& ctx) { return plim::ImportBlueWaveDirectory(bw_run.string(), "BENCH", ctx); },
+               "post every BlueWave reply");
       },
       3,
       [&] {

@@ -17,24 +17,24 @@ namespace {
 // Dates before 1980 cannot be packed in the DOS form; such a record gets the import time.
 constexpr std::int64_t kFirstDosSecond = 315532800;
 
-// The text file's lines: CR LF, LF or CR end a line; a last line without an end counts.
-std::vector<std::string> TextLines(const Bytes& bytes) {
-  std::vector<std::string> lines;
-  std::string line;
+// The text file's lines, each ended by CR as a message's lines are: CR LF, LF or CR end a
+// line in the file; a last line without an end counts.
+std::string CrLines(const Bytes& bytes) {
+  std::string text;
+  text.reserve(bytes.size() + 1);
   for (std::size_t i = 0; i < bytes.size(); ++i) {
     const char c = static_cast<char>(bytes[i]);
     if (c == '\r' || c == '\n') {
-      lines.push_back(std::move(line));
-      line.clear();
+      text.push_back('\r');
       if (c == '\r' && i + 1 < bytes.size() && bytes[i + 1] == '\n') ++i;
     } else if (c == '\x1A' && i + 1 == bytes.size()) {
       break;  // the DOS end-of-file mark
     } else {
-      line.push_back(c);
+      text.push_back(c);
     }
   }
-  if (!line.empty()) lines.push_back(std::move(line));
-  return lines;
+  if (!text.empty() && text.back() != '\r') text.push_back('\r');
+  return text;
 }
 
 std::uint32_t PackedDate(std::int64_t seconds) {
@@ -103,7 +103,7 @@ void PostRecord(const BlueWaveUplHeader& header, const BlueWaveUplRecord& r, std
   }
   d.internet = r.network_type == kBwNetworkInternet && !ctx.gateway.uucp_gate.empty() && !ctx.gateway.uucp_base.empty();
   d.internet_address = r.internet_address;
-  for (const std::string& line : TextLines(text)) d.text += line + "\r";
+  d.text = CrLines(text);
   if (r.has_details) {
     d.closing_line = Trim(header.tear_line).empty() ? std::string(kBlueWaveDoorTagLine) : "--- " + Trim(header.tear_line);
   }
