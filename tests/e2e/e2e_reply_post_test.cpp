@@ -128,6 +128,7 @@ class ReplyUploadTest : public ::testing::TestWithParam<const char*> {
     setup.bbs = std::string(GetParam()) == "toml" ? std::string("form toml\n") + kStyles : kStyles;
     setup.qwk = qwk;
     setup.tagged = {1, 2, 3, 4, 5, 6, 7, 8};
+    setup.extra_ini = "Telnet=no\n";  // the caller's line is a plain socket pair in both forms
     return setup;
   }
   // Uploads `archive` (in the caller's directory) and comes back to the menu; the caller's

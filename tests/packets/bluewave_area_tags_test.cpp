@@ -28,6 +28,7 @@ TEST(BlueWaveAreaTagsTest, TheInfShowsThePresentedTags) {
     PacketArea a;
     a.number = n;
     a.tag = n == 3 ? "SHORT" : "A_VERY_LONG_ECHO_AREA_" + std::to_string(n);
+    a.caller_has_access = true;
     settings.bbs_areas.push_back(a);
   }
   const Bytes inf = BlueWavePacketWriter(settings, log).InfBytes();
