@@ -1,7 +1,9 @@
 // The reply import killed at random moments (scripts/kill-import.sh): a 2,000-reply QWK
 // upload into a BBS of Squish and *.MSG areas runs in a child process that is sent SIGKILL
 // at a random moment of its run, again and again on the same BBS, each time with a packet
-// of its own. After every kill every base is checked: every message it counts reads, and a
+// of its own. Before each run the oldest messages of every Squish area are deleted, as the
+// BBS's purge does, so that the run's first stores take free frames and the later ones
+// append. After every kill every base is checked: every message it counts reads, and a
 // Squish base is consistent - or in the one state a cut store may leave (the last frame
 // linking to the uncounted new frame), which the next store must put right (tried on a
 // copy). Then the packet is uploaded again, as callers resend a packet whose transfer
@@ -51,8 +53,7 @@ using Steady = std::chrono::steady_clock;
 
 constexpr int kAreas = 6;
 
-// Areas 1-2 Squish echomail, 3-4 Squish local, 5 *.MSG echomail, 6 *.MSG local; one in
-// three Squish areas purges (max_msg is not set by the fixture; deletions make free frames).
+// Areas 1-2 Squish echomail, 3-4 Squish local, 5 *.MSG echomail, 6 *.MSG local.
 std::string Description() {
   std::string d = "system Kill BBS\nclass Normal 10\n";
   for (int a = 1; a <= kAreas; ++a) {
@@ -60,7 +61,7 @@ std::string Description() {
     d += "area Area" + std::to_string(a) + "\n  access Normal\n  tag AREA_" + std::to_string(a) + "\n";
     d += std::string("  attr public private realname") + (echo ? " echo\n  address 1:234/5\n" : "\n");
     if (a >= 5) d += "  type msg\n";
-    d += std::string("  messages 50 ") + (echo ? "echo\n" : "public\n");
+    d += std::string("  messages ") + (a <= 4 ? "1000 " : "50 ") + (echo ? "echo\n" : "public\n");
   }
   return d;
 }
@@ -154,6 +155,23 @@ bool NextStoreHeals(const std::string& base, std::string* why) {
   return s.ok();
 }
 
+// Deletes the oldest `count` messages of the BBS's own (no replies) in every Squish area:
+// their frames become free.
+void Purge(const plim::BuiltFixture& built, int count) {
+  plim::bench::BenchDoor door(built);
+  for (int a = 1; a <= 4; ++a) {
+    auto base = door.area->OpenAreaBase(static_cast<std::uint16_t>(a));
+    if (!base) continue;
+    int deleted = 0;
+    for (base->SeekFirst(1); base->SeekFound() && deleted < count; base->SeekNext()) {
+      base->ReadHeader();
+      if (base->GetSubj().rfind("kill ", 0) == 0) break;
+      base->DeleteMsg();
+      ++deleted;
+    }
+  }
+}
+
 struct Totals {
   int kills = 0, cut_states = 0, failures = 0, temp_files = 0;
 };
@@ -244,6 +262,7 @@ int main(int argc, char** argv) {
   Totals t;
   bool ok = true;
   for (int trial = 1; trial <= trials; ++trial) {
+    Purge(*built, 20);
     std::fflush(stdout);
     const pid_t child = fork();
     if (child == 0) _exit(Import(*built, packet(trial), seen));
