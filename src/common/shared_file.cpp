@@ -58,6 +58,8 @@ bool SharedFiles::ReadWithRetry(const File& file, std::uint64_t offset, void* bu
 }
 
 bool SharedFiles::WriteWithRetry(File& file, std::uint64_t offset, const void* buf, std::size_t count) {
+  if (writes_left_ == 0) return Record(file_error::kShortWrite) == 0;
+  if (writes_left_ > 0) --writes_left_;
   Status s;
   for (int attempt = 0; attempt < kFileRetries; ++attempt) {
     s = file.WriteAt(offset, buf, count);
@@ -178,6 +180,12 @@ bool SharedFiles::MakePath(std::string_view path_in) {
     }
   }
   return IsDirectory(HostPath(WithoutTrailingSeparator(path)));
+}
+
+void SharedFiles::MatchPermissions(std::string_view created, std::string_view like) {
+  const std::string host = HostPath(created);
+  std::optional<std::uint32_t> bits = like.empty() ? std::nullopt : PermissionBits(HostPath(like));
+  (void)SetPermissionBits(host, bits ? *bits : NewFileBitsIn(DirName(ResolveCase(host))));
 }
 
 std::string SharedFiles::TempFileName(std::string_view directory) {

@@ -68,6 +68,9 @@ class SharedFiles {
   bool ReadWithRetry(const File& file, std::uint64_t offset, void* buf, std::size_t count,
                      std::size_t* got);
   bool WriteWithRetry(File& file, std::uint64_t offset, const void* buf, std::size_t count);
+  // Tests of what a process killed between two writes leaves: WriteWithRetry writes only
+  // the next `n` times and then fails (101) without writing; -1 lifts the limit.
+  void TEST_LimitWrites(int n) { writes_left_ = n; }
 
   // 0 when the range is locked (or the platform offers no locking); else the code, after
   // 150 attempts 100 ms apart while another holder has it (33).
@@ -97,6 +100,11 @@ class SharedFiles {
   // The host path of a new, empty, uniquely named file in the directory; empty when none
   // can be made.
   std::string TempFileName(std::string_view directory);
+  // Gives the file `created` (new, made by the door) the permission bits of `like`, a file
+  // of the same base that the BBS or a tosser made, so that the door opens no base wider
+  // than they do (private mail stays private). Without `like` (empty, or no such file: a
+  // new base) the default of its directory (NewFileBitsIn). Failures are ignored.
+  void MatchPermissions(std::string_view created, std::string_view like);
 
  private:
   std::uint16_t Record(std::uint16_t code) { return last_error_ = code; }
@@ -109,6 +117,7 @@ class SharedFiles {
   Clock& clock_;
   LogSink* notices_;
   std::uint16_t last_error_ = 0;
+  int writes_left_ = -1;
 };
 
 }  // namespace plim

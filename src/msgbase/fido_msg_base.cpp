@@ -232,7 +232,9 @@ std::uint32_t FidoMsgBase::GetLastRead(std::uint32_t user_index) {
 
 void FidoMsgBase::SetLastRead(std::uint32_t user_index, std::uint32_t msg_num) {
   if (host_dir_.empty()) return;  // no area: never a "lastread" in the current directory
-  (void)FidoLastRead(files_, host_dir_).Set(user_index, static_cast<std::uint16_t>(msg_num));
+  const std::uint32_t newest = map_.High(1);
+  (void)FidoLastRead(files_, host_dir_).Set(user_index, static_cast<std::uint16_t>(msg_num),
+                                            newest == 0 ? std::string() : MessagePath(newest));
 }
 
 void FidoMsgBase::FirstForUser(const std::string& name, const std::string& alias) {

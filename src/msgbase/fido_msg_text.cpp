@@ -147,6 +147,9 @@ void FidoMsgBase::StartNewMsg() {
     error_ = fido_error::kCannotOpenTemp;
     return;
   }
+  // The new message file is as private as the area's other messages, before it holds text.
+  const std::uint32_t newest = map_.High(1);
+  files_.MatchPermissions(temp, newest == 0 ? std::string() : MessagePath(newest));
   temp_path_ = temp;
   open_ = composing_ = header_writable_ = true;
   const std::uint8_t zeros[fido::kHeaderSize] = {};

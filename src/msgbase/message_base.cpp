@@ -109,6 +109,41 @@ std::string MessageBase::GetNoKludgeString(std::uint16_t max_len) {
   return line;
 }
 
+bool MessageBase::ReadHeaderOf(std::uint32_t msg_num) {
+  SeekFirst(msg_num);
+  if (!SeekFound() || GetMsgNum() != msg_num) return false;
+  ReadHeader();
+  return true;
+}
+
+std::string KludgeValue(std::string_view line, std::string_view keyword) {
+  if (line.empty() || line[0] != '\x01') return {};
+  line.remove_prefix(1);
+  if (line.size() <= keyword.size() || line.substr(0, keyword.size()) != keyword) return {};
+  line.remove_prefix(keyword.size());
+  if (line[0] == ':') line.remove_prefix(1);
+  else if (line[0] != ' ') return {};
+  while (!line.empty() && line[0] == ' ') line.remove_prefix(1);
+  while (!line.empty() && (line.back() == ' ' || line.back() == '\r')) line.remove_suffix(1);
+  return std::string(line);
+}
+
+std::string MessageBase::GetKludge(std::string_view keyword) {
+  // Kludges lead the text; the first other line ends the search (a bound for long texts).
+  constexpr int kMaxKludgeLines = 64;
+  RewindText();
+  std::string value;
+  for (int i = 0; i < kMaxKludgeLines && !EndOfText(); ++i) {
+    const std::string line = GetString(254);
+    if (line.empty()) continue;
+    if (line[0] != '\x01') break;
+    value = KludgeValue(line, keyword);
+    if (!value.empty()) break;
+  }
+  RewindText();
+  return value;
+}
+
 std::uint32_t MessageBase::GetLastExistingNum() {
   SeekFirst(GetHighMsgNum());
   if (!SeekFound()) SeekPrior();

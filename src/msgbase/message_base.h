@@ -96,6 +96,10 @@ std::string ReadWrappedLine(Source& src, std::uint16_t max_len, bool& was_wrap) 
 std::string ReadWrappedLineFromBuffer(const std::uint8_t* data, std::size_t size, std::uint32_t& pos,
                                       bool& end, std::uint16_t max_len, bool& was_wrap);
 
+// The value of a kludge line (byte 1, `keyword`, then ": " or a blank, then the value;
+// trailing blanks and CR dropped); empty when `line` is not that kludge.
+std::string KludgeValue(std::string_view line, std::string_view keyword);
+
 class MessageBase {
  public:
   virtual ~MessageBase() = default;
@@ -201,6 +205,19 @@ class MessageBase {
   virtual bool IsReceived() { return false; }
   virtual std::string GetTo() { return {}; }
   virtual bool EndOfText() { return false; }
+
+  // Makes message `msg_num` current and reads its header; false, with nothing current,
+  // when the base does not hold that number. A base may answer from what it already knows
+  // of its files (a writer calls it between its own stores).
+  virtual bool ReadHeaderOf(std::uint32_t msg_num);
+  // The value of the first kludge `keyword` of the current message (after ReadHeader):
+  // what follows byte 1, the keyword and ": " (or one blank). A base that keeps kludges
+  // in control information looks there first; the kludge lines at the top of the text
+  // are read in every base. Empty when there is none. The text is rewound.
+  virtual std::string GetKludge(std::string_view keyword);
+  // What the last failed operation found, in words, for the log (empty when the code
+  // says all there is).
+  virtual std::string LastErrorText() { return {}; }
 
  protected:
   bool was_wrap_ = false;

@@ -348,6 +348,24 @@ std::vector<DirEntry> FindFiles(std::string_view dir, std::string_view pattern, 
   return out;
 }
 
+std::optional<std::uint32_t> PermissionBits(std::string_view path) {
+  struct stat st {};
+  if (!StatPath(path, &st)) return std::nullopt;
+  return static_cast<std::uint32_t>(st.st_mode & 0777);
+}
+
+Status SetPermissionBits(std::string_view path, std::uint32_t bits) {
+  const std::string p = ResolveCase(path);
+  if (::chmod(p.c_str(), static_cast<mode_t>(bits & 0777)) != 0) return Status::FromErrno(errno, p);
+  return Status::Ok();
+}
+
+std::uint32_t NewFileBitsIn(std::string_view dir) {
+  std::uint32_t bits = 0666 & ~static_cast<std::uint32_t>(CurrentUmask());
+  if (auto d = PermissionBits(dir.empty() ? std::string_view(".") : dir)) bits &= *d & 0666;
+  return bits;
+}
+
 Result<std::string> MakeTempFile(std::string_view dir, std::string_view prefix) {
   std::string templ = JoinPath(ResolveCase(dir.empty() ? std::string_view(".") : dir), std::string(prefix) + "XXXXXX");
   std::vector<char> buf(templ.begin(), templ.end());

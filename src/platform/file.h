@@ -107,6 +107,13 @@ Status ChangeDirectory(std::string_view path);
 std::string CurrentDirectory();
 // Modification time, seconds since 1970 (0 when unknown).
 std::int64_t ModificationTime(std::string_view path);
+// The permission bits (rwx of owner, group, others) of a file or directory; nothing when
+// there is none.
+std::optional<std::uint32_t> PermissionBits(std::string_view path);
+Status SetPermissionBits(std::string_view path, std::uint32_t bits);
+// The bits a new file in `dir` gets by default: 0666 without the umask, and no more than
+// the directory grants its owner, group and others.
+std::uint32_t NewFileBitsIn(std::string_view dir);
 
 enum class EntryKind { kAny, kRegularFile, kDirectory };
 struct DirEntry {
