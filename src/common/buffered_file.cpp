@@ -14,8 +14,17 @@ BufferedFile::~BufferedFile() {
 
 bool BufferedFile::OpenFile(std::string_view name, OpenMode mode) {
   if (!files_.OpenWithRetry(name, mode, &file_)) return false;
-  auto size = file_.Size();
-  size_ = size.ok() ? *size : 0;
+  return Opened();
+}
+
+bool BufferedFile::OpenFound(const std::string& path, OpenMode mode) {
+  if (is_open()) (void)Close();
+  if (!files_.OpenFoundWithRetry(path, mode, &file_)) return false;
+  return Opened();
+}
+
+bool BufferedFile::Opened() {
+  size_ = file_.size_at_open();
   start_ = 0;
   count_ = 0;
   pos_ = 0;

@@ -2,9 +2,12 @@
 // ("N.msg" holds message N, 1..31999; see fido_header.h for the bytes), with the area's
 // last-read pointers in "lastread" / "lastread.bbs" (fido_lastread.h).
 //
-// The numbers present come from a directory scan (OpenMsgBase). One message file at a
-// time is open, through a BufferedFile with a 4000-byte window; header setters write their
-// bytes into it at once (SetReceived on a message read marks the file itself). A new
+// The numbers present come from one read of the directory (OpenMsgBase), which also gives
+// each message file's name as it is on disk, so reading a message costs no stat of its own.
+// One message file at a time is open, through a BufferedFile with a 4000-byte window; its
+// text is read in blocks of up to 8 KB, which a message of ordinary length fills at once.
+// Header setters write their bytes into it at once (SetReceived on a message read marks
+// the file itself). A new
 // message is composed in a temporary file of the directory and given its number at
 // WriteMsg: the next number above the highest present, created exclusively so that a
 // message another program stored meanwhile is never replaced (the directory is rescanned
@@ -19,6 +22,7 @@
 #include <array>
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "common/buffered_file.h"
 #include "common/shared_file.h"
@@ -155,8 +159,32 @@ class FidoMsgBase : public MessageBase {
   void PutHeaderText(std::size_t offset, const std::string& s, std::size_t max_len);
   // Reads the text after ReadHeader: finds its end (first NUL) and its address kludges.
   void ScanText(std::uint64_t file_size);
-  // One text byte at pos through a small cache; false at the end of the file.
-  bool TextByte(std::uint64_t pos, std::uint8_t* b);
+  // One text byte at pos through the text block; false at the end of the file.
+  bool TextByte(std::uint64_t pos, std::uint8_t* b) {
+    if (pos >= block_start_ && pos < block_start_ + block_len_) {
+      *b = block_[static_cast<std::size_t>(pos - block_start_)];
+      return true;
+    }
+    return FillTextBlock(pos, b);
+  }
+  // Reads the block of text at pos; false when nothing is there.
+  bool FillTextBlock(std::uint64_t pos, std::uint8_t* b);
+  // GetChar without the virtual call, for GetString's loop.
+  char NextTextChar() {
+    std::uint8_t b = 0;
+    if (!open_ || composing_ || text_pos_ >= text_end_ || !TextByte(text_pos_, &b) || b == 0) {
+      eot_ = true;
+      return 0;
+    }
+    ++text_pos_;
+    return static_cast<char>(b);
+  }
+  // GetString's fast step: the bytes at the text position that are neither blank, line
+  // end nor NUL, up to max_len in the line, straight from the block (as many NextTextChar
+  // calls would take them).
+  void AppendPlainRun(std::string& line, std::size_t max_len);
+  // Marks the message files present from a fresh read of the directory.
+  void ScanDirectory();
   void WriteText(const char* data, std::size_t n);
   // The netmail address kludges not written yet, once the addresses are known.
   void WritePendingKludges();
@@ -181,9 +209,9 @@ class FidoMsgBase : public MessageBase {
   std::uint64_t text_pos_ = fido::kTextOffset;
   std::uint64_t text_end_ = fido::kTextOffset;
   bool eot_ = false;
-  std::array<std::uint8_t, 1024> cache_{};
-  std::uint64_t cache_start_ = 0;
-  std::size_t cache_len_ = 0;
+  std::vector<std::uint8_t> block_;  // file bytes from block_start_ on
+  std::uint64_t block_start_ = 0;
+  std::size_t block_len_ = 0;
 
   NetAddress orig_;
   NetAddress dest_;

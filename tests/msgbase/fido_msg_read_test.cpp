@@ -217,6 +217,112 @@ TEST(FidoTextTest, BigTextsAreReadWhole) {
   EXPECT_EQ(lines, text);  // lines across every 4000-byte window boundary
 }
 
+// GetString as the byte-by-byte rule states it, over GetChar and the text position: the
+// reference the block reader must match.
+std::string ReferenceLine(FidoMsgBase& base, std::uint16_t max_len, bool* wrap) {
+  if (max_len == 0 || max_len > 254) max_len = 254;
+  if (base.EndOfText()) return {};
+  bool drop_space = *wrap;
+  *wrap = true;
+  std::string line;
+  std::size_t space_len = 0;
+  std::uint32_t after_space = base.GetTextPos(), noted = base.GetTextPos();
+  bool finished = false;
+  char b = base.GetChar();
+  while (!finished && line.size() < max_len && !base.EndOfText()) {
+    if (b == '\r') {
+      finished = true;
+      *wrap = false;
+    } else if (b == ' ') {
+      if (line.empty() && drop_space) {
+        drop_space = false;
+      } else {
+        line.push_back(' ');
+        space_len = line.size();
+        after_space = base.GetTextPos();
+      }
+    } else if (b != 0 && b != '\n' && b != '\x8d') {
+      line.push_back(b);
+    }
+    if (!finished) {
+      noted = base.GetTextPos();
+      b = base.GetChar();
+    }
+  }
+  if (finished || base.EndOfText()) return line;
+  if (space_len > 0) {
+    line.resize(space_len);
+    base.SetTextPos(after_space);
+  } else {
+    base.SetTextPos(noted);
+  }
+  return line;
+}
+
+TEST(FidoTextTest, GetStringMatchesTheByteRuleOnRandomTexts) {
+  FidoArea area;
+  const char alphabet[] = {'a', 'b', 'c', 'd', ' ', ' ', '\r', '\n', '\x8d', '\x01', 'x', 'y'};
+  std::uint32_t seed = 12345;
+  auto random = [&seed](std::uint32_t n) {
+    seed = seed * 1103515245u + 12345u;
+    return (seed >> 8) % n;
+  };
+  for (int round = 0; round < 60; ++round) {
+    // Texts up to 20 KB cross the 8 KB blocks; long words make lines wrap without a blank.
+    std::string text;
+    const std::uint32_t size = random(round % 3 == 0 ? 20000 : 600);
+    while (text.size() < size) {
+      if (random(40) == 0) text += std::string(random(300), 'w');
+      else text.push_back(alphabet[random(sizeof alphabet)]);
+    }
+    if (random(4) == 0) text += std::string(1, '\0') + "after the end\r";
+    area.WriteMessage("1.msg", SampleHeader(), text);
+    const std::uint16_t max_len = static_cast<std::uint16_t>(std::vector<int>{0, 1, 5, 40, 79, 254, 300}[random(7)]);
+    auto fast = area.Open();
+    auto slow = area.Open();
+    fast->SeekFirst(1);
+    fast->ReadHeader();
+    slow->SeekFirst(1);
+    slow->ReadHeader();
+    bool wrap = false;
+    for (int line = 0; line < 100000 && !(fast->EndOfText() && slow->EndOfText()); ++line) {
+      const std::string expected = ReferenceLine(*slow, max_len, &wrap);
+      ASSERT_EQ(fast->GetString(max_len), expected) << "round " << round << " line " << line;
+      ASSERT_EQ(fast->GetTextPos(), slow->GetTextPos()) << "round " << round << " line " << line;
+      ASSERT_EQ(fast->WasWrap(), wrap);
+      ASSERT_EQ(fast->EndOfText(), slow->EndOfText());
+    }
+  }
+}
+
+TEST(FidoReadTest, KludgesAnywhereInTheText) {
+  FidoArea area;
+  const std::string intl = "\x01INTL 3:1/2 4:5/6\r";
+  struct Case {
+    std::string text;
+    std::uint16_t dest_zone, orig_zone;
+  } cases[] = {
+      {intl, 3, 4},
+      {"\n\x8d" + intl, 3, 4},                               // LF and soft CR before byte 1
+      {std::string(8100, 'x') + "\r" + intl, 3, 4},          // the line crosses a block boundary
+      {std::string(20000, 'y') + "\r" + intl + "end\r", 3, 4},
+      {"text \x01INTL 3:1/2 4:5/6\r", 9, 9},                 // byte 1 inside a line: text
+      {"a\r" + std::string(1, '\0') + intl, 9, 9},           // after the NUL: not the text
+      {"\x01INTL 3:1/2 4:5/6", 3, 4},                        // the last line needs no CR
+  };
+  for (const Case& c : cases) {
+    area.WriteMessage("1.msg", SampleHeader(), c.text);
+    auto base = area.Open({.default_zone = 9});
+    base->SeekFirst(1);
+    base->ReadHeader();
+    NetAddress orig, dest;
+    base->GetOrig(orig);
+    base->GetDest(dest);
+    EXPECT_EQ(dest.zone, c.dest_zone) << c.text.substr(0, 40);
+    EXPECT_EQ(orig.zone, c.orig_zone) << c.text.substr(0, 40);
+  }
+}
+
 TEST(FidoDamageTest, ShortAndBinaryFilesAreReadSafelyAndLeftAlone) {
   FidoArea area;
   area.tmp().Write("1.msg", "short");
