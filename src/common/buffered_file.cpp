@@ -66,8 +66,11 @@ bool BufferedFile::Fill() {
   if (dirty_ && !Flush()) return false;
   count_ = 0;
   if (start_ >= size_) return true;
+  // Bytes past the known size are never delivered (Read stops there), and asking for no
+  // more than the file holds spares the read that would find its end.
+  const std::size_t want = static_cast<std::size_t>(std::min<std::uint64_t>(buf_.size(), size_ - start_));
   std::size_t got = 0;
-  if (!files_.ReadWithRetry(file_, start_, buf_.data(), buf_.size(), &got)) return false;
+  if (!files_.ReadWithRetry(file_, start_, buf_.data(), want, &got)) return false;
   count_ = got;
   return true;
 }

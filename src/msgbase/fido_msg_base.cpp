@@ -93,9 +93,11 @@ void FidoMsgBase::ReadHeader() {
   time_text_.clear();
   orig_ = dest_ = NetAddress{};
   text_pos_ = text_end_ = fido::kTextOffset;
-  // The scan named the file as it is on disk.
+  // The scan named the file as it is on disk. Reading needs no write access (the header
+  // setters write through a descriptor of their own), so a message the door may only
+  // read is read all the same.
   const std::string path = MessagePath(current_);
-  if (current_ == 0 || host_dir_.empty() || !file_.OpenFound(path, OpenMode::kReadWrite)) {
+  if (current_ == 0 || host_dir_.empty() || !file_.OpenFound(path, OpenMode::kRead)) {
     error_ = current_ != 0 && files_.BaseFileExists(path) ? fido_error::kCannotOpen : fido_error::kNoMessageFile;
     eot_ = true;
     return;

@@ -21,6 +21,7 @@
 
 #include <array>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -129,6 +130,7 @@ class FidoMsgBase : public MessageBase {
   char GetChar() override;
   std::string GetString(std::uint16_t max_len) override;
   bool EndOfText() override { return eot_; }
+  void ReadRemainingText(std::string& out) override;
   std::uint32_t GetTextPos() override { return static_cast<std::uint32_t>(text_pos_); }
   void SetTextPos(std::uint32_t pos) override { text_pos_ = pos; }
 
@@ -179,10 +181,10 @@ class FidoMsgBase : public MessageBase {
     ++text_pos_;
     return static_cast<char>(b);
   }
-  // GetString's fast step: the bytes at the text position that are neither blank, line
-  // end nor NUL, up to max_len in the line, straight from the block (as many NextTextChar
-  // calls would take them).
-  void AppendPlainRun(std::string& line, std::size_t max_len);
+  // GetString's common case at once: the rest of the line up to its CR lies in the block,
+  // is shorter than max_len and holds no byte GetString drops or stops at. Nullopt when
+  // not (nothing has moved then).
+  std::optional<std::string> WholeLineInBlock(std::uint16_t max_len, bool drop_space);
   // Marks the message files present from a fresh read of the directory.
   void ScanDirectory();
   void WriteText(const char* data, std::size_t n);

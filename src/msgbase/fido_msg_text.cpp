@@ -86,20 +86,39 @@ void FidoMsgBase::RewindText() {
 
 char FidoMsgBase::GetChar() { return NextTextChar(); }
 
-void FidoMsgBase::AppendPlainRun(std::string& line, std::size_t max_len) {
-  if (text_pos_ < block_start_) return;
-  const std::uint64_t in_block = std::min<std::uint64_t>(block_start_ + block_len_, text_end_);
-  if (text_pos_ >= in_block) return;
-  const std::size_t from = static_cast<std::size_t>(text_pos_ - block_start_);
-  const std::size_t limit = std::min<std::size_t>(max_len - line.size(), static_cast<std::size_t>(in_block - text_pos_));
-  std::size_t n = 0;
-  while (n < limit) {
-    const std::uint8_t b = block_[from + n];
-    if (b == 0 || b == '\r' || b == ' ' || b == '\n' || b == 141) break;
-    ++n;
+std::optional<std::string> FidoMsgBase::WholeLineInBlock(std::uint16_t max_len, bool drop_space) {
+  if (!open_ || composing_ || text_pos_ < block_start_) return std::nullopt;
+  const std::uint64_t limit = std::min<std::uint64_t>(block_start_ + block_len_, text_end_);
+  if (text_pos_ >= limit) return std::nullopt;
+  const char* p = reinterpret_cast<const char*>(block_.data()) + (text_pos_ - block_start_);
+  std::size_t avail = static_cast<std::size_t>(limit - text_pos_);
+  std::size_t skip = drop_space && p[0] == ' ' ? 1 : 0;
+  // The CR must come before max_len bytes of the line, and nothing GetString drops or
+  // stops at may come before it.
+  const std::size_t window = std::min<std::size_t>(avail - skip, max_len);
+  const void* cr = std::memchr(p + skip, '\r', window);
+  if (!cr) return std::nullopt;
+  const std::size_t end = static_cast<std::size_t>(static_cast<const char*>(cr) - p);
+  for (const char dropped : {'\0', '\n', '\x8d'})
+    if (std::memchr(p + skip, dropped, end - skip)) return std::nullopt;
+  text_pos_ += end + 1;
+  return std::string(p + skip, end - skip);
+}
+
+void FidoMsgBase::ReadRemainingText(std::string& out) {
+  std::uint8_t first = 0;
+  while (open_ && !composing_ && text_pos_ < text_end_ && TextByte(text_pos_, &first)) {
+    const std::uint64_t limit = std::min<std::uint64_t>(block_start_ + block_len_, text_end_);
+    const char* p = reinterpret_cast<const char*>(block_.data()) + (text_pos_ - block_start_);
+    const std::size_t n = static_cast<std::size_t>(limit - text_pos_);
+    // A NUL ends the text where GetChar would stop.
+    const void* nul = std::memchr(p, 0, n);
+    const std::size_t take = nul ? static_cast<std::size_t>(static_cast<const char*>(nul) - p) : n;
+    out.append(p, take);
+    text_pos_ += take;
+    if (nul) break;
   }
-  line.append(reinterpret_cast<const char*>(block_.data()) + from, n);
-  text_pos_ += n;
+  eot_ = true;
 }
 
 std::string FidoMsgBase::GetString(std::uint16_t max_len) {
@@ -108,41 +127,47 @@ std::string FidoMsgBase::GetString(std::uint16_t max_len) {
   if (eot_) return {};
   bool drop_space = was_wrap_;  // the first blank after a wrapped line is the wrap's
   was_wrap_ = true;
-  std::string line;
+  if (std::optional<std::string> whole = WholeLineInBlock(max_len, drop_space)) {
+    was_wrap_ = false;
+    return std::move(*whole);
+  }
+  // The line grows in a local buffer: nothing the loop writes can be a member, so the
+  // text position stays in a register between bytes.
+  char line[kMaxLineLength];
+  std::size_t len = 0;
   std::size_t space_len = 0;
   std::uint64_t after_space = text_pos_;
   bool finished = false;
   std::uint64_t noted = text_pos_;
   std::uint8_t b = static_cast<std::uint8_t>(NextTextChar());
-  while (!finished && line.size() < max_len && !eot_) {
+  while (!finished && len < max_len && !eot_) {
     if (b == '\r') {
       finished = true;
       was_wrap_ = false;
     } else if (b == ' ') {
-      if (line.empty() && drop_space) {
+      if (len == 0 && drop_space) {
         drop_space = false;
       } else {
-        line.push_back(' ');
-        space_len = line.size();
+        line[len++] = ' ';
+        space_len = len;
         after_space = text_pos_;
       }
     } else if (b != 0 && b != '\n' && b != 141) {
-      line.push_back(static_cast<char>(b));
-      AppendPlainRun(line, max_len);
+      line[len++] = static_cast<char>(b);
     }
     if (!finished) {
       noted = text_pos_;
       b = static_cast<std::uint8_t>(NextTextChar());
     }
   }
-  if (finished || eot_) return line;
+  if (finished || eot_) return std::string(line, len);
   if (space_len > 0) {
-    line.resize(space_len);
+    len = space_len;
     text_pos_ = after_space;
   } else {
     text_pos_ = noted;
   }
-  return line;
+  return std::string(line, len);
 }
 
 void FidoMsgBase::StartNewMsg() {

@@ -227,7 +227,10 @@ std::optional<std::vector<ListedEntry>> DirectoryCache::ReadAfresh(const std::st
     listings_.erase(key);
     return std::nullopt;
   }
-  if (!key.empty() && key[0] == '/') Keep(key, *read);
+  // A listing kept for lookups is brought up to date; none is made here (a *.MSG area is
+  // read at every open, and most are never asked for a name in another case).
+  auto kept = listings_.find(key);
+  if (kept != listings_.end() && !(kept->second.stamp == read->stamp)) Keep(key, *read);
   return std::move(read->entries);
 }
 

@@ -48,8 +48,8 @@ class DirectoryCache {
   void Created(const std::string& path);
   void Removed(const std::string& path);
 
-  // Reads the directory `dir` (as on disk) now and keeps the listing for later lookups;
-  // nullopt when it cannot be read.
+  // Reads the directory `dir` (as on disk) now; a listing kept for it is replaced by this
+  // one. Nullopt when it cannot be read.
   std::optional<std::vector<ListedEntry>> ReadAfresh(const std::string& dir);
 
   // How many times a directory was read (for tests and benchmarks).

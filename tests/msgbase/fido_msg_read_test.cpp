@@ -1,6 +1,8 @@
 // FidoMsgBase over real directories: scanning, positioning, reading headers and texts,
 // damaged files.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include "msgbase/fido_date_text.h"
 #include "platform/file.h"
@@ -141,6 +143,21 @@ TEST(FidoReadTest, HeaderFieldsZonesAndKludges) {
   base->GetDest(dest);
   EXPECT_EQ(orig, (NetAddress{2, 250, 100, 0}));
   EXPECT_EQ(dest, (NetAddress{2, 123, 4, 0}));
+}
+
+TEST(FidoReadTest, AMessageTheDoorMayOnlyReadIsRead) {
+  if (::geteuid() == 0) GTEST_SKIP() << "root may write every file";
+  FidoArea area;
+  area.WriteMessage("1.msg", SampleHeader(), "Read me\r");
+  ASSERT_EQ(::chmod(area.tmp().Sub("1.msg").c_str(), 0444), 0);
+  auto base = area.Open();
+  base->SeekFirst(1);
+  base->ReadHeader();
+  EXPECT_EQ(base->error_code(), 0);
+  EXPECT_EQ(base->GetFrom(), "Ann Sender");
+  EXPECT_EQ(base->GetString(79), "Read me");
+  base->SetReceived(true);  // cannot be marked: the file stays as it was
+  EXPECT_EQ(area.Read("1.msg").substr(190), "Read me\r");
 }
 
 TEST(FidoReadTest, UnparsableDateText) {

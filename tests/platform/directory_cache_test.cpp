@@ -116,7 +116,7 @@ TEST(DirectoryCacheTest, NamesTheDoorCreatesCostNoRead) {
   EXPECT_EQ(cache.Resolve(dir.Sub("Msg/AREA7.SQL")), dir.Sub("Msg/AREA7.SQL"));
 }
 
-TEST(DirectoryCacheTest, ReadAfreshListsEveryEntryAndKeepsIt) {
+TEST(DirectoryCacheTest, ReadAfreshListsEveryEntryAndRenewsAKeptListing) {
   test::TempDir dir;
   dir.Write("Area/1.MSG", "");
   dir.Write("Area/2.msg", "");
@@ -129,7 +129,13 @@ TEST(DirectoryCacheTest, ReadAfreshListsEveryEntryAndKeepsIt) {
   std::sort(names.begin(), names.end());
   EXPECT_EQ(names, (std::vector<std::string>{"1.MSG", "2.msg", "Sub/"}));
   EXPECT_EQ(cache.Resolve(dir.Sub("Area/1.msg")), dir.Sub("Area/1.MSG"));
-  EXPECT_EQ(cache.directory_reads(), 1u);
+  EXPECT_EQ(cache.directory_reads(), 2u);
+
+  // The next fresh read renews the listing the lookups use: no read of their own.
+  dir.Write("Area/3.MSG", "");
+  ASSERT_TRUE(cache.ReadAfresh(dir.Sub("Area")).has_value());
+  EXPECT_EQ(cache.Resolve(dir.Sub("Area/3.msg")), dir.Sub("Area/3.MSG"));
+  EXPECT_EQ(cache.directory_reads(), 3u);
   EXPECT_FALSE(cache.ReadAfresh(dir.Sub("Nowhere")).has_value());
 }
 
