@@ -21,7 +21,6 @@
 
 #include <array>
 #include <cstdint>
-#include <optional>
 #include <string>
 #include <vector>
 
@@ -182,9 +181,9 @@ class FidoMsgBase : public MessageBase {
     return static_cast<char>(b);
   }
   // GetString's common case at once: the rest of the line up to its CR lies in the block,
-  // is shorter than max_len and holds no byte GetString drops or stops at. Nullopt when
-  // not (nothing has moved then).
-  std::optional<std::string> WholeLineInBlock(std::uint16_t max_len, bool drop_space);
+  // is shorter than max_len and holds no byte GetString drops or stops at. False when not
+  // (nothing has moved then).
+  bool WholeLineInBlock(std::uint16_t max_len, bool drop_space, std::string& line);
   // Marks the message files present from a fresh read of the directory.
   void ScanDirectory();
   void WriteText(const char* data, std::size_t n);
@@ -214,6 +213,7 @@ class FidoMsgBase : public MessageBase {
   std::vector<std::uint8_t> block_;  // file bytes from block_start_ on
   std::uint64_t block_start_ = 0;
   std::size_t block_len_ = 0;
+  std::uint64_t block_clean_end_ = 0;  // no NUL, LF or soft CR in the block before it
 
   NetAddress orig_;
   NetAddress dest_;

@@ -38,6 +38,7 @@ void FidoMsgBase::ScanText(std::uint64_t file_size) {
     }
     block_start_ = pos;
     block_len_ = got;
+    block_clean_end_ = pos + FirstDroppedByte(block_.data(), got);
     const std::uint8_t* data = block_.data();
     std::size_t end = got;
     if (const void* nul = std::memchr(data, 0, got)) {
@@ -74,6 +75,7 @@ bool FidoMsgBase::FillTextBlock(std::uint64_t pos, std::uint8_t* b) {
   }
   block_start_ = pos;
   block_len_ = got;
+  block_clean_end_ = pos + FirstDroppedByte(block_.data(), got);
   *b = block_[0];
   return true;
 }
@@ -86,23 +88,17 @@ void FidoMsgBase::RewindText() {
 
 char FidoMsgBase::GetChar() { return NextTextChar(); }
 
-std::optional<std::string> FidoMsgBase::WholeLineInBlock(std::uint16_t max_len, bool drop_space) {
-  if (!open_ || composing_ || text_pos_ < block_start_) return std::nullopt;
+bool FidoMsgBase::WholeLineInBlock(std::uint16_t max_len, bool drop_space, std::string& line) {
+  if (!open_ || composing_ || text_pos_ < block_start_) return false;
   const std::uint64_t limit = std::min<std::uint64_t>(block_start_ + block_len_, text_end_);
-  if (text_pos_ >= limit) return std::nullopt;
-  const char* p = reinterpret_cast<const char*>(block_.data()) + (text_pos_ - block_start_);
-  std::size_t avail = static_cast<std::size_t>(limit - text_pos_);
-  std::size_t skip = drop_space && p[0] == ' ' ? 1 : 0;
-  // The CR must come before max_len bytes of the line, and nothing GetString drops or
-  // stops at may come before it.
-  const std::size_t window = std::min<std::size_t>(avail - skip, max_len);
-  const void* cr = std::memchr(p + skip, '\r', window);
-  if (!cr) return std::nullopt;
-  const std::size_t end = static_cast<std::size_t>(static_cast<const char*>(cr) - p);
-  for (const char dropped : {'\0', '\n', '\x8d'})
-    if (std::memchr(p + skip, dropped, end - skip)) return std::nullopt;
-  text_pos_ += end + 1;
-  return std::string(p + skip, end - skip);
+  if (text_pos_ >= limit) return false;
+  const std::size_t clean = block_clean_end_ > text_pos_ ? static_cast<std::size_t>(block_clean_end_ - text_pos_) : 0;
+  std::size_t consumed = 0;
+  if (!WholeLineBeforeCr(block_.data() + (text_pos_ - block_start_), static_cast<std::size_t>(limit - text_pos_), clean,
+                         max_len, drop_space, line, &consumed))
+    return false;
+  text_pos_ += consumed;
+  return true;
 }
 
 void FidoMsgBase::ReadRemainingText(std::string& out) {
@@ -127,9 +123,9 @@ std::string FidoMsgBase::GetString(std::uint16_t max_len) {
   if (eot_) return {};
   bool drop_space = was_wrap_;  // the first blank after a wrapped line is the wrap's
   was_wrap_ = true;
-  if (std::optional<std::string> whole = WholeLineInBlock(max_len, drop_space)) {
+  if (std::string whole; WholeLineInBlock(max_len, drop_space, whole)) {
     was_wrap_ = false;
-    return std::move(*whole);
+    return whole;
   }
   // The line grows in a local buffer: nothing the loop writes can be a member, so the
   // text position stays in a register between bytes.
