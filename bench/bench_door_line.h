@@ -5,6 +5,7 @@
 #pragma once
 
 #include <poll.h>
+#include <signal.h>
 #include <sys/resource.h>
 #include <sys/socket.h>
 #include <sys/wait.h>
@@ -177,20 +178,28 @@ inline long PeakRssKbOf(pid_t pid) {
   return kb;
 }
 
-// Sends Q and waits for the door to end (killed after `seconds`); its exit code.
-inline int QuitDoor(RunningDoor& door, DoorLine& line, int seconds) {
-  line.Send("Q");
+// Ends the session: Q (the line stays up until the door has ended: a caller who dropped
+// it at once would be a carrier loss, exit code 3; the door's last output is read and
+// dropped), or when `hang_up` the caller drops the line. The door is killed after
+// `seconds`. Its exit code.
+inline int EndSession(RunningDoor& door, DoorLine& line, int seconds, bool hang_up = false) {
+  if (hang_up) {
+    ::close(door.fd);
+    door.fd = -1;
+  } else {
+    line.Send("Q");
+  }
   int st = 0;
   for (int i = 0; i < seconds * 10; ++i) {
     if (::waitpid(door.pid, &st, WNOHANG) == door.pid) break;
-    line.Expect("\x01never", 0);  // reads and drops the door's last output
+    if (!hang_up) line.Expect("\x01never", 0);
     std::this_thread::sleep_for(std::chrono::milliseconds(100));
     if (i == seconds * 10 - 1) {
       ::kill(door.pid, SIGKILL);
       ::waitpid(door.pid, &st, 0);
     }
   }
-  ::close(door.fd);
+  if (door.fd >= 0) ::close(door.fd);
   door.fd = -1;
   return WIFEXITED(st) ? WEXITSTATUS(st) : 128 + WTERMSIG(st);
 }
@@ -206,14 +215,14 @@ inline bool WriteDoorSys(const std::string& path, const std::string& caller, int
 }
 
 // The door's start directory as the README sets it up: plim.ini (the BBS, a work directory,
-// the log, 7-Zip as ZIP archiver, `extra_ini` lines), NODE<n>.CTL for nodes 1..nodes, and
-// plimuser.dat holding `records`.
+// the log, QWK, 7-Zip as ZIP archiver; `extra_ini` lines come first, so their keys win),
+// NODE<n>.CTL for nodes 1..nodes, and plimuser.dat holding `records`.
 inline bool WriteDoorStart(const BuiltFixture& bbs, const std::string& start, int nodes,
                            const std::vector<UserSettings>& records, const std::string& extra_ini, Clock& clock) {
   if (!MakeDirectories(JoinPath(start, "work")).ok()) return false;
-  std::string ini = "[general]\n" + FixtureDoorSettings(bbs) + "WorkDirectory=" + JoinPath(start, "work") +
+  std::string ini = "[general]\n" + extra_ini + FixtureDoorSettings(bbs) + "WorkDirectory=" + JoinPath(start, "work") +
                     "\nDstPath=" + start + "\nLogPath=" + start +
-                    "/\nqwktype=FALSE\nzipcompress=7z\nzipadd=a -tzip\nzipuncompress=unzip\nzipunzip=-o\n" + extra_ini;
+                    "/\nqwktype=FALSE\nzipcompress=7z\nzipadd=a -tzip\nzipuncompress=unzip\nzipunzip=-o\n";
   if (!WriteText(JoinPath(start, "plim.ini"), ini)) return false;
   for (int node = 1; node <= nodes; ++node) {
     NodeControl nc = DefaultNodeControl(clock.Now());
@@ -246,10 +255,12 @@ struct DoorTimes {
 };
 
 // One caller session on the door in `start` with the drop file `drop`: start-up to the
-// menu; when `download`, the packet limit set to `packet_limit` (C, L) and D, the packet
-// received by rz in `caller_dir`, back to the menu; then Q.
+// menu; the packet limit set to `packet_limit` (C, L; the prompt takes four digits) and
+// `downloads` times D, the packet received by rz in `caller_dir`, back to the menu; then Q.
+// The times of the downloads are those of the quickest.
 inline DoorTimes RunDownloadSession(const std::string& plim, const std::string& start, const std::string& drop,
-                                    const std::string& caller_dir, int packet_limit, bool download = true) {
+                                    const std::string& caller_dir, int packet_limit, int downloads = 1) {
+  const bool download = downloads > 0;
   DoorTimes t;
   auto step = [&](bool ok, const char* what) {
     if (!ok && t.failure.empty()) t.failure = what;
@@ -273,25 +284,31 @@ inline DoorTimes RunDownloadSession(const std::string& plim, const std::string& 
     line.Send("Q");
     step(line.Expect("Command: ", 30), "main menu after the configuration");
   }
-  if (t.failure.empty() && download) {
+  for (int k = 0; k < downloads && t.failure.empty(); ++k) {
     const auto d0 = BenchClock::now();
     line.Send("D");
     if (step(line.Expect(" format ? ", 600), "format question")) line.Send("Y");
     if (t.failure.empty() && step(line.Expect("(y/N) ?", 60), "logoff question")) line.Send("N");
-    if (t.failure.empty() && step(line.Expect("**\x18" "B", 600), "transfer start")) t.to_packet = SecondsSince(d0);
+    if (t.failure.empty() && step(line.Expect("**\x18" "B", 600), "transfer start")) {
+      const double s = SecondsSince(d0);
+      if (k == 0 || s < t.to_packet) t.to_packet = s;
+    }
     if (t.failure.empty()) step(RunOn({"rz", "-b", "-y"}, caller_dir, door.fd) == 0, "rz");
     if (t.failure.empty()) {
-      // rz may have read the menu the door drew after the transfer: T draws it again at
-      // once (the packet kind changes, which no later step minds).
+      // rz may have read the menu the door drew after the transfer: Enter draws it again
+      // once the door is back there, and changes nothing.
       const auto b0 = BenchClock::now();
-      line.Send("T");
-      if (step(line.Expect("Command: ", 600), "main menu after the download")) t.back_to_menu = SecondsSince(b0);
+      line.Send("\r");
+      if (step(line.Expect("Command: ", 600), "main menu after the download")) {
+        const double s = SecondsSince(b0);
+        if (k == 0 || s < t.back_to_menu) t.back_to_menu = s;
+      }
     }
   }
   t.peak_rss_kb = PeakRssKbOf(door.pid);
-  const int code = QuitDoor(door, line, 60);
-  if (t.failure.empty() && code != 0) t.failure = "exit code " + std::to_string(code);
   if (!t.failure.empty()) WriteText(JoinPath(caller_dir, "screen.txt"), line.received());
+  const int code = EndSession(door, line, 60, !t.failure.empty());
+  if (t.failure.empty() && code != 0) t.failure = "exit code " + std::to_string(code);
   return t;
 }
 

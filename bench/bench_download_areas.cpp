@@ -79,7 +79,7 @@ DoorTimes Best(const std::string& plim, const Bbs& bbs, int runs, bool download)
   DoorTimes best;
   for (int r = 0; r < runs; ++r) {
     ResetLastRead(bbs);
-    DoorTimes t = plim::bench::RunDownloadSession(plim, bbs.start, bbs.drop, bbs.caller_dir, 30000, download);
+    DoorTimes t = plim::bench::RunDownloadSession(plim, bbs.start, bbs.drop, bbs.caller_dir, 9999, download ? 1 : 0);
     if (!t.failure.empty()) {
       std::printf("  session failed: %s (screen in %s/screen.txt)\n", t.failure.c_str(), bbs.caller_dir.c_str());
       return t;
