@@ -15,6 +15,7 @@
 #include <climits>
 #include <cstdio>
 #include <cstdlib>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -31,6 +32,19 @@ namespace plim::bench {
 
 inline bool WriteText(const std::string& path, const std::string& text) {
   return WriteWholeFile(path, Bytes(text.begin(), text.end())).ok();
+}
+
+// A new directory /tmp/<prefix>-XXXXXX for one benchmark run; empty when none can be made.
+inline std::string NewRunDirectory(const std::string& prefix) {
+  std::string tmpl = "/tmp/" + prefix + "-XXXXXX";
+  return ::mkdtemp(tmpl.data()) ? tmpl : std::string();
+}
+
+// The value of an option "--name=value" in `arg`, or nullopt when arg is not that option.
+inline std::optional<std::string> OptionValue(const std::string& arg, const std::string& name) {
+  const std::string prefix = "--" + name + "=";
+  if (arg.rfind(prefix, 0) != 0) return std::nullopt;
+  return arg.substr(prefix.size());
 }
 
 // The directory of the running program (where the build put plim beside the benchmarks).
@@ -57,21 +71,15 @@ class DoorLine {
         return true;
       }
       // One read at least, even with no time left (seconds 0: take what is there).
-      struct pollfd p {fd_, POLLIN, 0};
-      if (::poll(&p, 1, 50) > 0) {
-        char b[8192];
-        ssize_t n = ::read(fd_, b, sizeof b);
-        if (n <= 0) return false;
-        buf_.append(b, static_cast<std::size_t>(n));
-        continue;
-      }
-      if (std::chrono::steady_clock::now() > deadline) return false;
+      const int got = ReadMore(50);
+      if (got < 0) return false;
+      if (got == 0 && std::chrono::steady_clock::now() > deadline) return false;
     }
   }
   // Presses a key at each "Press Any Key" until the main menu prompt. The caller's rz may
   // have read the menu the door drew right after the transfer (lrzsz reads ahead while it
-  // waits for the sender's last "OO"): when nothing comes for five seconds, T twice makes
-  // the door draw the menu again and leaves the packet kind as it was.
+  // waits for the sender's last "OO"): when nothing comes for five seconds, Enter makes the
+  // door draw the menu again (and changes nothing).
   bool BackToMenu(int seconds) {
     const auto start = std::chrono::steady_clock::now();
     const auto deadline = start + std::chrono::seconds(seconds);
@@ -79,9 +87,7 @@ class DoorLine {
     while (std::chrono::steady_clock::now() < deadline) {
       if (!redrawn && std::chrono::steady_clock::now() - start > std::chrono::seconds(5)) {
         redrawn = true;
-        Send("T");
-        if (!Expect("Command: ", 30)) return false;
-        Send("T");
+        Send("\r");
       }
       std::string unread = buf_.substr(mark_);
       auto key = unread.find("Press Any Key To Continue");
@@ -95,13 +101,7 @@ class DoorLine {
         mark_ += menu + 9;
         return true;
       }
-      struct pollfd p {fd_, POLLIN, 0};
-      if (::poll(&p, 1, 100) > 0) {
-        char b[8192];
-        ssize_t n = ::read(fd_, b, sizeof b);
-        if (n <= 0) return false;
-        buf_.append(b, static_cast<std::size_t>(n));
-      }
+      if (ReadMore(100) < 0) return false;
     }
     return false;
   }
@@ -117,6 +117,17 @@ class DoorLine {
   const std::string& received() const { return buf_; }
 
  private:
+  // Waits up to timeout_ms for output and keeps it: 1 when some came, 0 when none, -1 when
+  // the line is gone.
+  int ReadMore(int timeout_ms) {
+    struct pollfd p {fd_, POLLIN, 0};
+    if (::poll(&p, 1, timeout_ms) <= 0) return 0;
+    char b[8192];
+    const ssize_t n = ::read(fd_, b, sizeof b);
+    if (n <= 0) return -1;
+    buf_.append(b, static_cast<std::size_t>(n));
+    return 1;
+  }
   int fd_;
   std::string buf_;
   std::size_t mark_ = 0;

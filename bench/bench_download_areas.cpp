@@ -91,11 +91,6 @@ DoorTimes Best(const std::string& plim, const Bbs& bbs, int runs, bool download)
   return best;
 }
 
-std::string TempRoot() {
-  char tmpl[] = "/tmp/plim-bench-areas-XXXXXX";
-  return ::mkdtemp(tmpl) ? tmpl : "";
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -105,13 +100,13 @@ int main(int argc, char** argv) {
   std::vector<int> sizes = {1000, 5000};
   for (int i = 1; i < argc; ++i) {
     const std::string a = argv[i];
-    if (a.rfind("--plim=", 0) == 0) {
-      plim = a.substr(7);
-    } else if (a.rfind("--runs=", 0) == 0) {
-      runs = std::max(1, std::atoi(a.c_str() + 7));
-    } else if (a.rfind("--sizes=", 0) == 0) {
+    if (auto v = plim::bench::OptionValue(a, "plim")) {
+      plim = *v;
+    } else if (auto v = plim::bench::OptionValue(a, "runs")) {
+      runs = std::max(1, std::atoi(v->c_str()));
+    } else if (auto v = plim::bench::OptionValue(a, "sizes")) {
       sizes.clear();
-      for (const char* p = a.c_str() + 8; *p;) {
+      for (const char* p = v->c_str(); *p;) {
         sizes.push_back(std::atoi(p));
         while (*p && *p != ',') ++p;
         if (*p == ',') ++p;
@@ -128,7 +123,7 @@ int main(int argc, char** argv) {
   for (int areas : sizes) {
     DoorTimes exact, other;
     for (bool is_exact : {true, false}) {
-      const std::string root = TempRoot();
+      const std::string root = plim::bench::NewRunDirectory("plim-bench-areas");
       Bbs bbs;
       if (root.empty() || !Build(root, areas, is_exact, 1, &bbs, *clock)) return 1;
       DoorTimes t = Best(plim, bbs, runs, true);
@@ -147,7 +142,7 @@ int main(int argc, char** argv) {
   std::printf("start-up to the main menu (best of %d)\n", runs);
   double small = 0, big = 0;
   for (bool is_big : {false, true}) {
-    const std::string root = TempRoot();
+    const std::string root = plim::bench::NewRunDirectory("plim-bench-areas");
     Bbs bbs;
     if (root.empty() || !Build(root, is_big ? 5000 : 10, false, is_big ? kCallers : 1, &bbs, *clock)) return 1;
     DoorTimes t = Best(plim, bbs, runs, false);

@@ -31,10 +31,10 @@ int main(int argc, char** argv) {
   bool keep = false;
   for (int i = 1; i < argc; ++i) {
     const std::string a = argv[i];
-    if (a.rfind("--plim=", 0) == 0) {
-      plim = a.substr(7);
-    } else if (a.rfind("--messages=", 0) == 0) {
-      messages = std::atoi(a.c_str() + 11);
+    if (auto v = plim::bench::OptionValue(a, "plim")) {
+      plim = *v;
+    } else if (auto v = plim::bench::OptionValue(a, "messages")) {
+      messages = std::atoi(v->c_str());
     } else if (a == "--keep") {
       keep = true;
     } else {
@@ -42,9 +42,8 @@ int main(int argc, char** argv) {
       return 2;
     }
   }
-  char tmpl[] = "/tmp/plim-bench-memory-XXXXXX";
-  if (!::mkdtemp(tmpl)) return 1;
-  const std::string root = tmpl;
+  const std::string root = plim::bench::NewRunDirectory("plim-bench-memory");
+  if (root.empty()) return 1;
   auto clock = plim::MakeSystemClock();
   std::string description =
       "layout dos\nsysop Sam Sysop\nsystem Bench BBS\npacket BENCH\nclass Normal 10\n"

@@ -49,18 +49,17 @@ int main(int argc, char** argv) {
   int runs = 3;
   for (int i = 1; i < argc; ++i) {
     const std::string a = argv[i];
-    if (a.rfind("--fixture=", 0) == 0) {
-      fixture = a.substr(10);
-    } else if (a.rfind("--runs=", 0) == 0) {
-      runs = std::max(1, std::atoi(a.c_str() + 7));
+    if (auto v = plim::bench::OptionValue(a, "fixture")) {
+      fixture = *v;
+    } else if (auto v = plim::bench::OptionValue(a, "runs")) {
+      runs = std::max(1, std::atoi(v->c_str()));
     } else {
       std::fprintf(stderr, "usage: %s [--fixture=PATH] [--runs=N]\n", argv[0]);
       return 2;
     }
   }
-  char tmpl[] = "/tmp/plim-bench-fixture-XXXXXX";
-  if (!::mkdtemp(tmpl)) return 1;
-  const std::string root = tmpl;
+  const std::string root = plim::bench::NewRunDirectory("plim-bench-fixture");
+  if (root.empty()) return 1;
   std::printf("plim-fixture with one message in each Squish area (best of %d)\n", runs);
   double first_per_area = 0;
   bool ok = true;

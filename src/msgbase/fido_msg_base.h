@@ -170,7 +170,7 @@ class FidoMsgBase : public MessageBase {
   }
   // Reads the block of text at pos; false when nothing is there.
   bool FillTextBlock(std::uint64_t pos, std::uint8_t* b);
-  // GetChar without the virtual call, for GetString's loop.
+  // GetChar without the virtual call, for GetString.
   char NextTextChar() {
     std::uint8_t b = 0;
     if (!open_ || composing_ || text_pos_ >= text_end_ || !TextByte(text_pos_, &b) || b == 0) {
@@ -180,6 +180,14 @@ class FidoMsgBase : public MessageBase {
     ++text_pos_;
     return static_cast<char>(b);
   }
+  // ReadWrappedLine's view of the text: NextTextChar without a virtual call.
+  struct TextCursor {
+    FidoMsgBase& base;
+    std::uint32_t Pos() const { return static_cast<std::uint32_t>(base.text_pos_); }
+    void SetPos(std::uint32_t pos) { base.text_pos_ = pos; }
+    unsigned char Next() { return static_cast<unsigned char>(base.NextTextChar()); }
+    bool AtEnd() const { return base.eot_; }
+  };
   // GetString's common case at once: the rest of the line up to its CR lies in the block,
   // is shorter than max_len and holds no byte GetString drops or stops at. False when not
   // (nothing has moved then).

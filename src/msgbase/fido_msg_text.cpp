@@ -121,49 +121,12 @@ std::string FidoMsgBase::GetString(std::uint16_t max_len) {
   // 0 would never advance; the line is at most 254 bytes either way.
   if (max_len == 0 || max_len > kMaxLineLength) max_len = kMaxLineLength;
   if (eot_) return {};
-  bool drop_space = was_wrap_;  // the first blank after a wrapped line is the wrap's
-  was_wrap_ = true;
-  if (std::string whole; WholeLineInBlock(max_len, drop_space, whole)) {
+  if (std::string whole; WholeLineInBlock(max_len, was_wrap_, whole)) {
     was_wrap_ = false;
     return whole;
   }
-  // The line grows in a local buffer: nothing the loop writes can be a member, so the
-  // text position stays in a register between bytes.
-  char line[kMaxLineLength];
-  std::size_t len = 0;
-  std::size_t space_len = 0;
-  std::uint64_t after_space = text_pos_;
-  bool finished = false;
-  std::uint64_t noted = text_pos_;
-  std::uint8_t b = static_cast<std::uint8_t>(NextTextChar());
-  while (!finished && len < max_len && !eot_) {
-    if (b == '\r') {
-      finished = true;
-      was_wrap_ = false;
-    } else if (b == ' ') {
-      if (len == 0 && drop_space) {
-        drop_space = false;
-      } else {
-        line[len++] = ' ';
-        space_len = len;
-        after_space = text_pos_;
-      }
-    } else if (b != 0 && b != '\n' && b != 141) {
-      line[len++] = static_cast<char>(b);
-    }
-    if (!finished) {
-      noted = text_pos_;
-      b = static_cast<std::uint8_t>(NextTextChar());
-    }
-  }
-  if (finished || eot_) return std::string(line, len);
-  if (space_len > 0) {
-    len = space_len;
-    text_pos_ = after_space;
-  } else {
-    text_pos_ = noted;
-  }
-  return std::string(line, len);
+  TextCursor cursor{*this};
+  return ReadWrappedLine(cursor, max_len, was_wrap_);
 }
 
 void FidoMsgBase::StartNewMsg() {

@@ -161,42 +161,13 @@ std::optional<DirectoryCache::Resolution> DirectoryCache::ResolveInKnownDirector
 }
 
 DirectoryCache::Resolution DirectoryCache::Walk(const std::string& path) {
-  std::string out;
-  std::size_t i = 0;
-  if (path[0] == '/') {
-    out = "/";
-    i = 1;
-  }
-  bool matching = true;
-  bool directory_matched = false;  // every component before the last one exists
-  while (i <= path.size()) {
-    std::size_t j = path.find('/', i);
-    if (j == std::string::npos) j = path.size();
-    std::string comp = path.substr(i, j - i);
-    if (j == path.size()) directory_matched = matching;
-    if (!comp.empty()) {
-      std::string dir = out;
-      std::string candidate = out + comp;
-      if (matching && !EntryExists(candidate.empty() ? "." : candidate) && comp != "." && comp != "..") {
-        if (auto v = FindVariant(dir.empty() ? "." : dir, comp)) {
-          candidate = out + *v;
-        } else {
-          matching = false;
-        }
-      }
-      out = candidate;
-      if (j < path.size()) out += '/';
-    } else if (j < path.size() && !out.empty() && out.back() != '/') {
-      out += '/';
-    }
-    i = j + 1;
-  }
-  if (directory_matched && IsPlainAbsolute(path)) {
+  CaseWalk walk = WalkCase(path, [this](const std::string& dir, std::string_view name) { return FindVariant(dir, name); });
+  if (walk.directory_found && IsPlainAbsolute(path)) {
     const std::size_t given = path.rfind('/');
-    const std::size_t on_disk = out.rfind('/');
-    directories_[given == 0 ? "/" : path.substr(0, given)] = on_disk == 0 ? "/" : out.substr(0, on_disk);
+    const std::size_t on_disk = walk.path.rfind('/');
+    directories_[given == 0 ? "/" : path.substr(0, given)] = on_disk == 0 ? "/" : walk.path.substr(0, on_disk);
   }
-  return {out, matching};
+  return {std::move(walk.path), walk.found};
 }
 
 void DirectoryCache::Created(const std::string& path) {

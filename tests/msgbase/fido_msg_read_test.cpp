@@ -234,46 +234,20 @@ TEST(FidoTextTest, BigTextsAreReadWhole) {
   EXPECT_EQ(lines, text);  // lines across every 4000-byte window boundary
 }
 
-// GetString as the byte-by-byte rule states it, over GetChar and the text position: the
-// reference the block reader must match.
+// The byte-by-byte rule of GetString (ReadWrappedLine) over the base's GetChar and text
+// position: the reference the block reader must match.
+struct CharByChar {
+  MessageBase& base;
+  std::uint32_t Pos() { return base.GetTextPos(); }
+  void SetPos(std::uint32_t p) { base.SetTextPos(p); }
+  unsigned char Next() { return static_cast<unsigned char>(base.GetChar()); }
+  bool AtEnd() { return base.EndOfText(); }
+};
+
 std::string ReferenceLine(FidoMsgBase& base, std::uint16_t max_len, bool* wrap) {
   if (max_len == 0 || max_len > 254) max_len = 254;
-  if (base.EndOfText()) return {};
-  bool drop_space = *wrap;
-  *wrap = true;
-  std::string line;
-  std::size_t space_len = 0;
-  std::uint32_t after_space = base.GetTextPos(), noted = base.GetTextPos();
-  bool finished = false;
-  char b = base.GetChar();
-  while (!finished && line.size() < max_len && !base.EndOfText()) {
-    if (b == '\r') {
-      finished = true;
-      *wrap = false;
-    } else if (b == ' ') {
-      if (line.empty() && drop_space) {
-        drop_space = false;
-      } else {
-        line.push_back(' ');
-        space_len = line.size();
-        after_space = base.GetTextPos();
-      }
-    } else if (b != 0 && b != '\n' && b != '\x8d') {
-      line.push_back(b);
-    }
-    if (!finished) {
-      noted = base.GetTextPos();
-      b = base.GetChar();
-    }
-  }
-  if (finished || base.EndOfText()) return line;
-  if (space_len > 0) {
-    line.resize(space_len);
-    base.SetTextPos(after_space);
-  } else {
-    base.SetTextPos(noted);
-  }
-  return line;
+  CharByChar chars{base};
+  return ReadWrappedLine(chars, max_len, *wrap);
 }
 
 TEST(FidoTextTest, GetStringMatchesTheByteRuleOnRandomTexts) {
