@@ -43,19 +43,6 @@ std::size_t FirstDroppedByte(const std::uint8_t* data, std::size_t n) {
   return first;
 }
 
-bool WholeLineBeforeCr(const std::uint8_t* data, std::size_t avail, std::size_t clean, std::uint16_t max_len,
-                       bool drop_space, std::string& line, std::size_t* consumed) {
-  if (avail == 0) return false;
-  const std::size_t skip = drop_space && data[0] == ' ' ? 1 : 0;
-  const void* cr = std::memchr(data + skip, '\r', std::min<std::size_t>(avail - skip, max_len));
-  if (!cr) return false;
-  const std::size_t end = static_cast<std::size_t>(static_cast<const std::uint8_t*>(cr) - data);
-  if (end > clean) return false;
-  *consumed = end + 1;
-  line.assign(reinterpret_cast<const char*>(data) + skip, end - skip);
-  return true;
-}
-
 std::string ReadWrappedLineFromBuffer(const std::uint8_t* data, std::size_t size, std::uint32_t& pos,
                                       bool& end, std::uint16_t max_len, bool& was_wrap, std::size_t clean_end) {
   if (end) return {};

@@ -9,6 +9,7 @@
 #pragma once
 
 #include <cstdint>
+#include <cstring>
 #include <string>
 #include <string_view>
 
@@ -106,8 +107,18 @@ std::size_t FirstDroppedByte(const std::uint8_t* data, std::size_t n);
 // first `clean` of them hold no NUL, LF or soft CR, up to the CR at least. Then `line`
 // becomes the bytes up to the CR (without one leading blank when `drop_space`), *consumed
 // counts them with the CR, and the result is true; otherwise nothing changes.
-bool WholeLineBeforeCr(const std::uint8_t* data, std::size_t avail, std::size_t clean, std::uint16_t max_len,
-                       bool drop_space, std::string& line, std::size_t* consumed);
+inline bool WholeLineBeforeCr(const std::uint8_t* data, std::size_t avail, std::size_t clean, std::uint16_t max_len,
+                       bool drop_space, std::string& line, std::size_t* consumed) {
+  if (avail == 0) return false;
+  const std::size_t skip = drop_space && data[0] == ' ' ? 1 : 0;
+  const void* cr = std::memchr(data + skip, '\r', std::min<std::size_t>(avail - skip, max_len));
+  if (!cr) return false;
+  const std::size_t end = static_cast<std::size_t>(static_cast<const std::uint8_t*>(cr) - data);
+  if (end > clean) return false;
+  *consumed = end + 1;
+  line = std::string(reinterpret_cast<const char*>(data) + skip, end - skip);  // built at its size
+  return true;
+}
 
 class MessageBase {
  public:
