@@ -8,10 +8,12 @@
 // paths; both are resolved case-insensitively, and a file that does not exist in any case
 // is created with a lower-case name (as the Linux mail software sharing the bases does).
 // The object keeps the listings of the directories it resolved names in (DirectoryCache),
-// so a BBS of thousands of areas costs no directory read per file. Results are DOS error codes: 0 success,
-// 2 file not found, 3 path not found, 5 access denied, 33 lock violation, 100 short read,
-// 101 short write / disk full, 10 no memory for a work buffer. The code of the last
-// operation that gave one is kept in the object (LastFileError), never in a global.
+// so a BBS of thousands of areas costs no directory read per file.
+//
+// Results are DOS error codes: 0 success, 2 file not found, 3 path not found, 5 access
+// denied, 33 lock violation, 100 short read, 101 short write / disk full, 10 no memory for
+// a work buffer. The code of the last operation that gave one is kept in the object
+// (LastFileError), never in a global.
 #pragma once
 
 #include <cstddef>
@@ -65,11 +67,12 @@ class SharedFiles {
   std::string HostPath(std::string_view name) const { return paths_.ToHost(name); }
   // A host path as it is on disk (case resolved through the kept listings).
   std::string OnDisk(std::string_view host_path) { return names_.Resolve(host_path); }
-  // Reads a directory (a host path as on disk) afresh; the listing is kept for later
-  // resolutions. Nullopt when it cannot be read.
+  // Reads a directory (a host path as on disk) afresh; a listing kept for resolutions in
+  // it is renewed. Nullopt when it cannot be read.
   std::optional<std::vector<ListedEntry>> ListDirectory(const std::string& host_dir) {
     return names_.ReadAfresh(host_dir);
   }
+  // The kept listings (tests and benchmarks count their reads).
   const DirectoryCache& directories() const { return names_; }
   const PathMap& paths() const { return paths_; }
   Clock& clock() { return clock_; }

@@ -4,14 +4,14 @@
 //
 // The numbers present come from one read of the directory (OpenMsgBase), which also gives
 // each message file's name as it is on disk, so reading a message costs no stat of its own.
-// One message file at a time is open, through a BufferedFile with a 4000-byte window; its
-// text is read in blocks of up to 8 KB, which a message of ordinary length fills at once.
-// Header setters write their bytes into it at once (SetReceived on a message read marks
-// the file itself). A new
-// message is composed in a temporary file of the directory and given its number at
-// WriteMsg: the next number above the highest present, created exclusively so that a
-// message another program stored meanwhile is never replaced (the directory is rescanned
-// and the next free number tried).
+// One message file at a time is open, through a BufferedFile with a 4000-byte window; a
+// message read is open read-only, its text read in blocks of up to 8 KB (a message of
+// ordinary length is one read). Header setters write their bytes at once (SetReceived on
+// a message read marks the file itself, through a descriptor of its own). A new message
+// is composed in a temporary file of the directory and given its number at WriteMsg: the
+// next number above the highest present, created exclusively so that a message another
+// program stored meanwhile is never replaced (the directory is rescanned and the next
+// free number tried).
 //
 // An echomail area keeps its tosser's high-water mark in 1.msg: there, messages are
 // stored from 2 upward and 1.msg is not a message (positioning and counts skip it).
@@ -19,7 +19,6 @@
 // gives both ends the area's own zone unless an INTL line says otherwise.
 #pragma once
 
-#include <array>
 #include <cstdint>
 #include <string>
 #include <vector>
