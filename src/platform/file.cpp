@@ -69,7 +69,9 @@ Result<File> File::OpenOrCreate(std::string_view path, bool lower_new) {
 }
 
 Result<File> File::OpenOnDisk(std::string_view path, OpenMode mode) {
-  return OpenPath(std::string(path), mode == OpenMode::kRead ? O_RDONLY : O_RDWR);
+  // Read-only opens do not wait: a FIFO in place of a file would hold an open for reading
+  // until some writer came (a read/write open never waits). Files are not affected.
+  return OpenPath(std::string(path), mode == OpenMode::kRead ? O_RDONLY | O_NONBLOCK : O_RDWR);
 }
 
 Result<File> File::OpenOrCreateOnDisk(std::string_view path) { return OpenPath(std::string(path), O_RDWR | O_CREAT); }

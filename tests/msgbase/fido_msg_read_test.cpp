@@ -160,6 +160,20 @@ TEST(FidoReadTest, AMessageTheDoorMayOnlyReadIsRead) {
   EXPECT_EQ(area.Read("1.msg").substr(190), "Read me\r");
 }
 
+TEST(FidoReadTest, AFifoInPlaceOfAMessageDoesNotStallTheReader) {
+  FidoArea area;
+  area.WriteMessage("1.msg", SampleHeader(), "First\r");
+  area.WriteMessage("2.msg", SampleHeader(), "Second\r");
+  auto base = area.Open();
+  // Between the scan and the read another local user puts a FIFO in its place.
+  ASSERT_EQ(::unlink(area.tmp().Sub("2.msg").c_str()), 0);
+  ASSERT_EQ(::mkfifo(area.tmp().Sub("2.msg").c_str(), 0644), 0);
+  base->SeekFirst(2);
+  base->ReadHeader();  // returns at once: nothing to read
+  EXPECT_EQ(base->GetString(79), "");
+  EXPECT_TRUE(base->EndOfText());
+}
+
 TEST(FidoReadTest, UnparsableDateText) {
   FidoArea area;
   FidoHeader h = SampleHeader();
