@@ -16,6 +16,11 @@
 // Names the door creates or removes through the shared-file layer update the listing
 // (Created, Removed), so its own changes cost no new read. Relative paths depend on the
 // current directory and are resolved as ResolveCase does, without keeping anything.
+//
+// The stamp is the directory's inode, size and change and modification times (to the
+// nanosecond). A file system whose clock ticks coarsely can give a change made in the same
+// tick just after the stamp was taken the same stamp; such a name stays unseen until the
+// directory changes again (the same race as a name made just after any directory read).
 #pragma once
 
 #include <cstddef>
