@@ -321,6 +321,7 @@ void SquishBase::RewindText() {
   if (!window_.Read(files_, data_, start, text_.data(), text_.size(), &got)) Fail(files_.LastFileError());
   text_.resize(got);
   text_pos_ = static_cast<std::uint32_t>(std::min<std::uint64_t>(frame_.clen, text_.size()));
+  text_clean_end_ = FirstDroppedByte(text_.data(), text_.size());
 }
 
 std::string SquishBase::ControlInfo() {
@@ -378,7 +379,8 @@ void SquishBase::ReadRemainingText(std::string& out) {
 
 std::string SquishBase::GetString(std::uint16_t max_len) {
   if (!text_loaded_) RewindText();
-  return ReadWrappedLineFromBuffer(text_.data(), text_.size(), text_pos_, end_of_text_, max_len, was_wrap_);
+  return ReadWrappedLineFromBuffer(text_.data(), text_.size(), text_pos_, end_of_text_, max_len, was_wrap_,
+                                   text_clean_end_);
 }
 
 bool SquishBase::EndOfText() {

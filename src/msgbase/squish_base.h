@@ -113,7 +113,10 @@ class SquishBase : public MessageBase {
   void SetFrom(const std::string& s) override;
   void SetSubj(const std::string& s) override;
   void SetReplyTo(std::uint32_t n) override { msg_.replyto = n; }
-  void WriteString(const std::string& s) override { text_.insert(text_.end(), s.begin(), s.end()); }
+  void WriteString(const std::string& s) override {
+    text_.insert(text_.end(), s.begin(), s.end());
+    text_clean_end_ = 0;
+  }
   bool IsReceiptRequest() override { return HasAttr(msgattr::kReceiptRequest); }
   bool IsReceipt() override { return HasAttr(msgattr::kReceipt); }
   void SeekNext() override;
@@ -135,7 +138,10 @@ class SquishBase : public MessageBase {
   void GetDest(NetAddress& a) override { a = msg_.dest; }
   bool IsCrash() override { return HasAttr(msgattr::kCrash); }
   void SetExportPending(bool v) override { SetAttr(msgattr::kScanned, !v); }
-  void WriteChar(char c) override { text_.push_back(static_cast<std::uint8_t>(c)); }
+  void WriteChar(char c) override {
+    text_.push_back(static_cast<std::uint8_t>(c));
+    text_clean_end_ = 0;
+  }
   void WriteKludgeLine(const std::string& s) override;
   void SetMailType(MailType t) override { mail_type_ = t; }
   bool ReadHeaderOf(std::uint32_t msg_num) override;
@@ -244,6 +250,7 @@ class SquishBase : public MessageBase {
   std::uint32_t text_pos_ = 0;
   bool end_of_text_ = false;
   bool text_loaded_ = false;  // text_ holds the current message's (or the new) text
+  std::size_t text_clean_end_ = 0;  // no NUL, LF or soft CR in text_ before it
   std::string date_text_;
   std::string time_text_;
   std::string control_;  // the new message's control information (kludges, no NUL)

@@ -84,12 +84,12 @@ std::string UnmappedDriveHint(const PathMap& paths, std::string_view door_path) 
          key + "=/srv/bbs maps it)";
 }
 
-std::string ResolveCase(std::string_view host_path) {
-  std::string path(host_path);
-  if (path.empty() || Exists(path)) return path;
-  std::string out;
+CaseWalk WalkCase(std::string_view host_path, const VariantFinder& find_variant) {
+  const std::string path(host_path);
+  CaseWalk walk;
+  std::string& out = walk.path;
   std::size_t i = 0;
-  if (path[0] == '/') {
+  if (!path.empty() && path[0] == '/') {
     out = "/";
     i = 1;
   }
@@ -98,13 +98,13 @@ std::string ResolveCase(std::string_view host_path) {
     std::size_t j = path.find('/', i);
     if (j == std::string::npos) j = path.size();
     std::string comp = path.substr(i, j - i);
+    if (j == path.size()) walk.directory_found = matching;
     if (!comp.empty()) {
       std::string dir = out;
       std::string candidate = out + comp;
       if (matching && !Exists(candidate.empty() ? "." : candidate) && comp != "." && comp != "..") {
-        std::string v = FindVariant(dir.empty() ? "." : dir, comp);
-        if (!v.empty()) {
-          candidate = out + v;
+        if (std::optional<std::string> v = find_variant(dir.empty() ? "." : dir, comp)) {
+          candidate = out + *v;
         } else {
           matching = false;
         }
@@ -116,7 +116,18 @@ std::string ResolveCase(std::string_view host_path) {
     }
     i = j + 1;
   }
-  return out;
+  walk.found = matching;
+  return walk;
+}
+
+std::string ResolveCase(std::string_view host_path) {
+  std::string path(host_path);
+  if (path.empty() || Exists(path)) return path;
+  return WalkCase(path, [](const std::string& dir, std::string_view name) -> std::optional<std::string> {
+           std::string v = FindVariant(dir, name);
+           if (v.empty()) return std::nullopt;
+           return v;
+         }).path;
 }
 
 std::string ResolveForCreate(std::string_view host_path, bool lower_new) {
