@@ -35,6 +35,7 @@ class VirtualTextSource {
 }  // namespace
 
 std::size_t FirstDroppedByte(const std::uint8_t* data, std::size_t n) {
+  if (n == 0) return 0;  // an empty text may have no buffer at all
   std::size_t first = n;
   for (const int dropped : {0, int{'\n'}, 0x8d}) {
     if (const void* hit = std::memchr(data, dropped, first))
