@@ -30,6 +30,7 @@
 #include "platform/clock.h"
 #include "platform/dos_path.h"
 #include "platform/file.h"
+#include "platform/host_files.h"
 
 namespace {
 
@@ -185,7 +186,7 @@ std::string Session(const Options& o, const std::string& start, const std::strin
 std::vector<std::string> Subjects(const std::string& base_path, plim::Clock& clock) {
   std::vector<std::string> out;
   plim::PathMap paths;
-  plim::SharedFiles files(paths, clock);
+  plim::SharedFiles files(plim::HostFileSystem(), paths, clock);
   plim::SquishBase base(files);
   base.SetMsgPath(base_path);
   if (base.OpenMsgBase() != 0) return out;
@@ -301,7 +302,7 @@ int main(int argc, char** argv) {
   long checked = 0;
   for (const char* a : kAreas) {
     const std::string base = JoinPath(msg_dir, a);
-    plim::Status s = plim::CheckSquishBase(base);
+    plim::Status s = plim::CheckSquishBase(plim::HostFileSystem(), base);
     if (!s.ok()) {
       std::printf("%s: %s\n", a, s.ToString().c_str());
       ++problems;

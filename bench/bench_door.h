@@ -17,23 +17,24 @@
 #include "packets/reply_reporter.h"
 #include "packets/seen_replies.h"
 #include "platform/clock.h"
+#include "platform/host_files.h"
 
 namespace plim::bench {
 
 struct BenchDoor {
   std::unique_ptr<Clock> clock = MakeSystemClock();
   RecordingLogSink log;
-  BbsData bbs;
+  BbsData bbs{HostFileSystem()};
   std::unique_ptr<SharedFiles> files;
   std::unique_ptr<StandardBaseFactory> factory;
   std::unique_ptr<CurrentArea> area;
   bool loaded = false;
 
   explicit BenchDoor(const BuiltFixture& built) {
-    auto source = MakeFixtureSource(built, *clock, log);
+    auto source = MakeFixtureSource(HostFileSystem(), built, *clock, log);
     loaded = !TryLoadBbsParameters(*source, bbs) && !TryLoadAreaIndex(*source, bbs, log) &&
              !TryLoadAccessClasses(*source, bbs);
-    files = std::make_unique<SharedFiles>(built.drives, *clock);
+    files = std::make_unique<SharedFiles>(HostFileSystem(), built.drives, *clock);
     factory = std::make_unique<StandardBaseFactory>(*files);
     area = std::make_unique<CurrentArea>(bbs, *factory, BbsDiagnostics{log, false, nullptr});
   }

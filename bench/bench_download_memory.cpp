@@ -13,6 +13,7 @@
 #include "bench_door_line.h"
 #include "common/shared_file.h"
 #include "msgbase/squish_base.h"
+#include "platform/host_files.h"
 
 namespace {
 
@@ -79,7 +80,7 @@ int main(int argc, char** argv) {
     }
     // The caller's pointer shows that every message went out.
     plim::PathMap paths;
-    plim::SharedFiles files(paths, *clock);
+    plim::SharedFiles files(plim::HostFileSystem(), paths, *clock);
     plim::SquishBase base(files);
     base.SetMsgPath(JoinPath(built->output_dir, "MAX/Msg/big"));
     const std::uint32_t last_read = base.OpenMsgBase() == 0 ? base.GetLastRead(1) : 0;

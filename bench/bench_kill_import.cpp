@@ -45,6 +45,7 @@
 #include "platform/clock.h"
 #include "platform/dos_path.h"
 #include "platform/file.h"
+#include "platform/host_files.h"
 
 namespace {
 
@@ -92,7 +93,7 @@ plim::Bytes QwkFile(int packet, int replies) {
 int Import(const plim::BuiltFixture& built, const std::string& msg_file, const std::string& seen_path) {
   plim::bench::BenchDoor door(built);
   plim::bench::BenchUpload up(door, seen_path);
-  auto source = plim::FileReplySource::Open(msg_file);
+  auto source = plim::FileReplySource::Open(plim::HostFileSystem(), msg_file);
   if (!door.loaded || !source.ok()) return 2;
   plim::ImportQwkMessages(*source, *up.ctx);
   return up.reporter.refused() == 0 ? 0 : 1;
@@ -131,7 +132,7 @@ bool NextStoreHeals(const std::string& base, std::string* why) {
   }
   auto clock = plim::MakeSystemClock();
   plim::PathMap map;
-  plim::SharedFiles files(map, *clock);
+  plim::SharedFiles files(plim::HostFileSystem(), map, *clock);
   bool ok = false;
   {
     plim::SquishBase b(files);
@@ -149,7 +150,7 @@ bool NextStoreHeals(const std::string& base, std::string* why) {
     fs::remove_all(copy);
     return false;
   }
-  plim::Status s = plim::CheckSquishBaseSpace((copy / "area").string());
+  plim::Status s = plim::CheckSquishBaseSpace(plim::HostFileSystem(), (copy / "area").string());
   fs::remove_all(copy);
   if (!s.ok()) *why = s.ToString();
   return s.ok();
@@ -189,7 +190,7 @@ bool CheckBases(const plim::BuiltFixture& built, bool final, int packets, int re
     }
     if (a >= 5) continue;
     const std::string base = door.BasePath(a);
-    plim::Status s = final ? plim::CheckSquishBaseSpace(base) : plim::CheckSquishBase(base);
+    plim::Status s = final ? plim::CheckSquishBaseSpace(plim::HostFileSystem(), base) : plim::CheckSquishBase(plim::HostFileSystem(), base);
     if (s.ok()) continue;
     if (!final && NextStoreHeals(base, &why)) {
       ++t->cut_states;

@@ -23,6 +23,7 @@
 #include "platform/clock.h"
 #include "platform/dos_path.h"
 #include "platform/file.h"
+#include "platform/host_files.h"
 
 namespace {
 
@@ -129,7 +130,7 @@ int main(int argc, char** argv) {
 
   plim::PathMap paths;
   auto clock = plim::MakeSystemClock();
-  plim::SharedFiles files(paths, *clock);
+  plim::SharedFiles files(plim::HostFileSystem(), paths, *clock);
 
   double build_rate = StoreMany(files, area, area_size);
   ReadResult best{1e9, 0, 0}, raw_best{1e9, 0, 0};

@@ -18,6 +18,7 @@
 #include "platform/clock.h"
 #include "platform/dos_path.h"
 #include "platform/file.h"
+#include "platform/host_files.h"
 
 namespace {
 
@@ -51,7 +52,7 @@ bool StoreOne(plim::SquishBase& b, int n) {
 
 // Reads the files' bytes with one read loop; returns the byte count.
 std::uint64_t RawRead(const std::string& path) {
-  auto f = plim::File::Open(path, plim::OpenMode::kRead);
+  auto f = plim::HostFileSystem().Open(path, plim::OpenMode::kRead);
   if (!f.ok()) return 0;
   std::vector<std::uint8_t> buf(64 * 1024);
   std::uint64_t total = 0;
@@ -101,7 +102,7 @@ int main() {
   const std::string base = (dir / "bench").string();
   plim::PathMap paths;
   auto clock = plim::MakeSystemClock();
-  plim::SharedFiles files(paths, *clock);
+  plim::SharedFiles files(plim::HostFileSystem(), paths, *clock);
 
   constexpr int kBuild = 50000;
   constexpr int kStore = 10000;
@@ -152,7 +153,7 @@ int main() {
     }
   }
   double store_s = Seconds(t1);
-  plim::Status check = plim::CheckSquishBase(base);
+  plim::Status check = plim::CheckSquishBase(plim::HostFileSystem(), base);
 
   std::printf("squish base: %d messages, %.1f MB data file (built in %.2f s, %.0f msg/s)\n", kBuild,
               static_cast<double>(raw_bytes) / 1e6, build_s, kBuild / build_s);

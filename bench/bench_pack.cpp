@@ -26,6 +26,7 @@
 #include "platform/clock.h"
 #include "platform/console.h"
 #include "platform/connection.h"
+#include "platform/host_files.h"
 #include "platform/keyboard.h"
 #include "terminal/door_io.h"
 
@@ -64,13 +65,13 @@ int main() {
   }
   plim::RecordingLogSink log;
   plim::PrmSource source(built->prm_door_path, built->last_user_door_path, built->drives);
-  plim::BbsData bbs;
+  plim::BbsData bbs{plim::HostFileSystem()};
   if (plim::TryLoadBbsParameters(source, bbs) || plim::TryLoadAreaIndex(source, bbs, log) ||
       plim::TryLoadAccessClasses(source, bbs)) {
     std::printf("could not load the fixture BBS\n");
     return 1;
   }
-  plim::SharedFiles files(built->drives, *clock);
+  plim::SharedFiles files(plim::HostFileSystem(), built->drives, *clock);
   plim::StandardBaseFactory factory(files);
   plim::CurrentArea area(bbs, factory, plim::BbsDiagnostics{log, false, nullptr});
 
@@ -81,7 +82,7 @@ int main() {
   auto line = plim::MakeNoConnection();
   plim::Console console;
   plim::NullKeyboard keyboard;
-  plim::DoorIo io(user, *line, console, keyboard, *clock);
+  plim::DoorIo io(user, *line, console, keyboard, *clock, plim::HostFileSystem());
 
   plim::UserSettings settings;
   settings.name = "John Doe";
@@ -119,14 +120,14 @@ int main() {
           q.packet_name = "BENCH";
           q.caller = plim::PacketCallerFrom(scope);
           q.bbs_areas = plim::AllPacketAreas(scope);
-          return std::make_unique<plim::QwkPacketWriter>(q, log);
+          return std::make_unique<plim::QwkPacketWriter>(plim::HostFileSystem(), q, log);
         }
         plim::BlueWavePacketSettings b;
         b.work_directory = (root / "work").string();
         b.packet_name = "BENCH";
         b.caller = plim::PacketCallerFrom(scope);
         b.bbs_areas = plim::AllPacketAreas(scope);
-        return std::make_unique<plim::BlueWavePacketWriter>(b, log);
+        return std::make_unique<plim::BlueWavePacketWriter>(plim::HostFileSystem(), b, log);
       };
       std::uint32_t written = 0;
       // A download starts from an empty work directory: the door empties it first.

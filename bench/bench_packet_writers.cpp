@@ -18,6 +18,7 @@
 #include "platform/clock.h"
 #include "platform/dos_path.h"
 #include "platform/file.h"
+#include "platform/host_files.h"
 
 namespace {
 
@@ -81,7 +82,7 @@ int main() {
   fs::create_directories(root / "msg");
   auto clock = plim::MakeSystemClock();
   plim::PathMap paths;
-  plim::SharedFiles files(paths, *clock);
+  plim::SharedFiles files(plim::HostFileSystem(), paths, *clock);
   {
     plim::SquishBase squish(files);
     squish.SetMsgPath((root / "squish").string());

@@ -34,6 +34,7 @@
 #include "platform/clock.h"
 #include "platform/dos_path.h"
 #include "platform/file.h"
+#include "platform/host_files.h"
 
 namespace {
 
@@ -198,7 +199,7 @@ bool Run(const fs::path& root, int per_area, Figures* out) {
       [&] {
         upload(
             [&](plim::ReplyImportContext& ctx) {
-              auto source = plim::FileReplySource::Open((packets / "BENCH.MSG").string());
+              auto source = plim::FileReplySource::Open(plim::HostFileSystem(), (packets / "BENCH.MSG").string());
               if (!source.ok()) return false;
               plim::ImportQwkMessages(*source, ctx);
               return true;

@@ -8,6 +8,7 @@
 #include "platform/clock.h"
 #include "platform/connection.h"
 #include "platform/console.h"
+#include "platform/host_files.h"
 #include "platform/keyboard.h"
 #include "platform/process_end.h"
 #include "terminal/door_io.h"
@@ -58,7 +59,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   keyboard.Type(keys.substr(0, 64));  // the decoded keys as the sysop's, F-keys excluded below
   user.local_keyboard = false;
   plim::FakeClock clock;
-  plim::DoorIo io(user, connection, console, keyboard, clock);
+  plim::DoorIo io(user, connection, console, keyboard, clock, plim::HostFileSystem());
   try {
     io.OpenComm();
     for (int round = 0;; ++round) {

@@ -11,6 +11,7 @@
 #include "platform/clock.h"
 #include "platform/dos_path.h"
 #include "platform/file.h"
+#include "platform/host_files.h"
 
 namespace {
 
@@ -35,7 +36,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   if (!WriteWholeFile(JoinPath(dir, "1.msg"), Bytes(data, data + size)).ok()) return 0;
   PathMap paths;
   FakeClock clock;
-  SharedFiles files(paths, clock);
+  SharedFiles files(HostFileSystem(), paths, clock);
   const bool echomail = size > 0 && (data[0] & 1) != 0;
   FidoMsgBase base(files, {.default_zone = 2, .echomail = echomail});
   base.SetMsgPath(dir);

@@ -8,6 +8,7 @@
 #include "common/net_address.h"
 #include "common/text_convert.h"
 #include "config/door_config.h"
+#include "platform/host_files.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   std::string_view bytes(reinterpret_cast<const char*>(data), size);

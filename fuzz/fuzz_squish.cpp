@@ -13,6 +13,7 @@
 #include "platform/clock.h"
 #include "platform/dos_path.h"
 #include "platform/file.h"
+#include "platform/host_files.h"
 
 namespace {
 
@@ -64,7 +65,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
   plim::PathMap paths;
   plim::FakeClock clock;
-  plim::SharedFiles files(paths, clock);
+  plim::SharedFiles files(plim::HostFileSystem(), paths, clock);
   {
     plim::SquishBase b(files);
     b.SetMsgPath(base);
@@ -84,6 +85,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
     Walk(b);
   }
-  (void)plim::CheckSquishBase(base);
+  (void)plim::CheckSquishBase(plim::HostFileSystem(), base);
   return 0;
 }

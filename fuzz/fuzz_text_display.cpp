@@ -11,6 +11,7 @@
 #include "platform/connection.h"
 #include "platform/console.h"
 #include "platform/file.h"
+#include "platform/host_files.h"
 #include "platform/keyboard.h"
 #include "platform/process_end.h"
 #include "session/macros.h"
@@ -30,7 +31,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   plim::Console console;
   plim::QueuedKeyboard keyboard;
   plim::FakeClock clock;
-  plim::DoorIo io(user, *line, console, keyboard, clock);
+  plim::DoorIo io(user, *line, console, keyboard, clock, plim::HostFileSystem());
   io.SetLogLocation(plim::PathMap{}, dir + "/", "plim.log");
   plim::NodeControl node;
   (void)plim::ExpandMacros(text, io, node);

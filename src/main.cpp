@@ -1,5 +1,5 @@
 // plim: the offline-mail door. main is the composition root: it builds the real services
-// (clock, the sysop's console with its renderer, keyboard, process runner), the session,
+// (clock, file system, the sysop's console with its renderer, keyboard, process runner), the session,
 // runs the main menu and turns a requested process end into the exit code. The caller's
 // line is chosen by the session's start-up from the drop file and plim.ini.
 //
@@ -13,8 +13,9 @@
 #include "platform/clock.h"
 #include "platform/console.h"
 #include "platform/console_renderer.h"
-#include "platform/file.h"
+#include "platform/file_system.h"
 #include "platform/keyboard.h"
+#include "platform/posix_file_system.h"
 #include "platform/process.h"
 #include "platform/signal_hangup.h"
 #include "platform/standard_streams.h"
@@ -89,8 +90,9 @@ int main(int argc, char** argv) {
   plim::Console console;
   plim::KeyboardSlot keyboard;
   plim::SystemProcessRunner runner;
-  plim::Session session(plim::SessionServices{*clock, console, keyboard, runner}, std::move(args),
-                        plim::CurrentDirectory());
+  auto file_system = plim::MakePosixFileSystem();
+  plim::Session session(plim::SessionServices{*clock, *file_system, console, keyboard, runner}, std::move(args),
+                        file_system->CurrentDirectory());
   session.usage_as_text = !plim::IsTerminalDescriptor(plim::kStandardInput) ||
                           !plim::IsTerminalDescriptor(plim::kStandardOutput);
   SysopTerminal sysop{console, keyboard, nullptr, {}};

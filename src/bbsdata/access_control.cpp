@@ -94,7 +94,7 @@ bool HasAccess(std::int32_t level, std::uint16_t area, const CallerAccess& calle
   const AreaInfo& a = bbs.areas.current();
 
   if (!a.barricade.empty()) {
-    auto file = ReadWholeFile(bbs.paths.ToHost(a.barricade));
+    auto file = bbs.file_system.ReadWholeFile(bbs.paths.ToHost(a.barricade));
     if (!file.ok()) {
       // The BBS refuses an area whose barricade file is missing; so does the door.
       diag.log.LogLine("Barricade file is missing!");

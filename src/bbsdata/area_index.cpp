@@ -37,21 +37,21 @@ void AreaIndex::DetectOverrideLayout() {
   else if (dos > linux_votes) layout_ = BbsLayout::kDos;
 }
 
-Result<AreaIndex> AreaIndex::Open(const std::string& index_path, const std::string& data_path,
+Result<AreaIndex> AreaIndex::Open(FileSystem& fs, const std::string& index_path, const std::string& data_path,
                                   BbsLayout layout, Failure* failure) {
   *failure = Failure::kNone;
-  auto index_file = File::Open(index_path, OpenMode::kRead);
+  auto index_file = fs.Open(index_path, OpenMode::kRead);
   if (!index_file.ok()) {
     *failure = Failure::kIndexOpen;
     return index_file.status();
   }
   index_file->Close();
-  auto data = File::Open(data_path, OpenMode::kRead);
+  auto data = fs.Open(data_path, OpenMode::kRead);
   if (!data.ok()) {
     *failure = Failure::kDataOpen;
     return data.status();
   }
-  auto bytes = ReadWholeFile(index_path);
+  auto bytes = fs.ReadWholeFile(index_path);
   if (!bytes.ok()) {
     *failure = Failure::kIndexRead;
     return bytes.status();

@@ -18,6 +18,7 @@
 #include "bbsdata/area_info.h"
 #include "bbsdata/bbs_layout.h"
 #include "platform/file.h"
+#include "platform/file_system.h"
 #include "platform/status.h"
 
 namespace plim {
@@ -35,7 +36,7 @@ class AreaIndex {
 
   // Reads the index at `index_path` and opens `data_path` (host paths). On failure
   // `*failure` says which step failed (the session's failure table differs per step).
-  static Result<AreaIndex> Open(const std::string& index_path, const std::string& data_path,
+  static Result<AreaIndex> Open(FileSystem& fs, const std::string& index_path, const std::string& data_path,
                                 BbsLayout layout, Failure* failure);
   // An index over bytes already in memory (fuzzing, tests of damaged records).
   static AreaIndex FromBytes(const Bytes& index, Bytes data, BbsLayout layout);

@@ -37,8 +37,8 @@ std::optional<BbsFailure> TryLoadAreaIndex(const BbsSource& source, BbsData& bbs
 
 std::optional<BbsFailure> TryLoadAccessClasses(const BbsSource& source, BbsData& bbs) {
   for (const std::string& path : source.ClassFileCandidates(bbs.params)) {
-    if (!IsRegularFile(path)) continue;
-    auto bytes = ReadWholeFile(path);
+    if (!source.file_system().IsRegularFile(path)) continue;
+    auto bytes = source.file_system().ReadWholeFile(path);
     if (!bytes.ok()) continue;
     ClassFileError err = ClassFileError::kNone;
     ClassTable t = ParseClassFile(*bytes, &err);
@@ -52,8 +52,8 @@ std::optional<BbsFailure> TryLoadAccessClasses(const BbsSource& source, BbsData&
 
 std::optional<BbsFailure> TryLoadLastUser(const BbsSource& source, BbsData& bbs, std::uint8_t node) {
   for (const std::string& path : source.LastUserCandidates(bbs.params, node)) {
-    if (!IsRegularFile(path)) continue;
-    auto bytes = ReadWholeFile(path);
+    if (!source.file_system().IsRegularFile(path)) continue;
+    auto bytes = source.file_system().ReadWholeFile(path);
     if (!bytes.ok()) continue;
     auto rec = ParseLastUser(*bytes);
     if (!rec) return MakeBbsFailure(BbsFailureKind::kLastUserShort, path);

@@ -21,11 +21,15 @@
 #include "bbsdata/bbs_source.h"
 #include "bbsdata/last_user.h"
 #include "common/log_sink.h"
+#include "platform/file_system.h"
 #include "terminal/door_user.h"
 
 namespace plim {
 
 struct BbsData {
+  explicit BbsData(FileSystem& fs) : file_system(fs) {}
+  // Where the BBS's files are read: the area files, barricade files, the echo-toss log.
+  FileSystem& file_system;
   BbsParameters params;
   BbsPaths paths;
   AreaIndex areas;

@@ -3,7 +3,7 @@
 #include <cctype>
 
 #include "bbsdata/last_user.h"
-#include "platform/file.h"
+#include "platform/file_system.h"
 
 namespace plim {
 
@@ -17,16 +17,17 @@ std::string ClassFileName(const BbsParameters& p) { return (p.class_file_base + 
 
 Result<AreaIndex> BbsSource::OpenAreaIndex(const BbsParameters& p, LogSink& /*log*/,
                                            AreaIndex::Failure* failure) const {
-  return AreaIndex::Open(AreaIndexPath(p), AreaDataPath(p), AreaLayout(p), failure);
+  return AreaIndex::Open(file_system(), AreaIndexPath(p), AreaDataPath(p), AreaLayout(p), failure);
 }
 
-PrmSource::PrmSource(std::string prm_path, std::string last_user_path, PathMap drives)
-    : prm_path_(std::move(prm_path)), last_user_path_(std::move(last_user_path)), drives_(std::move(drives)) {}
+PrmSource::PrmSource(FileSystem& fs, std::string prm_path, std::string last_user_path, PathMap drives)
+    : BbsSource(fs),
+      prm_path_(std::move(prm_path)), last_user_path_(std::move(last_user_path)), drives_(std::move(drives)) {}
 
 std::string PrmSource::Describe() const { return "max.prm " + drives_.ToHost(prm_path_); }
 
 Result<BbsParameters> PrmSource::LoadParameters() {
-  auto bytes = ReadWholeFile(drives_.ToHost(prm_path_));
+  auto bytes = file_system().ReadWholeFile(drives_.ToHost(prm_path_));
   if (!bytes.ok()) return bytes.status();
   return ParseBbsParameters(*bytes);
 }
@@ -53,8 +54,8 @@ std::vector<std::string> PrmSource::ClassFileCandidates(const BbsParameters& p) 
 namespace {
 
 // True when `dir` holds a last-user file named with a hex letter (lastus0a.bbs ... lastusff.bbs).
-bool HexNamedLastUserFiles(const std::string& dir) {
-  for (const DirEntry& e : FindFiles(dir, "lastus??.bbs")) {
+bool HexNamedLastUserFiles(FileSystem& fs, const std::string& dir) {
+  for (const DirEntry& e : fs.FindFiles(dir, "lastus??.bbs")) {
     const char a = static_cast<char>(std::tolower(static_cast<unsigned char>(e.name[6])));
     const char b = static_cast<char>(std::tolower(static_cast<unsigned char>(e.name[7])));
     auto hex_digit = [](char c) { return std::isdigit(static_cast<unsigned char>(c)) || (c >= 'a' && c <= 'f'); };
@@ -76,7 +77,7 @@ std::vector<std::string> PrmSource::LastUserCandidates(const BbsParameters& /*p*
   // The decimal name of one node is the hex name of another (lastus10.bbs: decimal node 10,
   // hex node 16). A BBS that names its files in hex has a hex letter in one of them once it
   // has ten nodes; only then does the hex name come first.
-  if (HexNamedLastUserFiles(dir)) return {hex, decimal};
+  if (HexNamedLastUserFiles(file_system(), dir)) return {hex, decimal};
   return {decimal, hex};
 }
 

@@ -18,13 +18,17 @@
 #include "bbsdata/bbs_parameters.h"
 #include "bbsdata/bbs_paths.h"
 #include "common/log_sink.h"
+#include "platform/file_system.h"
 #include "platform/status.h"
 
 namespace plim {
 
 class BbsSource {
  public:
+  // The BBS's files are read through `fs`, which must outlive the source.
+  explicit BbsSource(FileSystem& fs) : fs_(fs) {}
   virtual ~BbsSource() = default;
+  FileSystem& file_system() const { return fs_; }
 
   // What the check tool prints as the source ("max.prm /srv/bbs/max.prm").
   virtual std::string Describe() const = 0;
@@ -52,13 +56,16 @@ class BbsSource {
   // Host paths to try for the node's last-user file, in order.
   virtual std::vector<std::string> LastUserCandidates(const BbsParameters& p,
                                                       std::uint8_t node) const = 0;
+
+ private:
+  FileSystem& fs_;
 };
 
 // max.prm named by the door's PrmPath setting; last-user files in LastUserPath.
 class PrmSource : public BbsSource {
  public:
   // Door paths, as plim.ini gives them; `drives` from its DriveX keys.
-  PrmSource(std::string prm_path, std::string last_user_path, PathMap drives);
+  PrmSource(FileSystem& fs, std::string prm_path, std::string last_user_path, PathMap drives);
 
   std::string Describe() const override;
   std::string ParametersName() const override { return prm_path_; }

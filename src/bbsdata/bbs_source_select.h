@@ -26,8 +26,8 @@ struct HostEnvironment {
   std::string max_install_path;   // $MAX_INSTALL_PATH
   std::string maximus;            // $MAXIMUS
   std::string current_directory;  // the door's start directory
-  // The process's own environment and current directory.
-  static HostEnvironment FromProcess();
+  // The process's own environment and current directory, as `fs` tells them.
+  static HostEnvironment FromProcess(FileSystem& fs);
 };
 
 // The source and why it was chosen (for the debug log and the check tool).
@@ -39,12 +39,13 @@ struct BbsSourceChoice {
   bool host_toml = false;
 };
 
-BbsSourceChoice ChooseBbsSource(const DoorConfig& door, const HostConfig& host, const HostEnvironment& env,
-                                Clock& clock, LogSink& log, AreaFilesRetry retry = {});
+// The files are looked for, and the source reads them, through `fs`.
+BbsSourceChoice ChooseBbsSource(FileSystem& fs, const DoorConfig& door, const HostConfig& host,
+                                const HostEnvironment& env, Clock& clock, LogSink& log, AreaFilesRetry retry = {});
 
 // The session's form: reads MaxConfig from "plim.ini" in the current directory, takes the
-// process environment, and writes the reason as a debug line to `log`. `clock` and `log`
-// must outlive the source.
-std::unique_ptr<BbsSource> SelectBbsSource(const DoorConfig& door, Clock& clock, LogSink& log);
+// process environment, and writes the reason as a debug line to `log`. `fs`, `clock` and
+// `log` must outlive the source.
+std::unique_ptr<BbsSource> SelectBbsSource(FileSystem& fs, const DoorConfig& door, Clock& clock, LogSink& log);
 
 }  // namespace plim

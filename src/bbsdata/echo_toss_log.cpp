@@ -2,7 +2,7 @@
 
 #include "common/strings.h"
 #include "platform/dos_path.h"
-#include "platform/file.h"
+#include "platform/file_system.h"
 
 namespace plim {
 
@@ -16,11 +16,11 @@ std::string Key(std::string_view tag) { return UpperCase(Trim(std::string(tag)))
 
 }  // namespace
 
-std::string EchoTossLogPath(const BbsParameters& p, const BbsPaths& paths) {
+std::string EchoTossLogPath(FileSystem& fs, const BbsParameters& p, const BbsPaths& paths) {
   const std::string& v = p.echo_toss_log;
   if (v.empty()) return paths.ToHost("echotoss.log");
   const std::string host = paths.ToHost(v);
-  if (v.back() == '\\' || v.back() == '/' || IsDirectory(host)) return JoinPath(host, "echotoss.log");
+  if (v.back() == '\\' || v.back() == '/' || fs.IsDirectory(host)) return JoinPath(host, "echotoss.log");
   return host;
 }
 
@@ -28,9 +28,9 @@ Status EchoTossLog::Add(const std::string& tag) {
   const std::string key = Key(tag);
   if (key.empty() || added_.count(key) != 0) return Status::Ok();
   std::string before;
-  Result<std::uint64_t> size = FileSize(path_);
+  Result<std::uint64_t> size = fs_.FileSize(path_);
   if (size.ok() && *size <= kMaxSearchedSize) {
-    Result<Bytes> bytes = ReadWholeFile(path_);
+    Result<Bytes> bytes = fs_.ReadWholeFile(path_);
     if (bytes.ok()) before.assign(bytes->begin(), bytes->end());
   }
   std::size_t start = 0;
@@ -49,7 +49,7 @@ Status EchoTossLog::Add(const std::string& tag) {
   const std::string text = (before.empty() || before.back() == '\n' ? "" : "\n") + Trim(tag) + "\n";
   // A failure is reported once per tag; the next upload tries again.
   added_.insert(key);
-  return AppendToFile(path_, text, /*lower_new=*/false);
+  return fs_.AppendToFile(path_, text, /*lower_new=*/false);
 }
 
 }  // namespace plim

@@ -10,6 +10,7 @@
 
 #include "bbsdata/bbs_parameters.h"
 #include "bbsdata/bbs_paths.h"
+#include "platform/file_system.h"
 #include "platform/status.h"
 
 namespace plim {
@@ -17,11 +18,12 @@ namespace plim {
 // The host path of the echo-toss log: the configuration's field names the file; only a
 // value ending in '\' (or '/') or naming an existing directory gets "echotoss.log" added.
 // An empty value names echotoss.log in the system directory.
-std::string EchoTossLogPath(const BbsParameters& p, const BbsPaths& paths);
+std::string EchoTossLogPath(FileSystem& fs, const BbsParameters& p, const BbsPaths& paths);
 
 class EchoTossLog {
  public:
-  explicit EchoTossLog(std::string path) : path_(std::move(path)) {}
+  // The log at `path`, read and appended through `fs`.
+  EchoTossLog(FileSystem& fs, std::string path) : fs_(fs), path_(std::move(path)) {}
 
   // Adds `tag` unless the file (or this object, earlier) has it. An empty tag is no echo
   // and is skipped. The failure of a file that cannot be written (once per tag).
@@ -29,6 +31,7 @@ class EchoTossLog {
   const std::string& path() const { return path_; }
 
  private:
+  FileSystem& fs_;
   std::string path_;
   std::set<std::string> added_;  // upper-cased tags known to be in the file
 };

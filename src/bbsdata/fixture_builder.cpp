@@ -15,7 +15,7 @@
 #include "common/shared_file.h"
 #include "common/strings.h"
 #include "common/text_convert.h"
-#include "platform/file.h"
+#include "platform/host_files.h"
 
 namespace plim {
 
@@ -208,7 +208,7 @@ Result<BuiltFixture> BuildFixtureBbs(const FixtureDescription& d, const std::str
 
   // Message bases, written through the door's own base code.
   RecordingLogSink notices;
-  SharedFiles files(out.drives, clock, &notices);
+  SharedFiles files(HostFileSystem(), out.drives, clock, &notices);
   StandardBaseFactory factory(files);
   std::uint32_t serial = 0x5F000000;
   for (const FixtureArea& a : areas) {

@@ -6,7 +6,7 @@
 #include "bbsdata/bbs_source.h"
 #include "bbsdata/host_toml_source.h"
 #include "common/strings.h"
-#include "platform/file.h"
+#include "platform/host_files.h"
 
 namespace plim {
 
@@ -127,10 +127,10 @@ std::string FixtureDoorSettings(const BuiltFixture& built) {
   return ini;
 }
 
-std::unique_ptr<BbsSource> MakeFixtureSource(const BuiltFixture& built, Clock& clock, LogSink& log) {
+std::unique_ptr<BbsSource> MakeFixtureSource(FileSystem& fs, const BuiltFixture& built, Clock& clock, LogSink& log) {
   if (built.form == FixtureForm::kHostToml)
-    return std::make_unique<HostTomlSource>(built.config_dir_host, built.drives, clock, log);
-  return std::make_unique<PrmSource>(built.prm_door_path, built.last_user_door_path, built.drives);
+    return std::make_unique<HostTomlSource>(fs, built.config_dir_host, built.drives, clock, log);
+  return std::make_unique<PrmSource>(fs, built.prm_door_path, built.last_user_door_path, built.drives);
 }
 
 Result<BuiltFixture> BuildHostTomlFixtureBbs(const FixtureDescription& d, const std::string& output_dir,

@@ -43,7 +43,7 @@ std::string FixtureDoorSettings(const BuiltFixture& built);
 
 // The source the door would choose for a built fixture of either form (PrmSource or
 // HostTomlSource; `clock` and `log` must outlive it).
-std::unique_ptr<BbsSource> MakeFixtureSource(const BuiltFixture& built, Clock& clock, LogSink& log);
+std::unique_ptr<BbsSource> MakeFixtureSource(FileSystem& fs, const BuiltFixture& built, Clock& clock, LogSink& log);
 
 // Writes the BBS of `d` (whatever its layout and form) in the TOML form.
 Result<BuiltFixture> BuildHostTomlFixtureBbs(const FixtureDescription& d, const std::string& output_dir,

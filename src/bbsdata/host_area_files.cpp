@@ -23,7 +23,7 @@ std::optional<std::string> AreaFilesInconsistency(const Bytes& index, const Byte
   return std::nullopt;
 }
 
-Result<AreaIndex> ReadSettledAreaFiles(const std::string& index_path, const std::string& data_path,
+Result<AreaIndex> ReadSettledAreaFiles(FileSystem& fs, const std::string& index_path, const std::string& data_path,
                                        BbsLayout layout, const AreaFilesRetry& retry, Clock& clock,
                                        LogSink& log, AreaIndex::Failure* failure) {
   *failure = AreaIndex::Failure::kNone;
@@ -32,19 +32,19 @@ Result<AreaIndex> ReadSettledAreaFiles(const std::string& index_path, const std:
   AreaIndex::Failure last = AreaIndex::Failure::kIndexRead;
   for (int attempt = 1; attempt <= tries; ++attempt) {
     if (attempt > 1) clock.SleepMs(retry.delay_ms);
-    auto index = ReadWholeFile(index_path);
+    auto index = fs.ReadWholeFile(index_path);
     if (!index.ok()) {
       last = AreaIndex::Failure::kIndexOpen;
       why = "cannot read " + index_path + ": " + index.status().ToString();
       continue;
     }
-    auto data = ReadWholeFile(data_path);
+    auto data = fs.ReadWholeFile(data_path);
     if (!data.ok()) {
       last = AreaIndex::Failure::kDataOpen;
       why = "cannot read " + data_path + ": " + data.status().ToString();
       continue;
     }
-    auto again = ReadWholeFile(index_path);
+    auto again = fs.ReadWholeFile(index_path);
     if (!again.ok() || *again != *index) {
       last = AreaIndex::Failure::kIndexRead;
       why = "the area index changed while it was read";

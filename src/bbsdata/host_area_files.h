@@ -16,6 +16,7 @@
 #include "common/log_sink.h"
 #include "platform/byte_codec.h"
 #include "platform/clock.h"
+#include "platform/file_system.h"
 #include "platform/status.h"
 
 namespace plim {
@@ -31,7 +32,7 @@ std::optional<std::string> AreaFilesInconsistency(const Bytes& index, const Byte
 // Reads the files at the host paths until they agree. On the last failure logs one line
 // naming the files and why, and sets `*failure` (kIndexOpen or kDataOpen when a file never
 // opened, else kIndexRead).
-Result<AreaIndex> ReadSettledAreaFiles(const std::string& index_path, const std::string& data_path,
+Result<AreaIndex> ReadSettledAreaFiles(FileSystem& fs, const std::string& index_path, const std::string& data_path,
                                        BbsLayout layout, const AreaFilesRetry& retry, Clock& clock,
                                        LogSink& log, AreaIndex::Failure* failure);
 

@@ -111,10 +111,10 @@ Result<ParsedFile> ParseText(const std::string& config_dir, const std::string& n
   return out;
 }
 
-std::optional<std::string> ReadText(const std::string& config_dir, const char* name) {
+std::optional<std::string> ReadText(FileSystem& fs, const std::string& config_dir, const char* name) {
   const std::string path = JoinPath(config_dir, name);
-  if (!IsRegularFile(path)) return std::nullopt;
-  auto bytes = ReadWholeFile(path);
+  if (!fs.IsRegularFile(path)) return std::nullopt;
+  auto bytes = fs.ReadWholeFile(path);
   if (!bytes.ok()) return std::nullopt;
   return std::string(bytes->begin(), bytes->end());
 }
@@ -153,12 +153,12 @@ std::string WithSlash(std::string dir) {
 
 }  // namespace
 
-Result<HostTomlSettings> ReadHostTomlSettings(const std::string& config_dir, std::string* failed_file) {
+Result<HostTomlSettings> ReadHostTomlSettings(FileSystem& fs, const std::string& config_dir, std::string* failed_file) {
   HostTomlTexts texts;
-  texts.maximus = ReadText(config_dir, kMainFile);
-  texts.matrix = ReadText(config_dir, "matrix.toml");
-  texts.reader = ReadText(config_dir, "general/reader.toml");
-  texts.session = ReadText(config_dir, "general/session.toml");
+  texts.maximus = ReadText(fs, config_dir, kMainFile);
+  texts.matrix = ReadText(fs, config_dir, "matrix.toml");
+  texts.reader = ReadText(fs, config_dir, "general/reader.toml");
+  texts.session = ReadText(fs, config_dir, "general/session.toml");
   return ParseHostTomlTexts(texts, config_dir, failed_file);
 }
 
@@ -197,17 +197,17 @@ Result<HostTomlSettings> ParseHostTomlTexts(const HostTomlTexts& texts, const st
   return s;
 }
 
-std::string FindHostConfigDir(const std::string& host_path) {
+std::string FindHostConfigDir(FileSystem& fs, const std::string& host_path) {
   if (host_path.empty()) return {};
   std::string p = host_path;
   while (p.size() > 1 && p.back() == '/') p.pop_back();
-  if (IsDirectory(p)) {
-    if (IsRegularFile(JoinPath(p, kMainFile))) return p;
+  if (fs.IsDirectory(p)) {
+    if (fs.IsRegularFile(JoinPath(p, kMainFile))) return p;
     const std::string sub = JoinPath(p, "config");
-    if (IsRegularFile(JoinPath(sub, kMainFile))) return sub;
+    if (fs.IsRegularFile(JoinPath(sub, kMainFile))) return sub;
     return {};
   }
-  if (IsRegularFile(p)) {
+  if (fs.IsRegularFile(p)) {
     std::string dir = DirName(p);
     return dir.empty() ? "." : dir;
   }

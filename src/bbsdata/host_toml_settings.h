@@ -23,6 +23,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/file_system.h"
 #include "platform/status.h"
 
 namespace plim {
@@ -64,7 +65,8 @@ inline constexpr HostTomlDefaults kHostTomlDefaults{};
 // config_dir/maximus.toml cannot be read, and with kInvalid naming the file, line and column
 // when any of the files is not valid TOML; `failed_file` (when given) then gets the path of
 // the file that failed.
-Result<HostTomlSettings> ReadHostTomlSettings(const std::string& config_dir, std::string* failed_file = nullptr);
+Result<HostTomlSettings> ReadHostTomlSettings(FileSystem& fs, const std::string& config_dir,
+                                              std::string* failed_file = nullptr);
 
 // The files' contents already in memory (nullopt: the file is missing), as ReadHostTomlSettings
 // reads them; `config_dir` gives sys_path's default and the names in messages.
@@ -80,6 +82,6 @@ Result<HostTomlSettings> ParseHostTomlTexts(const HostTomlTexts& texts, const st
 // The config/ directory named by a MaxConfig value or found on a search: the value itself
 // when it holds maximus.toml, value/config when that does, the value's directory when the
 // value names a file. Empty when none holds maximus.toml.
-std::string FindHostConfigDir(const std::string& host_path);
+std::string FindHostConfigDir(FileSystem& fs, const std::string& host_path);
 
 }  // namespace plim

@@ -21,9 +21,10 @@ std::string HostNodeDirectoryName(std::uint8_t node) {
   return hex;
 }
 
-HostTomlSource::HostTomlSource(std::string config_dir, PathMap drives, Clock& clock, LogSink& log,
-                               AreaFilesRetry retry)
-    : config_dir_(std::move(config_dir)), drives_(std::move(drives)), clock_(clock), log_(log), retry_(retry) {}
+HostTomlSource::HostTomlSource(FileSystem& fs, std::string config_dir, PathMap drives, Clock& clock,
+                               LogSink& log, AreaFilesRetry retry)
+    : BbsSource(fs),
+      config_dir_(std::move(config_dir)), drives_(std::move(drives)), clock_(clock), log_(log), retry_(retry) {}
 
 std::string HostTomlSource::ParametersName() const {
   return failed_file_.empty() ? JoinPath(config_dir_, "maximus.toml") : failed_file_;
@@ -38,7 +39,7 @@ std::string HostTomlSource::Describe() const {
 Result<BbsParameters> HostTomlSource::LoadParameters() {
   settings_.reset();
   failed_file_.clear();
-  auto s = ReadHostTomlSettings(config_dir_, &failed_file_);
+  auto s = ReadHostTomlSettings(file_system(), config_dir_, &failed_file_);
   if (!s.ok()) {
     log_.LogLine("Cannot read the BBS configuration: " + s.status().message());
     return s.status();
@@ -82,7 +83,7 @@ Result<AreaIndex> HostTomlSource::OpenAreaIndex(const BbsParameters& p, LogSink&
     *failure = AreaIndex::Failure::kIndexOpen;
     return Status::NotFound("no BBS configuration");
   }
-  return ReadSettledAreaFiles(AreaIndexPath(p), AreaDataPath(p), AreaLayout(p), retry_, clock_, log, failure);
+  return ReadSettledAreaFiles(file_system(), AreaIndexPath(p), AreaDataPath(p), AreaLayout(p), retry_, clock_, log, failure);
 }
 
 std::vector<std::string> HostTomlSource::ClassFileCandidates(const BbsParameters& p) const {

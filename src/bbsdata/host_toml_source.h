@@ -36,7 +36,7 @@ class HostTomlSource : public BbsSource {
   // `config_dir`: host path of the BBS's config/ directory. `log` gets one line when the
   // configuration cannot be read (a syntax error names file, line and column) and when the
   // area files never settle.
-  HostTomlSource(std::string config_dir, PathMap drives, Clock& clock, LogSink& log,
+  HostTomlSource(FileSystem& fs, std::string config_dir, PathMap drives, Clock& clock, LogSink& log,
                  AreaFilesRetry retry = {});
 
   // A max.prm found beside the TOML files; Describe says it was passed over.

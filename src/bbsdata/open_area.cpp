@@ -65,15 +65,16 @@ bool CurrentArea::SetCallerLastRead(std::uint32_t msg_num, bool set_last_read) {
 std::string CurrentArea::CallerLastReadFile() const {
   if (area_number_ <= 0) return "";
   const AreaInfo& a = bbs_.areas.current();
-  const std::string host = ResolveCase(bbs_.paths.ToHost(a.path));
-  return a.IsMsgBase() ? ResolveCase(FidoLastReadFile(host, bbs_.LastReadSlot()))
-                       : ResolveCase(SquishLastReadPath(host));
+  FileSystem& fs = bbs_.file_system;
+  const std::string host = fs.ResolveCase(bbs_.paths.ToHost(a.path));
+  return a.IsMsgBase() ? fs.ResolveCase(FidoLastReadFile(host, bbs_.LastReadSlot()))
+                       : fs.ResolveCase(SquishLastReadPath(host));
 }
 
 void CurrentArea::LogEchoTag() { LogEchoTag(bbs_.areas.current().tag); }
 
 void CurrentArea::LogEchoTag(const std::string& tag) {
-  (void)EchoTossLog(EchoTossLogPath(bbs_.params, bbs_.paths)).Add(tag);
+  (void)EchoTossLog(bbs_.file_system, EchoTossLogPath(bbs_.file_system, bbs_.params, bbs_.paths)).Add(tag);
 }
 
 }  // namespace plim

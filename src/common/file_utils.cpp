@@ -1,7 +1,7 @@
 #include "common/file_utils.h"
 
 #include "common/strings.h"
-#include "platform/file.h"
+#include "platform/file_system.h"
 
 namespace plim {
 
@@ -19,41 +19,41 @@ std::string WithoutTrailingSeparators(std::string_view p) {
 
 }  // namespace
 
-bool FileExists(const PathMap& paths, std::string_view name) {
+bool FileExists(FileSystem& fs, const PathMap& paths, std::string_view name) {
   if (name.empty() || name.size() > kMaxName) return false;
-  return IsRegularFile(Host(paths, name));
+  return fs.IsRegularFile(Host(paths, name));
 }
 
-bool DeleteFile(const PathMap& paths, std::string_view name) {
-  if (!FileExists(paths, name)) return false;
-  return RemoveFile(Host(paths, name)).ok();
+bool DeleteFile(FileSystem& fs, const PathMap& paths, std::string_view name) {
+  if (!FileExists(fs, paths, name)) return false;
+  return fs.RemoveFile(Host(paths, name)).ok();
 }
 
-bool DirExists(const PathMap& paths, std::string_view path) {
+bool DirExists(FileSystem& fs, const PathMap& paths, std::string_view path) {
   std::string p = WithoutTrailingSeparators(Trim(path, ' '));
   if (p.empty() || p.size() > kMaxName) return false;
-  return IsDirectory(Host(paths, p));
+  return fs.IsDirectory(Host(paths, p));
 }
 
-void MakeDir(const PathMap& paths, std::string_view path) {
-  if (DirExists(paths, path)) return;
+void MakeDir(FileSystem& fs, const PathMap& paths, std::string_view path) {
+  if (DirExists(fs, paths, path)) return;
   std::string p = WithoutTrailingSeparators(Trim(path, ' '));
   if (p.empty() || p.size() > kMaxName) return;
-  (void)MakeDirectory(Host(paths, p));
+  (void)fs.MakeDirectory(Host(paths, p));
 }
 
-std::uint8_t CopyFile(const PathMap& paths, std::string_view source_in, std::string_view destination_in) {
+std::uint8_t CopyFile(FileSystem& fs, const PathMap& paths, std::string_view source_in, std::string_view destination_in) {
   std::string source = Trim(source_in, ' ');
   std::string destination = Trim(destination_in, ' ');
   if (source == destination) return kCopySameName;
   if (source.empty() || source.size() > kMaxName) return kCopyNoSource;
   // Two texts for one file (another case, another drive spelling): copying would truncate
   // the source before reading it.
-  if (ResolveCase(Host(paths, source)) == ResolveCase(Host(paths, destination))) return kCopySameName;
-  auto in = File::Open(Host(paths, source), OpenMode::kRead);
+  if (fs.ResolveCase(Host(paths, source)) == fs.ResolveCase(Host(paths, destination))) return kCopySameName;
+  auto in = fs.Open(Host(paths, source), OpenMode::kRead);
   if (!in.ok()) return kCopyNoSource;
   if (destination.empty() || destination.size() > kMaxName) return kCopyNoDestination;
-  auto out = File::Create(Host(paths, destination));
+  auto out = fs.Create(Host(paths, destination));
   if (!out.ok()) return kCopyNoDestination;
   char block[2048];
   std::uint64_t offset = 0;

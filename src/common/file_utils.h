@@ -7,17 +7,18 @@
 #include <string_view>
 
 #include "platform/dos_path.h"
+#include "platform/file_system.h"
 
 namespace plim {
 
 // A regular file of that name exists (directories do not count).
-bool FileExists(const PathMap& paths, std::string_view name);
+bool FileExists(FileSystem& fs, const PathMap& paths, std::string_view name);
 // True when the file was erased.
-bool DeleteFile(const PathMap& paths, std::string_view name);
+bool DeleteFile(FileSystem& fs, const PathMap& paths, std::string_view name);
 // The path (without its trailing '\') names a directory.
-bool DirExists(const PathMap& paths, std::string_view path);
+bool DirExists(FileSystem& fs, const PathMap& paths, std::string_view path);
 // Creates the directory (without its trailing '\') unless it exists; its parent must exist.
-void MakeDir(const PathMap& paths, std::string_view path);
+void MakeDir(FileSystem& fs, const PathMap& paths, std::string_view path);
 
 enum CopyResult : std::uint8_t {
   kCopied = 0,
@@ -27,6 +28,6 @@ enum CopyResult : std::uint8_t {
   kCopyShortBlock = 4,     // a block was not read or written completely
 };
 // Copies in blocks of 2048 bytes; both names trimmed of blanks.
-std::uint8_t CopyFile(const PathMap& paths, std::string_view source, std::string_view destination);
+std::uint8_t CopyFile(FileSystem& fs, const PathMap& paths, std::string_view source, std::string_view destination);
 
 }  // namespace plim

@@ -1,6 +1,5 @@
 #include "common/shared_file.h"
 
-#include <cerrno>
 #include <vector>
 
 namespace plim {
@@ -33,7 +32,7 @@ bool SharedFiles::OpenWithRetry(std::string_view name, OpenMode mode, File* file
 bool SharedFiles::OpenFoundWithRetry(const std::string& path, OpenMode mode, File* file) {
   Status s;
   for (int attempt = 0; attempt < kFileRetries; ++attempt) {
-    auto r = File::OpenOnDisk(path, mode);
+    auto r = fs_.OpenOnDisk(path, mode);
     if (r.ok()) {
       *file = std::move(r.value());
       return Record(0) == 0;
@@ -72,10 +71,10 @@ bool SharedFiles::WriteWithRetry(File& file, std::uint64_t offset, const void* b
 }
 
 std::uint16_t LockAttemptCode(const Status& s) {
-  if (s.ok()) return 0;
-  switch (s.sys_errno()) {
-    case EAGAIN: case EACCES: return file_error::kLockViolation;
-    case ENOLCK: case EOPNOTSUPP: return file_error::kNoLocking;
+  switch (s.kind()) {
+    case ErrorKind::kNone: return 0;
+    case ErrorKind::kAccessDenied: return file_error::kLockViolation;
+    case ErrorKind::kNotSupported: return file_error::kNoLocking;
     default: return FileErrorCode(s);
   }
 }
@@ -98,25 +97,25 @@ std::uint16_t SharedFiles::UnlockRange(File& file, std::uint64_t offset, std::ui
 
 std::int64_t SharedFiles::FileSizeOf(std::string_view name) {
   if (NameTooLong(name)) return -1;
-  std::optional<PathFacts> facts = StatOnDisk(OnDiskPathOf(name));
-  if (!facts || facts->is_directory) return -1;
+  Result<PathFacts> facts = fs_.StatOnDisk(OnDiskPathOf(name));
+  if (!facts.ok() || facts->is_directory) return -1;
   return static_cast<std::int64_t>(facts->size);
 }
 
 bool SharedFiles::BaseFileExists(std::string_view name) {
   if (NameTooLong(name) || name.empty()) return false;
-  std::optional<PathFacts> facts = StatOnDisk(OnDiskPathOf(name));
-  return facts && facts->is_regular;
+  Result<PathFacts> facts = fs_.StatOnDisk(OnDiskPathOf(name));
+  return facts.ok() && facts->is_regular;
 }
 
 bool SharedFiles::PathExists(std::string_view path) {
   path = WithoutTrailingSeparator(path);
-  return !NameTooLong(path) && !path.empty() && StatOnDisk(OnDiskPathOf(path)).has_value();
+  return !NameTooLong(path) && !path.empty() && fs_.StatOnDisk(OnDiskPathOf(path)).ok();
 }
 
 bool SharedFiles::IsDirectoryOnDisk(std::string_view host_path) {
-  std::optional<PathFacts> facts = StatOnDisk(names_.Resolve(host_path));
-  return facts && facts->is_directory;
+  Result<PathFacts> facts = fs_.StatOnDisk(names_.Resolve(host_path));
+  return facts.ok() && facts->is_directory;
 }
 
 std::uint16_t SharedFiles::ReadFileAt(std::string_view name, void* buf, std::size_t length,
@@ -133,14 +132,14 @@ std::uint16_t SharedFiles::ReadFileAt(std::string_view name, void* buf, std::siz
 
 bool SharedFiles::OpenOrCreateForWrite(std::string_view name, File* file) {
   const std::string path = names_.ResolveForCreate(HostPath(name), true);
-  const std::optional<PathFacts> facts = StatOnDisk(path);
-  if (facts && facts->is_regular) return OpenFoundWithRetry(path, OpenMode::kReadWrite, file);
-  auto created = File::OpenOrCreateOnDisk(path);
+  const Result<PathFacts> facts = fs_.StatOnDisk(path);
+  if (facts.ok() && facts->is_regular) return OpenFoundWithRetry(path, OpenMode::kReadWrite, file);
+  auto created = fs_.OpenOrCreateOnDisk(path);
   if (!created.ok()) {
     Record(FileErrorCode(created.status()));
     return false;
   }
-  if (!facts) names_.Created(path);
+  if (!facts.ok()) names_.Created(path);
   *file = std::move(created.value());
   return true;
 }
@@ -190,7 +189,7 @@ bool SharedFiles::MakePath(std::string_view path_in) {
         const std::string dir = HostPath(path.substr(0, i));
         if (IsDirectoryOnDisk(dir)) continue;
         const std::string made = names_.ResolveForCreate(dir, false);
-        if (MakeDirectory(made).ok()) names_.Created(made);
+        if (fs_.MakeDirectoryOnDisk(made).ok()) names_.Created(made);
       }
     }
   }
@@ -199,14 +198,14 @@ bool SharedFiles::MakePath(std::string_view path_in) {
 
 void SharedFiles::MatchPermissions(std::string_view created, std::string_view like) {
   const std::string host = HostPath(created);
-  std::optional<std::uint32_t> bits = like.empty() ? std::nullopt : PermissionBits(HostPath(like));
-  (void)SetPermissionBits(host, bits ? *bits : NewFileBitsIn(DirName(ResolveCase(host))));
+  std::optional<std::uint32_t> bits = like.empty() ? std::nullopt : fs_.PermissionBits(HostPath(like));
+  (void)fs_.SetPermissionBits(host, bits ? *bits : fs_.NewFileBitsIn(DirName(fs_.ResolveCase(host))));
 }
 
 std::string SharedFiles::TempFileName(std::string_view directory) {
   if (NameTooLong(directory)) return {};
   std::string dir = OnDiskPathOf(directory.empty() ? std::string_view(".") : directory);
-  auto made = MakeTempFile(dir, "plim");
+  auto made = fs_.MakeTempFileOnDisk(dir, "plim");
   if (!made.ok()) {
     Record(FileErrorCode(made.status()));
     return {};

@@ -28,6 +28,7 @@
 #include "platform/directory_cache.h"
 #include "platform/dos_path.h"
 #include "platform/file.h"
+#include "platform/file_system.h"
 
 namespace plim {
 
@@ -56,10 +57,10 @@ std::uint16_t LockAttemptCode(const Status& s);
 
 class SharedFiles {
  public:
-  // `notices` receives the "Error writing" line of a failed WriteFileAt (the local console
-  // line of the DOS door); may be null.
-  SharedFiles(const PathMap& paths, Clock& clock, LogSink* notices = nullptr)
-      : paths_(paths), clock_(clock), notices_(notices) {}
+  // Every file is reached through `fs`. `notices` receives the "Error writing" line of a
+  // failed WriteFileAt (the local console line of the DOS door); may be null.
+  SharedFiles(FileSystem& fs, const PathMap& paths, Clock& clock, LogSink* notices = nullptr)
+      : fs_(fs), paths_(paths), clock_(clock), notices_(notices), names_(fs) {}
 
   std::uint16_t LastFileError() const { return last_error_; }
   void ClearFileError() { last_error_ = 0; }
@@ -76,6 +77,7 @@ class SharedFiles {
   const DirectoryCache& directories() const { return names_; }
   const PathMap& paths() const { return paths_; }
   Clock& clock() { return clock_; }
+  FileSystem& file_system() { return fs_; }
 
   // Opens an existing file; retried while access is denied. Never exclusive.
   bool OpenWithRetry(std::string_view name, OpenMode mode, File* file);
@@ -135,6 +137,7 @@ class SharedFiles {
   std::string OnDiskPathOf(std::string_view name) { return names_.Resolve(HostPath(name)); }
   bool IsDirectoryOnDisk(std::string_view host_path);
 
+  FileSystem& fs_;
   const PathMap& paths_;
   Clock& clock_;
   LogSink* notices_;

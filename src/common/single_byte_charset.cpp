@@ -5,6 +5,8 @@
 #include <cerrno>
 #include <cstdint>
 
+#include "platform/status.h"
+
 namespace plim {
 
 namespace {
@@ -30,7 +32,10 @@ class Converter {
     char* out_ptr = reinterpret_cast<char*>(out);
     std::size_t in_left = 1, out_left = sizeof out;
     const std::size_t r = iconv(cd_, &in_ptr, &in_left, &out_ptr, &out_left);
-    if (r == static_cast<std::size_t>(-1)) return errno == EINVAL ? Outcome::kIncomplete : Outcome::kUndefined;
+    // iconv says EINVAL (Invalid) for a sequence the input ends inside, EILSEQ for one the
+    // set does not define.
+    if (r == static_cast<std::size_t>(-1))
+      return ErrorKindOf(errno) == ErrorKind::kInvalid ? Outcome::kIncomplete : Outcome::kUndefined;
     // Exactly one code point (4 bytes, little-endian) must come out of one byte.
     if (in_left != 0 || sizeof out - out_left != 4) return Outcome::kUndefined;
     cp = static_cast<char32_t>(out[0] | (out[1] << 8) | (out[2] << 16) | (static_cast<std::uint32_t>(out[3]) << 24));

@@ -2,7 +2,7 @@
 
 #include "common/strings.h"
 #include "common/text_convert.h"
-#include "platform/file.h"
+#include "platform/file_system.h"
 
 namespace plim {
 
@@ -145,10 +145,10 @@ DoorConfig LoadDoorConfig(const ProfileText& profile, std::string_view start_dir
   return c;
 }
 
-DoorConfig LoadDoorConfig(std::string_view file_name, std::string_view start_directory) {
-  return LoadDoorConfig(ProfileText::Load(file_name), start_directory);
+DoorConfig LoadDoorConfig(FileSystem& fs, std::string_view file_name, std::string_view start_directory) {
+  return LoadDoorConfig(ProfileText::Load(fs, file_name), start_directory);
 }
 
-DoorConfig LoadDoorConfig() { return LoadDoorConfig(kDoorConfigFile, CurrentDirectory()); }
+DoorConfig LoadDoorConfig(FileSystem& fs) { return LoadDoorConfig(fs, kDoorConfigFile, fs.CurrentDirectory()); }
 
 }  // namespace plim

@@ -88,8 +88,8 @@ struct DoorConfig {
 // directory the door was started from (the defaults of WorkDirectory, LogPath, DstPath).
 DoorConfig LoadDoorConfig(const ProfileText& profile, std::string_view start_directory);
 // Reads `file_name` (normally "plim.ini" in the start directory).
-DoorConfig LoadDoorConfig(std::string_view file_name, std::string_view start_directory);
+DoorConfig LoadDoorConfig(FileSystem& fs, std::string_view file_name, std::string_view start_directory);
 // "plim.ini" in the current directory, which is the start directory.
-DoorConfig LoadDoorConfig();
+DoorConfig LoadDoorConfig(FileSystem& fs);
 
 }  // namespace plim

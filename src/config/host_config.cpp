@@ -12,6 +12,8 @@ HostConfig LoadHostConfig(const ProfileText& profile) {
   return c;
 }
 
-HostConfig LoadHostConfig(std::string_view file_name) { return LoadHostConfig(ProfileText::Load(file_name)); }
+HostConfig LoadHostConfig(FileSystem& fs, std::string_view file_name) {
+  return LoadHostConfig(ProfileText::Load(fs, file_name));
+}
 
 }  // namespace plim

@@ -25,6 +25,6 @@ struct HostConfig {
 
 HostConfig LoadHostConfig(const ProfileText& profile);
 // Reads `file_name` (normally "plim.ini" in the start directory).
-HostConfig LoadHostConfig(std::string_view file_name);
+HostConfig LoadHostConfig(FileSystem& fs, std::string_view file_name);
 
 }  // namespace plim

@@ -2,7 +2,7 @@
 
 #include "common/strings.h"
 #include "common/text_convert.h"
-#include "platform/file.h"
+#include "platform/file_system.h"
 
 namespace plim {
 
@@ -22,8 +22,8 @@ ProfileText ProfileText::FromBytes(std::string_view bytes) {
   return p;
 }
 
-ProfileText ProfileText::Load(std::string_view file_name) {
-  auto bytes = ReadWholeFile(file_name);
+ProfileText ProfileText::Load(FileSystem& fs, std::string_view file_name) {
+  auto bytes = fs.ReadWholeFile(file_name);
   if (!bytes.ok()) return ProfileText();
   return FromBytes(std::string_view(reinterpret_cast<const char*>(bytes->data()), bytes->size()));
 }
@@ -51,14 +51,14 @@ std::int16_t ProfileText::GetInt(std::string_view section, std::string_view key,
   return static_cast<std::int16_t>(static_cast<std::uint16_t>(static_cast<std::uint32_t>(v) & 0xFFFF));
 }
 
-std::string ReadProfileString(std::string_view file_name, std::string_view section, std::string_view key,
+std::string ReadProfileString(FileSystem& fs, std::string_view file_name, std::string_view section, std::string_view key,
                               std::string_view default_value) {
-  return ProfileText::Load(file_name).GetString(section, key, default_value);
+  return ProfileText::Load(fs, file_name).GetString(section, key, default_value);
 }
 
-std::int16_t ReadProfileInt(std::string_view file_name, std::string_view section, std::string_view key,
+std::int16_t ReadProfileInt(FileSystem& fs, std::string_view file_name, std::string_view section, std::string_view key,
                             std::int16_t default_value) {
-  return ProfileText::Load(file_name).GetInt(section, key, default_value);
+  return ProfileText::Load(fs, file_name).GetInt(section, key, default_value);
 }
 
 }  // namespace plim

@@ -18,6 +18,8 @@
 
 namespace plim {
 
+class FileSystem;
+
 class ProfileText {
  public:
   // An empty profile: every lookup gives its default (a missing or unreadable file).
@@ -25,7 +27,7 @@ class ProfileText {
   // The lines of a file's bytes.
   static ProfileText FromBytes(std::string_view bytes);
   // The named file; empty when it cannot be read.
-  static ProfileText Load(std::string_view file_name);
+  static ProfileText Load(FileSystem& fs, std::string_view file_name);
 
   // The value of the key in the section (or a later one), or the default.
   std::string GetString(std::string_view section, std::string_view key, std::string_view default_value) const;
@@ -41,9 +43,9 @@ class ProfileText {
 };
 
 // One lookup in the named file (read each call).
-std::string ReadProfileString(std::string_view file_name, std::string_view section, std::string_view key,
+std::string ReadProfileString(FileSystem& fs, std::string_view file_name, std::string_view section, std::string_view key,
                               std::string_view default_value);
-std::int16_t ReadProfileInt(std::string_view file_name, std::string_view section, std::string_view key,
+std::int16_t ReadProfileInt(FileSystem& fs, std::string_view file_name, std::string_view section, std::string_view key,
                             std::int16_t default_value);
 
 }  // namespace plim

@@ -85,7 +85,7 @@ Result<std::optional<Found>> FindOrAppend(SharedFiles& files, File& file, const 
 
 Result<File> OpenSettingsFile(SharedFiles& files, std::string_view path) {
   // Never truncates: another node may create the file at the same moment.
-  return File::OpenOrCreate(files.HostPath(path), /*lower_new=*/true);
+  return files.file_system().OpenOrCreate(files.HostPath(path), /*lower_new=*/true);
 }
 
 // Opens (or creates) the settings file and finds the first record matching `settings`;

@@ -46,15 +46,15 @@ std::string ForcedName(const std::string& value) {
   return doorenv::ProperCaseName(name);
 }
 
-std::string AlternateHostPath(const CommandLineContext& context, const std::string& typed) {
-  return ResolveCase(context.paths ? context.paths->ToHost(typed) : typed);
+std::string AlternateHostPath(FileSystem& fs, const CommandLineContext& context, const std::string& typed) {
+  return fs.ResolveCase(context.paths ? context.paths->ToHost(typed) : typed);
 }
 
 CommandLineResult Fatal(StartupFailure f) { return {StartAction::kFatal, std::move(f), {}}; }
 
 }  // namespace
 
-CommandLineResult ParseCommandLine(const std::vector<std::string>& args, const CommandLineContext& context,
+CommandLineResult ParseCommandLine(FileSystem& fs, const std::vector<std::string>& args, const CommandLineContext& context,
                                    DoorUser& user, NodeControl& node_control, LineChoice& line) {
   user.local_mode = false;
   ForcedValues forced;
@@ -74,18 +74,18 @@ CommandLineResult ParseCommandLine(const std::vector<std::string>& args, const C
         return {StartAction::kShowUsage, std::nullopt, {}};
       case 'D':
         if (IsDoor32Name(path)) {
-          failure = ReadDoor32Sys(drop, user, line);
+          failure = ReadDoor32Sys(fs, drop, user, line);
         } else {
           line = LineChoice{};
-          failure = ReadDoorSys(drop, user);
+          failure = ReadDoorSys(fs, drop, user);
         }
         break;
       case 'R':
         line = LineChoice{};
-        failure = ReadDorinfo(drop, context.default_password, user);
+        failure = ReadDorinfo(fs, drop, context.default_password, user);
         break;
       case 'M':
-        failure = ReadMxUser(drop, user);
+        failure = ReadMxUser(fs, drop, user);
         break;
       case 'N':
         // Only a node the door can use: its low 8 bits would name another node's files.
@@ -118,8 +118,8 @@ CommandLineResult ParseCommandLine(const std::vector<std::string>& args, const C
         break;
       case 'F':
         user.alternate_file = Cut(UpperAscii(path), 80);
-        if (path.empty() || !IsRegularFile(AlternateHostPath(context, path)))
-          failure = AlternateMissingFailure(path, AlternateHostPath(context, path));
+        if (path.empty() || !fs.IsRegularFile(AlternateHostPath(fs, context, path)))
+          failure = AlternateMissingFailure(path, AlternateHostPath(fs, context, path));
         break;
       case 'L':
         user.local_mode = true;
@@ -134,7 +134,7 @@ CommandLineResult ParseCommandLine(const std::vector<std::string>& args, const C
         return {StartAction::kShowUsage, std::nullopt, {}};
     }
     if (failure) return Fatal(std::move(*failure));
-    if (upper[1] == 'D' || upper[1] == 'R' || upper[1] == 'M') drop_file = ResolveCase(drop.paths ? drop.paths->ToHost(path) : path);
+    if (upper[1] == 'D' || upper[1] == 'R' || upper[1] == 'M') drop_file = fs.ResolveCase(drop.paths ? drop.paths->ToHost(path) : path);
   }
 
   if (forced.minutes != 0xFFFF) user.SetMinutesLeft(forced.minutes);
@@ -149,7 +149,7 @@ CommandLineResult ParseCommandLine(const std::vector<std::string>& args, const C
   if (forced.event != 0xFFFF) user.minutes_to_event = static_cast<std::int16_t>(forced.event);
   if (forced.user_number != 0xFFFFFFFF) user.record_number = static_cast<std::uint16_t>(forced.user_number & 0xFFFF);
 
-  if (auto failure = ReadNodeControl(context.node_directory, user, node_control)) return Fatal(std::move(*failure));
+  if (auto failure = ReadNodeControl(fs, context.node_directory, user, node_control)) return Fatal(std::move(*failure));
 
   if (forced.level != 0xFFFFFFFF) user.security_level = static_cast<std::uint16_t>(forced.level & 0xFFFF);
   if (forced.baud != 0 && forced.baud != 0xFFFFFFFF) user.baud = forced.baud;

@@ -19,6 +19,7 @@
 #include "doorenv/node_control.h"
 #include "doorenv/startup_failure.h"
 #include "platform/dos_path.h"
+#include "platform/file_system.h"
 #include "terminal/door_user.h"
 
 namespace plim {
@@ -47,7 +48,7 @@ struct CommandLineResult {
 // (and its port settings in `user` for a remote session), minutes left are capped by the
 // minutes to the next event, and `line` says what the drop file chose for the connection
 // (a local session uses none, whatever `line` says). The first failure stops the parse.
-CommandLineResult ParseCommandLine(const std::vector<std::string>& args, const CommandLineContext& context,
+CommandLineResult ParseCommandLine(FileSystem& fs, const std::vector<std::string>& args, const CommandLineContext& context,
                                    DoorUser& user, NodeControl& node_control, LineChoice& line);
 
 }  // namespace plim

@@ -91,10 +91,10 @@ std::optional<StartupFailure> ParseDoor32Sys(std::string_view content, DoorUser&
   return std::nullopt;
 }
 
-std::optional<StartupFailure> ReadDoor32Sys(const DropFileName& name, DoorUser& user, LineChoice& line) {
+std::optional<StartupFailure> ReadDoor32Sys(FileSystem& fs, const DropFileName& name, DoorUser& user, LineChoice& line) {
   std::string upper;
-  Result<Bytes> bytes = LoadDropFile(name, &upper);
-  if (!bytes.ok()) return DropFileFailure(name);
+  Result<Bytes> bytes = LoadDropFile(fs, name, &upper);
+  if (!bytes.ok()) return DropFileFailure(fs, name);
   return ParseDoor32Sys(std::string_view(reinterpret_cast<const char*>(bytes->data()), bytes->size()), user, line);
 }
 

@@ -76,10 +76,10 @@ std::optional<StartupFailure> ParseDoorSys(std::string_view content, DoorUser& u
   return std::nullopt;
 }
 
-std::optional<StartupFailure> ReadDoorSys(const DropFileName& name, DoorUser& user) {
+std::optional<StartupFailure> ReadDoorSys(FileSystem& fs, const DropFileName& name, DoorUser& user) {
   std::string upper;
-  Result<Bytes> bytes = LoadDropFile(name, &upper);
-  if (!bytes.ok()) return DropFileFailure(name);
+  Result<Bytes> bytes = LoadDropFile(fs, name, &upper);
+  if (!bytes.ok()) return DropFileFailure(fs, name);
   return ParseDoorSys(std::string_view(reinterpret_cast<const char*>(bytes->data()), bytes->size()), user);
 }
 

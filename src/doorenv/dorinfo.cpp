@@ -85,11 +85,11 @@ std::optional<StartupFailure> ParseDorinfo(std::string_view content, std::string
   return std::nullopt;
 }
 
-std::optional<StartupFailure> ReadDorinfo(const DropFileName& name, std::string_view default_password,
+std::optional<StartupFailure> ReadDorinfo(FileSystem& fs, const DropFileName& name, std::string_view default_password,
                                           DoorUser& user) {
   std::string upper;
-  Result<Bytes> bytes = LoadDropFile(name, &upper);
-  if (!bytes.ok()) return DropFileFailure(name);
+  Result<Bytes> bytes = LoadDropFile(fs, name, &upper);
+  if (!bytes.ok()) return DropFileFailure(fs, name);
   std::string_view content(reinterpret_cast<const char*>(bytes->data()), bytes->size());
   return ParseDorinfo(content, upper, default_password, user);
 }

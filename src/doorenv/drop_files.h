@@ -30,6 +30,7 @@
 #include "doorenv/startup_failure.h"
 #include "platform/byte_codec.h"
 #include "platform/dos_path.h"
+#include "platform/file_system.h"
 #include "terminal/door_user.h"
 
 namespace plim {
@@ -62,12 +63,12 @@ struct DropFileName {
   const PathMap* paths = nullptr;  // null: the path is used as a host path
 };
 
-// The readers. A name that is empty or a file that cannot be opened gives the failure
+// The readers, through `fs`. A name that is empty or a file that cannot be opened gives the failure
 // "Unable To Open " + the upper-cased name + "!" (exit code 2).
-std::optional<StartupFailure> ReadDorinfo(const DropFileName& name, std::string_view default_password,
+std::optional<StartupFailure> ReadDorinfo(FileSystem& fs, const DropFileName& name, std::string_view default_password,
                                           DoorUser& user);
-std::optional<StartupFailure> ReadDoorSys(const DropFileName& name, DoorUser& user);
-std::optional<StartupFailure> ReadDoor32Sys(const DropFileName& name, DoorUser& user, LineChoice& line);
-std::optional<StartupFailure> ReadMxUser(const DropFileName& name, DoorUser& user);
+std::optional<StartupFailure> ReadDoorSys(FileSystem& fs, const DropFileName& name, DoorUser& user);
+std::optional<StartupFailure> ReadDoor32Sys(FileSystem& fs, const DropFileName& name, DoorUser& user, LineChoice& line);
+std::optional<StartupFailure> ReadMxUser(FileSystem& fs, const DropFileName& name, DoorUser& user);
 
 }  // namespace plim

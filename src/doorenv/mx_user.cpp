@@ -53,10 +53,10 @@ void ParseMxUser(const Bytes& content, DoorUser& user) {
   doorenv::SplitUserName(user);
 }
 
-std::optional<StartupFailure> ReadMxUser(const DropFileName& name, DoorUser& user) {
+std::optional<StartupFailure> ReadMxUser(FileSystem& fs, const DropFileName& name, DoorUser& user) {
   std::string upper;
-  Result<Bytes> bytes = LoadDropFile(name, &upper);
-  if (!bytes.ok()) return DropFileFailure(name);
+  Result<Bytes> bytes = LoadDropFile(fs, name, &upper);
+  if (!bytes.ok()) return DropFileFailure(fs, name);
   if (bytes->size() > kMxUserSize) bytes->resize(kMxUserSize);
   ParseMxUser(*bytes, user);
   return std::nullopt;

@@ -16,15 +16,15 @@ void ApplyNodePortSettings(const NodeControl& n, DoorUser& user) {
   user.out_buffer_size = n.out_buffer_size;
 }
 
-std::optional<StartupFailure> ReadNodeControl(std::string_view directory, DoorUser& user, NodeControl& record) {
+std::optional<StartupFailure> ReadNodeControl(FileSystem& fs, std::string_view directory, DoorUser& user, NodeControl& record) {
   const int node = user.node;
   std::string path = JoinPath(directory, NodeControlFileName(node));
-  if (!IsRegularFile(ResolveCase(path))) return NodeFileMissingFailure(node, ResolveCase(path));
-  Result<Bytes> bytes = ReadWholeFile(path);
-  if (!bytes.ok()) return NodeFileMissingFailure(node, ResolveCase(path));
+  if (!fs.IsRegularFile(path)) return NodeFileMissingFailure(node, fs.ResolveCase(path));
+  Result<Bytes> bytes = fs.ReadWholeFile(path);
+  if (!bytes.ok()) return NodeFileMissingFailure(node, fs.ResolveCase(path));
   if (bytes->size() > kNodeControlSize) bytes->resize(kNodeControlSize);
   DecodeNodeControl(*bytes, record);
-  if (record.home_directory == "\\") return NoHomeDirectoryFailure(node, ResolveCase(path));
+  if (record.home_directory == "\\") return NoHomeDirectoryFailure(node, fs.ResolveCase(path));
   if (!user.local_mode) ApplyNodePortSettings(record, user);
   return std::nullopt;
 }

@@ -41,7 +41,7 @@ std::uint16_t FidoMsgBase::OpenMsgBase() {
 }
 
 void FidoMsgBase::ScanDirectory() {
-  map_.Scan(host_dir_, files_.ListDirectory(host_dir_).value_or(std::vector<ListedEntry>{}));
+  map_.Scan(files_.file_system(), host_dir_, files_.ListDirectory(host_dir_).value_or(std::vector<ListedEntry>{}));
 }
 
 std::uint16_t FidoMsgBase::CreateMsgBase(std::uint16_t, std::uint16_t) {
@@ -70,13 +70,13 @@ bool FidoMsgBase::IsDeleted() {
 void FidoMsgBase::DeleteMsg() {
   CloseMessage();
   if (current_ == 0 || host_dir_.empty()) return;
-  (void)RemoveFile(MessagePath(current_));
+  (void)files_.file_system().RemoveFile(MessagePath(current_));
   map_.Unmark(current_);
 }
 
 void FidoMsgBase::CloseMessage() {
   if (file_.is_open()) (void)file_.Close();
-  if (composing_ && !temp_path_.empty()) (void)RemoveFile(temp_path_);
+  if (composing_ && !temp_path_.empty()) (void)files_.file_system().RemoveFile(temp_path_);
   composing_ = false;
   temp_path_.clear();
   open_ = false;

@@ -148,7 +148,7 @@ void FidoMsgBase::StartNewMsg() {
     return;
   }
   if (!file_.OpenExisting(temp, OpenMode::kReadWrite)) {
-    (void)RemoveFile(temp);
+    (void)files_.file_system().RemoveFile(temp);
     error_ = fido_error::kCannotOpenTemp;
     return;
   }
@@ -244,8 +244,9 @@ std::uint16_t FidoMsgBase::FinishStore() {
     const std::string target = JoinPath(host_dir_, FidoFileNameOf(n));
     const std::string stem = JoinPath(host_dir_, std::to_string(n));
     FidoStoreResult r = FidoStoreResult::kTaken;
-    if (!map_.Present(n) && !ExactFileExists(stem + ".MSG") && !ExactFileExists(stem + ".Msg"))
-      r = StoreFileExclusive(temp_path_, target, &why);
+    if (!map_.Present(n) && !ExactFileExists(files_.file_system(), stem + ".MSG") &&
+        !ExactFileExists(files_.file_system(), stem + ".Msg"))
+      r = StoreFileExclusive(files_.file_system(), temp_path_, target, &why);
     if (r == FidoStoreResult::kStored) {
       map_.Mark(n);
       current_ = n;

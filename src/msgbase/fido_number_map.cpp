@@ -4,7 +4,7 @@
 #include <cctype>
 
 #include "platform/dos_path.h"
-#include "platform/file.h"
+#include "platform/file_system.h"
 
 namespace plim {
 namespace {
@@ -18,15 +18,15 @@ void FidoNumberMap::Clear() {
   names_.clear();
 }
 
-void FidoNumberMap::Scan(const std::string& host_dir, const std::vector<ListedEntry>& entries) {
+void FidoNumberMap::Scan(FileSystem& fs, const std::string& host_dir, const std::vector<ListedEntry>& entries) {
   Clear();
   for (const ListedEntry& e : entries) {
     const std::uint32_t n = FidoNumberOfName(e.name);
     if (n == 0) continue;
     if (e.kind != ListedKind::kRegularFile) {
       if (e.kind != ListedKind::kUnknown && e.kind != ListedKind::kSymlink) continue;
-      std::optional<PathFacts> facts = StatOnDisk(JoinPath(host_dir, e.name));
-      if (!facts || !facts->is_regular) continue;
+      Result<PathFacts> facts = fs.StatOnDisk(JoinPath(host_dir, e.name));
+      if (!facts.ok() || !facts->is_regular) continue;
     }
     // Two case variants of one number: the lower-case name is the one other Linux
     // programs see, so it wins; between others the first in name order.

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "platform/directory_listing.h"
+#include "platform/file_system.h"
 
 namespace plim {
 
@@ -24,7 +25,7 @@ class FidoNumberMap {
   // Clears the map and marks every message file among `entries`, the listing of the
   // directory `host_dir` (on disk). Only an entry whose kind the listing does not tell (or
   // a link) costs a stat.
-  void Scan(const std::string& host_dir, const std::vector<ListedEntry>& entries);
+  void Scan(FileSystem& fs, const std::string& host_dir, const std::vector<ListedEntry>& entries);
   void Clear();
 
   bool Present(std::uint32_t n) const;

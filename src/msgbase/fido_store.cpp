@@ -1,34 +1,29 @@
 #include "msgbase/fido_store.h"
 
-#include <cerrno>
-#include <cstdio>
-#include <filesystem>
-#include <system_error>
-
 namespace plim {
-namespace fs = std::filesystem;
 
 namespace {
 
-bool LinksUnsupported(const std::error_code& ec) {
-  return ec == std::errc::operation_not_permitted || ec == std::errc::operation_not_supported ||
-         ec == std::errc::function_not_supported || ec == std::errc::too_many_links;
+// The file system gives no second name to a file here (no hard links on it, or none more
+// for this file); an exclusive create does the same job. A refusal (access denied) may be
+// a file system without links too: the create then tells whether the directory is writable.
+bool LinksUnsupported(const Status& s) {
+  return s.kind() == ErrorKind::kNotSupported || s.kind() == ErrorKind::kAccessDenied;
 }
 
-FidoStoreResult StoreByPlaceholder(const std::string& from, const std::string& to, std::string* error) {
-  errno = 0;
-  std::FILE* placeholder = std::fopen(to.c_str(), "wx");
-  if (placeholder == nullptr) {
-    if (errno == EEXIST) return FidoStoreResult::kTaken;
-    *error = to + ": cannot create (errno " + std::to_string(errno) + ")";
+FidoStoreResult StoreByPlaceholder(FileSystem& fs, const std::string& from, const std::string& to,
+                                   std::string* error) {
+  Result<File> placeholder = fs.OpenFileOnDisk(
+      to, FileOpening{.mode = OpenMode::kReadWrite, .create = true, .exclusive = true});
+  if (!placeholder.ok()) {
+    if (placeholder.status().kind() == ErrorKind::kExists) return FidoStoreResult::kTaken;
+    *error = to + ": cannot create (" + placeholder.status().ToString() + ")";
     return FidoStoreResult::kFailed;
   }
-  std::fclose(placeholder);
-  std::error_code ec;
-  fs::rename(from, to, ec);
-  if (ec) {
-    *error = from + " -> " + to + ": " + ec.message();
-    fs::remove(to, ec);
+  placeholder->Close();
+  if (Status s = fs.RenameOnDisk(from, to); !s.ok()) {
+    *error = s.ToString();
+    (void)fs.RemoveOnDisk(to);
     return FidoStoreResult::kFailed;
   }
   return FidoStoreResult::kStored;
@@ -36,22 +31,22 @@ FidoStoreResult StoreByPlaceholder(const std::string& from, const std::string& t
 
 }  // namespace
 
-FidoStoreResult StoreFileExclusive(const std::string& from, const std::string& to, std::string* error) {
-  std::error_code ec;
-  fs::create_hard_link(from, to, ec);
-  if (!ec) {
-    fs::remove(from, ec);  // a leftover temporary name is harmless; the message is stored
+FidoStoreResult StoreFileExclusive(FileSystem& fs, const std::string& from, const std::string& to,
+                                   std::string* error) {
+  const Status linked = fs.LinkOnDisk(from, to);
+  if (linked.ok()) {
+    (void)fs.RemoveOnDisk(from);  // a leftover temporary name is harmless; the message is stored
     return FidoStoreResult::kStored;
   }
-  if (ec == std::errc::file_exists) return FidoStoreResult::kTaken;
-  if (LinksUnsupported(ec)) return StoreByPlaceholder(from, to, error);
-  *error = from + " -> " + to + ": " + ec.message();
+  if (linked.kind() == ErrorKind::kExists) return FidoStoreResult::kTaken;
+  if (LinksUnsupported(linked)) return StoreByPlaceholder(fs, from, to, error);
+  *error = linked.ToString();
   return FidoStoreResult::kFailed;
 }
 
-bool ExactFileExists(const std::string& path) {
-  std::error_code ec;
-  return fs::is_regular_file(path, ec);
+bool ExactFileExists(FileSystem& fs, const std::string& path) {
+  Result<PathFacts> facts = fs.StatOnDisk(path);
+  return facts.ok() && facts->is_regular;
 }
 
 }  // namespace plim

@@ -7,15 +7,18 @@
 
 #include <string>
 
+#include "platform/file_system.h"
+
 namespace plim {
 
 enum class FidoStoreResult { kStored, kTaken, kFailed };
 
 // Moves `from` to `to` (both host paths) unless `to` exists. On kFailed `*error` explains.
 // `from` is gone only after kStored.
-FidoStoreResult StoreFileExclusive(const std::string& from, const std::string& to, std::string* error);
+FidoStoreResult StoreFileExclusive(FileSystem& fs, const std::string& from, const std::string& to,
+                                   std::string* error);
 
 // A file named exactly `path` exists (no case resolution: a cheap probe).
-bool ExactFileExists(const std::string& path);
+bool ExactFileExists(FileSystem& fs, const std::string& path);
 
 }  // namespace plim

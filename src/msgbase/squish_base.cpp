@@ -16,7 +16,7 @@ SquishBase::~SquishBase() { CloseMsgBase(); }
 
 void SquishBase::SetMsgPath(const std::string& path) {
   std::string host = files_.HostPath(path);
-  if (!host.empty() && host[0] != '/') host = JoinPath(CurrentDirectory(), host);
+  if (!host.empty() && host[0] != '/') host = JoinPath(files_.file_system().CurrentDirectory(), host);
   // An extension is cut only from the last component: a dot in a directory name stays.
   std::size_t slash = host.find_last_of('/');
   std::size_t start = slash == std::string::npos ? 0 : slash + 1;

@@ -78,10 +78,10 @@ struct LoadedBase {
   std::uint32_t header_len = 0;
 };
 
-Status LoadBase(const std::string& base, LoadedBase* out) {
-  auto data_r = ReadWholeFile(SquishDataPath(base));
+Status LoadBase(FileSystem& fs, const std::string& base, LoadedBase* out) {
+  auto data_r = fs.ReadWholeFile(SquishDataPath(base));
   if (!data_r.ok()) return Status::Invalid("cannot read the data file: " + data_r.status().ToString());
-  auto index_r = ReadWholeFile(SquishIndexPath(base));
+  auto index_r = fs.ReadWholeFile(SquishIndexPath(base));
   if (!index_r.ok()) return Status::Invalid("cannot read the index file: " + index_r.status().ToString());
   const Bytes& data = *data_r;
   if (data.size() < 2) return Status::Invalid("data file shorter than a base header");
@@ -102,9 +102,9 @@ Status LoadBase(const std::string& base, LoadedBase* out) {
 
 }  // namespace
 
-Status CheckSquishBase(const std::string& base) {
+Status CheckSquishBase(FileSystem& fs, const std::string& base) {
   LoadedBase b;
-  if (Status s = LoadBase(base, &b); !s.ok()) return s;
+  if (Status s = LoadBase(fs, base, &b); !s.ok()) return s;
   const Bytes& data = b.data;
   const Bytes& index = b.index;
   const SquishBaseHeader& h = b.header;
@@ -155,10 +155,10 @@ Status CheckSquishBase(const std::string& base) {
   return Status::Ok();
 }
 
-Status CheckSquishBaseSpace(const std::string& base) {
-  if (Status s = CheckSquishBase(base); !s.ok()) return s;
+Status CheckSquishBaseSpace(FileSystem& fs, const std::string& base) {
+  if (Status s = CheckSquishBase(fs, base); !s.ok()) return s;
   LoadedBase b;
-  if (Status s = LoadBase(base, &b); !s.ok()) return s;
+  if (Status s = LoadBase(fs, base, &b); !s.ok()) return s;
   const SquishBaseHeader& h = b.header;
   const std::uint32_t fhl = h.sz_sqhdr ? h.sz_sqhdr : kSquishFrameHeaderLength;
   std::vector<std::pair<std::uint64_t, std::uint64_t>> spans;

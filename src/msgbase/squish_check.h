@@ -9,18 +9,19 @@
 
 #include <string>
 
+#include "platform/file_system.h"
 #include "platform/status.h"
 
 namespace plim {
 
-// `base` is the host path without extension. Ok, or Invalid with a text naming the first
-// inconsistency found.
-Status CheckSquishBase(const std::string& base);
+// `base` is the host path without extension, read through `fs`. Ok, or Invalid with a text
+// naming the first inconsistency found.
+Status CheckSquishBase(FileSystem& fs, const std::string& base);
 
 // Whether the base uses all its space: every byte from the base header to end_frame lies
 // in a frame of the message or the free chain (a frame on no chain is space lost until the
 // base is packed). Ok, or Invalid naming the first gap; a base CheckSquishBase refuses is
 // refused with its reason.
-Status CheckSquishBaseSpace(const std::string& base);
+Status CheckSquishBaseSpace(FileSystem& fs, const std::string& base);
 
 }  // namespace plim

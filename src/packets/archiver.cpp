@@ -66,7 +66,7 @@ std::vector<std::string> BlueWaveUnpackArguments(const Archiver& a, std::string_
   return args;
 }
 
-ArchiveOutcome ArchivePacket(ProcessRunner& runner, const ArchiverSettings& settings, const ArchiveJob& job) {
+ArchiveOutcome ArchivePacket(FileSystem& fs, ProcessRunner& runner, const ArchiverSettings& settings, const ArchiveJob& job) {
   ArchiveOutcome outcome;
   if (std::optional<Archiver> a = LookupArchiver(settings, job.archiver_code)) {
     RunOptions options;
@@ -74,15 +74,15 @@ ArchiveOutcome ArchivePacket(ProcessRunner& runner, const ArchiverSettings& sett
     // In a remote session the door's standard input and output are the caller's line: the
     // archiver's progress output and questions must not reach it. What it prints goes to a
     // scratch file (a pipe could fill up and stall it), read when it failed.
-    Result<File> null_device = File::Open("/dev/null", OpenMode::kReadWrite);
+    Result<File> null_device = fs.Open("/dev/null", OpenMode::kReadWrite);
     if (null_device.ok()) options.stdin_fd = options.stdout_fd = options.stderr_fd = null_device->fd();
-    Result<File> messages = OpenScratchFile();
+    Result<File> messages = fs.OpenScratchFile();
     if (messages.ok()) options.stdout_fd = options.stderr_fd = messages->fd();
     outcome.ran = true;
     outcome.result = runner.Run(job.archiver_path, ArchiveArguments(*a, job.archive_name, job.list_name), options);
     if (!outcome.result.ok() && messages.ok()) outcome.last_line = LastMessageLine(ReadFileTail(*messages, 64 * 1024));
   }
-  (void)RemoveFile(JoinPath(job.work_directory, job.list_name));
+  (void)fs.RemoveFile(JoinPath(job.work_directory, job.list_name));
   return outcome;
 }
 
@@ -108,9 +108,9 @@ std::vector<std::string> ArchiverFailureLines(const ArchiveOutcome& o, std::stri
 
 namespace {
 
-Status CheckUnpackDirectory(const std::string& dir) {
-  if (!IsDirectory(dir)) return Status::NotFound("unpack directory " + dir + " does not exist");
-  if (!FindFiles(dir, "*", EntryKind::kAny).empty()) return Status::Invalid("unpack directory " + dir + " is not empty");
+Status CheckUnpackDirectory(FileSystem& fs, const std::string& dir) {
+  if (!fs.IsDirectory(dir)) return Status::NotFound("unpack directory " + dir + " does not exist");
+  if (!fs.FindFiles(dir, "*", EntryKind::kAny).empty()) return Status::Invalid("unpack directory " + dir + " is not empty");
   return Status::Ok();
 }
 
@@ -124,34 +124,34 @@ Status RunUnpack(ProcessRunner& runner, const std::string& program, const std::v
 }
 
 // Unpacks with the archiver of `archiver_code` and the arguments `arguments` gives for it.
-Status UnpackReply(ProcessRunner& runner, const ArchiverSettings& settings, int archiver_code,
+Status UnpackReply(FileSystem& fs, ProcessRunner& runner, const ArchiverSettings& settings, int archiver_code,
                    const std::string& unarchiver_path, const std::string& unpack_directory, ProcessResult* result,
                    const std::function<std::vector<std::string>(const Archiver&)>& arguments) {
   std::optional<Archiver> a = LookupArchiver(settings, archiver_code);
   if (!a) return Status::Invalid("no archiver of code " + std::to_string(archiver_code));
-  Status s = CheckUnpackDirectory(unpack_directory);
+  Status s = CheckUnpackDirectory(fs, unpack_directory);
   if (!s.ok()) return s;
   return RunUnpack(runner, unarchiver_path, arguments(*a), unpack_directory, result);
 }
 
 }  // namespace
 
-Status UnpackQwkReply(ProcessRunner& runner, const ArchiverSettings& settings, int archiver_code,
+Status UnpackQwkReply(FileSystem& fs, ProcessRunner& runner, const ArchiverSettings& settings, int archiver_code,
                       const std::string& unarchiver_path, const std::string& reply_path,
                       const std::string& unpack_directory, ProcessResult* result) {
-  return UnpackReply(runner, settings, archiver_code, unarchiver_path, unpack_directory, result,
+  return UnpackReply(fs, runner, settings, archiver_code, unarchiver_path, unpack_directory, result,
                      [&](const Archiver& a) { return QwkUnpackArguments(a, reply_path); });
 }
 
-Status UnpackBlueWaveReply(ProcessRunner& runner, const ArchiverSettings& settings, int archiver_code,
+Status UnpackBlueWaveReply(FileSystem& fs, ProcessRunner& runner, const ArchiverSettings& settings, int archiver_code,
                            const std::string& unarchiver_path, const std::string& reply_path,
                            const std::string& unpack_directory, ProcessResult* result) {
-  return UnpackReply(runner, settings, archiver_code, unarchiver_path, unpack_directory, result,
+  return UnpackReply(fs, runner, settings, archiver_code, unarchiver_path, unpack_directory, result,
                      [&](const Archiver& a) { return BlueWaveUnpackArguments(a, reply_path); });
 }
 
-bool SendPacket(const std::string& archive_path, bool online, const SendFileFunction& send_file) {
-  if (!online || !IsRegularFile(archive_path) || !send_file) return false;
+bool SendPacket(FileSystem& fs, const std::string& archive_path, bool online, const SendFileFunction& send_file) {
+  if (!online || !fs.IsRegularFile(archive_path) || !send_file) return false;
   return send_file(archive_path);
 }
 

@@ -15,6 +15,7 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/file_system.h"
 #include "platform/process.h"
 #include "platform/status.h"
 
@@ -78,7 +79,7 @@ struct ArchiveOutcome {
 
 // Runs the archiver on the list file; ok when it ran and ended with exit code 0. The list
 // file is deleted whatever happens. An archiver code outside the table runs nothing.
-ArchiveOutcome ArchivePacket(ProcessRunner& runner, const ArchiverSettings& settings, const ArchiveJob& job);
+ArchiveOutcome ArchivePacket(FileSystem& fs, ProcessRunner& runner, const ArchiverSettings& settings, const ArchiveJob& job);
 
 // The door-log lines of a failed run of `program`: what ended it (the exit code, the
 // signal, or that it could not start), then what it said last ("Archiver said: ...").
@@ -89,10 +90,10 @@ std::vector<std::string> ArchiverFailureLines(const ArchiveOutcome& outcome, std
 // door's or the BBS's files. The archiver's own result is returned but the importers look for
 // the files they need. The BlueWave unpack is an external program run for the session: give
 // it a runner that releases the caller's connection around the program.
-Status UnpackQwkReply(ProcessRunner& runner, const ArchiverSettings& settings, int archiver_code,
+Status UnpackQwkReply(FileSystem& fs, ProcessRunner& runner, const ArchiverSettings& settings, int archiver_code,
                       const std::string& unarchiver_path, const std::string& reply_path,
                       const std::string& unpack_directory, ProcessResult* result = nullptr);
-Status UnpackBlueWaveReply(ProcessRunner& runner, const ArchiverSettings& settings, int archiver_code,
+Status UnpackBlueWaveReply(FileSystem& fs, ProcessRunner& runner, const ArchiverSettings& settings, int archiver_code,
                            const std::string& unarchiver_path, const std::string& reply_path,
                            const std::string& unpack_directory, ProcessResult* result = nullptr);
 
@@ -101,6 +102,6 @@ using SendFileFunction = std::function<bool(const std::string& file_name)>;
 
 // Sends the archive when it exists and the caller is still on line; false otherwise (nothing
 // sent counts as a failed transfer).
-bool SendPacket(const std::string& archive_path, bool online, const SendFileFunction& send_file);
+bool SendPacket(FileSystem& fs, const std::string& archive_path, bool online, const SendFileFunction& send_file);
 
 }  // namespace plim

@@ -74,10 +74,10 @@ void PostRecord(const BlueWaveUplHeader& header, const BlueWaveUplRecord& r, std
     log.LogLine("BW UPLOAD " + r.text_file + " *** refused: not a plain file name ***");
     return ctx.reporter.Refused(d.which, ReplyRefusal::kBadTextName, "\"" + r.text_file + "\"");
   }
-  std::optional<std::string> text_path = ConfinedFile(directory, r.text_file);
+  std::optional<std::string> text_path = ConfinedFile(ctx.bbs.file_system, directory, r.text_file);
   Bytes text;
   bool too_long = false;
-  if (!text_path || !ReadBoundedFile(*text_path, kMaxReplyTextBytes, &text, &too_long)) {
+  if (!text_path || !ReadBoundedFile(ctx.bbs.file_system, *text_path, kMaxReplyTextBytes, &text, &too_long)) {
     if (too_long) return ctx.reporter.Refused(d.which, ReplyRefusal::kTooLong, r.text_file);
     log.LogLine("BW UPLOAD " + r.text_file + " *** missing ***");
     return ctx.reporter.Refused(d.which, ReplyRefusal::kMissingText, r.text_file);
@@ -138,11 +138,11 @@ void ImportBlueWaveMessages(const BlueWaveUplReader& upl, const std::string& dir
 }
 
 bool ImportBlueWaveDirectory(const std::string& directory, const std::string& packet_name, ReplyImportContext& ctx) {
-  std::optional<std::string> index = FindReplyFile(directory, packet_name, "UPL");
+  std::optional<std::string> index = FindReplyFile(ctx.bbs.file_system, directory, packet_name, "UPL");
   if (!index) return false;
-  Result<FileReplySource> file = FileReplySource::Open(*index);
+  Result<FileReplySource> file = FileReplySource::Open(ctx.bbs.file_system, *index);
   if (!file.ok()) return false;
-  const bool older = FindReplyFile(directory, packet_name, "UPI").has_value();
+  const bool older = FindReplyFile(ctx.bbs.file_system, directory, packet_name, "UPI").has_value();
   ImportBlueWaveMessages(BlueWaveUplReader(*file, older ? BlueWaveUplLayout::kOlder : BlueWaveUplLayout::kPublished),
                          directory, ctx);
   return true;

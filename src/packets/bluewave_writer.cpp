@@ -34,11 +34,12 @@ void ApplyDoorConfig(const DoorConfig& config, BlueWavePacketSettings* settings)
   settings->uucp_base = config.uucp_base;
 }
 
-BlueWavePacketWriter::BlueWavePacketWriter(BlueWavePacketSettings settings, LogSink& log)
-    : settings_(std::move(settings)),
+BlueWavePacketWriter::BlueWavePacketWriter(FileSystem& fs, BlueWavePacketSettings settings, LogSink& log)
+    : fs_(fs),
+      settings_(std::move(settings)),
       log_(log),
-      files_(settings_.work_directory),
-      extras_(settings_.work_directory, settings_.extra_rules,
+      files_(fs, settings_.work_directory),
+      extras_(fs, settings_.work_directory, settings_.extra_rules,
               {PacketRootName(settings_.packet_name) + ".*", std::string(kBlueWaveListName)}, log) {}
 
 Bytes BlueWavePacketWriter::InfBytes() const {
@@ -162,7 +163,7 @@ Result<bool> BlueWavePacketWriter::AddMessage(MessageBase& base) {
   if (personal) {
     ++area_personal_;
     if (base.IsFileAttach()) {
-      const std::string entry = AttachListEntry(settings_.attach_directory, subject, log_);
+      const std::string entry = AttachListEntry(fs_, settings_.attach_directory, subject, log_);
       if (!entry.empty() && extras_.Add(entry, "File attach")) {
         rec.flags |= kBwMsgFileAttach;
         received_marks_.push_back({area_.number, base.GetMsgNum()});
@@ -216,7 +217,7 @@ Status BlueWavePacketWriter::Finish() {
   std::string list;
   for (const std::string& f : files_.names()) list += f + "\n";
   for (const std::string& e : extras_.names()) list += e + "\n";
-  return WriteWholeFile(PathOf(kBlueWaveListName), Bytes(list.begin(), list.end()), true);
+  return fs_.WriteWholeFile(PathOf(kBlueWaveListName), Bytes(list.begin(), list.end()), true);
 }
 
 void BlueWavePacketWriter::Abort() {

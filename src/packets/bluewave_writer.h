@@ -52,8 +52,9 @@ void ApplyDoorConfig(const DoorConfig& config, BlueWavePacketSettings* settings)
 
 class BlueWavePacketWriter : public PacketWriter {
  public:
-  // `log` receives the lines about file attaches left out; it must outlive the writer.
-  BlueWavePacketWriter(BlueWavePacketSettings settings, LogSink& log);
+  // The packet files are made through `fs`; `log` receives the lines about file attaches
+  // left out. Both must outlive the writer.
+  BlueWavePacketWriter(FileSystem& fs, BlueWavePacketSettings settings, LogSink& log);
 
   Status Begin() override;
   Status BeginArea(const PacketArea& area) override;
@@ -76,6 +77,7 @@ class BlueWavePacketWriter : public PacketWriter {
   Status CreateTracked(std::string_view name, File* file) { return files_.Create(name, /*lower_new=*/false, file); }
   void CollectText(MessageBase& base);
 
+  FileSystem& fs_;
   BlueWavePacketSettings settings_;
   LogSink& log_;
   PacketFileAppender mix_, fti_, dat_;

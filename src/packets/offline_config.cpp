@@ -103,16 +103,16 @@ bool ApplyOfflineConfigFile(const std::string& directory, const std::string& pac
   // An offline configuration lists the BBS's areas: far less than a reply text may hold.
   auto read = [&ctx](const std::string& path, Bytes* b) {
     bool too_long = false;
-    if (ReadBoundedFile(path, kMaxReplyTextBytes, b, &too_long)) return true;
+    if (ReadBoundedFile(ctx.bbs.file_system, path, kMaxReplyTextBytes, b, &too_long)) return true;
     if (too_long) ctx.reporter.log().LogLine("Offline config " + path + " is too long; not applied");
     return false;
   };
   Bytes b;
-  if (auto olc = FindReplyFile(directory, packet_name, "OLC")) {
+  if (auto olc = FindReplyFile(ctx.bbs.file_system, directory, packet_name, "OLC")) {
     if (read(*olc, &b)) ApplyOfflineConfig(ParseOlc(b), ctx);
     return true;
   }
-  if (auto pdq = FindReplyFile(directory, packet_name, "PDQ")) {
+  if (auto pdq = FindReplyFile(ctx.bbs.file_system, directory, packet_name, "PDQ")) {
     if (read(*pdq, &b)) ApplyOfflineConfig(ParsePdq(b), ctx);
     return true;
   }

@@ -15,8 +15,8 @@ constexpr std::size_t kCopyChunk = 64 * 1024;
 bool SameName(std::string_view a, std::string_view b) { return UpperCase(a) == UpperCase(b); }
 
 // Copies the open file into `to` (created anew); a failure leaves no copy behind.
-Status CopyOpenFile(const File& from, const std::string& to) {
-  Result<File> out = File::Create(to);
+Status CopyOpenFile(FileSystem& fs, const File& from, const std::string& to) {
+  Result<File> out = fs.Create(to);
   if (!out.ok()) return out.status();
   std::vector<std::uint8_t> buf(kCopyChunk);
   std::uint64_t offset = 0;
@@ -27,7 +27,7 @@ Status CopyOpenFile(const File& from, const std::string& to) {
     if (s.ok()) s = out->WriteAt(offset, buf.data(), *got);
     if (!s.ok()) {
       out->Close();
-      (void)RemoveFile(to);
+      (void)fs.RemoveFile(to);
       return s;
     }
     offset += *got;
@@ -36,9 +36,9 @@ Status CopyOpenFile(const File& from, const std::string& to) {
 
 }  // namespace
 
-PacketExtras::PacketExtras(std::string work_directory, PacketExtraRules rules, std::vector<std::string> own_names,
+PacketExtras::PacketExtras(FileSystem& fs, std::string work_directory, PacketExtraRules rules, std::vector<std::string> own_names,
                            LogSink& log)
-    : work_directory_(std::move(work_directory)), rules_(std::move(rules)), own_names_(std::move(own_names)),
+    : fs_(fs), work_directory_(std::move(work_directory)), rules_(std::move(rules)), own_names_(std::move(own_names)),
       log_(log) {}
 
 bool PacketExtras::NameIsTaken(std::string_view name) const {
@@ -58,7 +58,7 @@ std::optional<std::string> PacketExtras::Add(std::string_view source, std::strin
     LeaveOut(what, source, "not a file name");
     return std::nullopt;
   }
-  Result<File> file = File::OpenRegular(source);
+  Result<File> file = fs_.OpenRegular(source);
   if (!file.ok()) {
     const bool missing = file.status().kind() == ErrorKind::kNotFound;
     const bool not_regular = file.status().kind() == ErrorKind::kInvalid;
@@ -77,7 +77,7 @@ std::optional<std::string> PacketExtras::Add(std::string_view source, std::strin
     LeaveOut(what, source, "its name is taken by another file of the packet");
     return std::nullopt;
   }
-  Status s = CopyOpenFile(*file, JoinPath(work_directory_, name));
+  Status s = CopyOpenFile(fs_, *file, JoinPath(work_directory_, name));
   if (!s.ok()) {
     LeaveOut(what, source, "could not be copied: " + s.ToString());
     return std::nullopt;
@@ -88,7 +88,7 @@ std::optional<std::string> PacketExtras::Add(std::string_view source, std::strin
 }
 
 void PacketExtras::RemoveAll() {
-  for (const std::string& n : names_) (void)RemoveFile(JoinPath(work_directory_, n));
+  for (const std::string& n : names_) (void)fs_.RemoveFile(JoinPath(work_directory_, n));
   names_.clear();
   copies_.clear();
 }

@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "platform/file.h"
+#include "platform/file_system.h"
 
 namespace plim {
 
@@ -31,8 +32,8 @@ struct PacketExtraRules {
 class PacketExtras {
  public:
   // `own_names`: patterns ('*', '?'; any case) of the names the writer's own files take.
-  // `log` must outlive the object.
-  PacketExtras(std::string work_directory, PacketExtraRules rules, std::vector<std::string> own_names,
+  // `fs` and `log` must outlive the object.
+  PacketExtras(FileSystem& fs, std::string work_directory, PacketExtraRules rules, std::vector<std::string> own_names,
                LogSink& log);
 
   // Copies the file `source` (a host path) into the work directory under its last path
@@ -54,6 +55,7 @@ class PacketExtras {
   bool NameIsTaken(std::string_view name) const;
   void LeaveOut(std::string_view what, std::string_view source, std::string_view reason);
 
+  FileSystem& fs_;
   std::string work_directory_;
   PacketExtraRules rules_;
   std::vector<std::string> own_names_;

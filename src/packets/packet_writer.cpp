@@ -82,7 +82,7 @@ bool IsPlainFileName(std::string_view name) {
 
 }  // namespace
 
-std::string AttachListEntry(std::string_view attach_directory, std::string_view subject, LogSink& log) {
+std::string AttachListEntry(FileSystem& fs, std::string_view attach_directory, std::string_view subject, LogSink& log) {
   const std::string name(subject);
   if (attach_directory.empty() || !IsPlainFileName(name)) {
     log.LogLine("File attach left out (not a plain file name): " + name);
@@ -90,7 +90,7 @@ std::string AttachListEntry(std::string_view attach_directory, std::string_view 
   }
   // The attach directory may hold the file in another letter case than the subject.
   std::string found;
-  for (const DirEntry& e : FindFiles(attach_directory, name)) {
+  for (const DirEntry& e : fs.FindFiles(attach_directory, name)) {
     if (e.name == name) { found = e.name; break; }
     if (found.empty()) found = e.name;
   }
@@ -104,7 +104,7 @@ std::string AttachListEntry(std::string_view attach_directory, std::string_view 
 std::string TrackedFiles::PathOf(std::string_view name) const { return JoinPath(work_directory_, name); }
 
 Status TrackedFiles::Create(std::string_view name, bool lower_new, File* file) {
-  Result<File> created = File::Create(PathOf(name), lower_new);
+  Result<File> created = fs_.Create(PathOf(name), lower_new);
   if (!created.ok()) return created.status();
   if (std::find(names_.begin(), names_.end(), name) == names_.end()) names_.emplace_back(name);
   *file = std::move(created).value();
@@ -112,8 +112,8 @@ Status TrackedFiles::Create(std::string_view name, bool lower_new, File* file) {
 }
 
 void TrackedFiles::RemoveAll(std::string_view also) {
-  for (const std::string& f : names_) (void)RemoveFile(PathOf(f));
-  (void)RemoveFile(PathOf(also));
+  for (const std::string& f : names_) (void)fs_.RemoveFile(PathOf(f));
+  (void)fs_.RemoveFile(PathOf(also));
   names_.clear();
 }
 

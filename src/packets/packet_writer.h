@@ -22,6 +22,7 @@
 
 #include "platform/byte_codec.h"
 #include "platform/file.h"
+#include "platform/file_system.h"
 #include "platform/status.h"
 
 namespace plim {
@@ -95,7 +96,7 @@ std::string PacketMemberName(std::string_view configured);
 // the file's path in the attach directory (host path), or "" when the subject is not a plain
 // file name (no '/', '\', drive, "..", wildcard or control character) of a file that exists
 // there; a refusal is logged. The subject is written by callers, so nothing else gets in.
-std::string AttachListEntry(std::string_view attach_directory, std::string_view subject, LogSink& log);
+std::string AttachListEntry(FileSystem& fs, std::string_view attach_directory, std::string_view subject, LogSink& log);
 
 // A packet file written front to back: appends are collected and written in large pieces,
 // so a packet of many small records costs few system calls.
@@ -125,15 +126,16 @@ class PacketFileAppender {
 // can name them and Abort can remove them all.
 class TrackedFiles {
  public:
-  explicit TrackedFiles(std::string work_directory) : work_directory_(std::move(work_directory)) {}
+  TrackedFiles(FileSystem& fs, std::string work_directory) : fs_(fs), work_directory_(std::move(work_directory)) {}
   std::string PathOf(std::string_view name) const;
-  // Creates `name` (truncating an old one; `lower_new` as File::Create) and remembers it.
+  // Creates `name` (truncating an old one; `lower_new` as FileSystem::Create) and remembers it.
   Status Create(std::string_view name, bool lower_new, File* file);
   const std::vector<std::string>& names() const { return names_; }
   // Removes every remembered file, and `also` (the list file), and forgets them.
   void RemoveAll(std::string_view also);
 
  private:
+  FileSystem& fs_;
   std::string work_directory_;
   std::vector<std::string> names_;
 };

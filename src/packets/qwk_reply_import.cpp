@@ -146,8 +146,8 @@ void ImportQwkReply(ReplyUploadJob& job, ReplyImportContext& ctx) {
   UploadDirectory dir;
   std::string archive;
   if (!ReceiveAndUnpack(job, ReplyKind::kQwk, "REP", "I can't find Uploaded REP file !!!", "", &dir, &archive)) return;
-  std::optional<std::string> msg = FindReplyFile(dir.unpacked, job.packet_name, "MSG");
-  Result<FileReplySource> bytes = msg ? FileReplySource::Open(*msg) : Result<FileReplySource>(Status::NotFound("no message file"));
+  std::optional<std::string> msg = FindReplyFile(job.unpack.fs, dir.unpacked, job.packet_name, "MSG");
+  Result<FileReplySource> bytes = msg ? FileReplySource::Open(job.unpack.fs, *msg) : Result<FileReplySource>(Status::NotFound("no message file"));
   if (!bytes.ok()) ctx.reporter.PacketProblem("No message file in package!!", "Can't find uploaded message !!");
   else ImportQwkMessages(*bytes, ctx);
   // Kept and logged before the key is asked for: a hang-up at the prompt ends the door.

@@ -31,11 +31,12 @@ void ApplyDoorConfig(const DoorConfig& config, QwkPacketSettings* settings) {
   settings->bbs_phone = config.bbs_phone;
 }
 
-QwkPacketWriter::QwkPacketWriter(QwkPacketSettings settings, LogSink& log)
-    : settings_(std::move(settings)),
+QwkPacketWriter::QwkPacketWriter(FileSystem& fs, QwkPacketSettings settings, LogSink& log)
+    : fs_(fs),
+      settings_(std::move(settings)),
       log_(log),
-      files_(settings_.work_directory),
-      extras_(settings_.work_directory, settings_.extra_rules,
+      files_(fs, settings_.work_directory),
+      extras_(fs, settings_.work_directory, settings_.extra_rules,
               {std::string(kQwkMessagesName), std::string(kQwkControlName), std::string(kQwkDoorIdName),
                std::string(kQwkPersonalIndexName), "*.ndx", std::string(kQwkListName)},
               log) {}
@@ -118,7 +119,7 @@ Result<bool> QwkPacketWriter::AddMessage(MessageBase& base) {
   const std::uint32_t number = base.GetMsgNum();
   const std::string subject = base.GetSubj();
   if (base.IsFileAttach()) {
-    const std::string entry = AttachListEntry(settings_.attach_directory, subject, log_);
+    const std::string entry = AttachListEntry(fs_, settings_.attach_directory, subject, log_);
     if (!entry.empty()) (void)extras_.Add(entry, "File attach");
   }
 
@@ -174,7 +175,7 @@ std::vector<std::string> QwkPacketWriter::ListLines() const {
 Status QwkPacketWriter::Finish() {
   Status s = EndArea();
   if (!s.ok()) return s;
-  s = WriteWholeFile(PathOf(kQwkPersonalIndexName), personal_records_, true);
+  s = fs_.WriteWholeFile(PathOf(kQwkPersonalIndexName), personal_records_, true);
   if (!s.ok()) return s;
 
   QwkControlInfo info;
@@ -203,7 +204,7 @@ Status QwkPacketWriter::Finish() {
   s = messages_.Close();
   if (!s.ok()) return s;
 
-  return WriteWholeFile(PathOf(kQwkListName), ToBytes(JoinLines(ListLines())), true);
+  return fs_.WriteWholeFile(PathOf(kQwkListName), ToBytes(JoinLines(ListLines())), true);
 }
 
 void QwkPacketWriter::Abort() {

@@ -43,8 +43,9 @@ void ApplyDoorConfig(const DoorConfig& config, QwkPacketSettings* settings);
 
 class QwkPacketWriter : public PacketWriter {
  public:
-  // `log` receives the lines about file attaches left out; it must outlive the writer.
-  QwkPacketWriter(QwkPacketSettings settings, LogSink& log);
+  // The packet files are made through `fs`; `log` receives the lines about file attaches
+  // left out. Both must outlive the writer.
+  QwkPacketWriter(FileSystem& fs, QwkPacketSettings settings, LogSink& log);
 
   Status Begin() override;
   Status BeginArea(const PacketArea& area) override;
@@ -63,6 +64,7 @@ class QwkPacketWriter : public PacketWriter {
   void CollectText(MessageBase& base);
   std::vector<std::string> ListLines() const;
 
+  FileSystem& fs_;
   QwkPacketSettings settings_;
   LogSink& log_;
   PacketFileAppender messages_;

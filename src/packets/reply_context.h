@@ -38,7 +38,7 @@ class ReplyImportContext {
   ReplyImportContext(BbsData& bbs, CurrentArea& area, UserSettings& settings, CallerAccess caller,
                      BbsDiagnostics diag, const Clock& clock, ReplyReporter& reporter)
       : bbs(bbs), area(area), settings(settings), caller(std::move(caller)), diag(std::move(diag)),
-        clock(clock), reporter(reporter), echo_toss(EchoTossLogPath(bbs.params, bbs.paths)),
+        clock(clock), reporter(reporter), echo_toss(bbs.file_system, EchoTossLogPath(bbs.file_system, bbs.params, bbs.paths)),
         rng_(static_cast<std::uint32_t>(clock.UnixTime() ^ clock.MonotonicMs())) {}
 
   BbsData& bbs;

@@ -1,7 +1,5 @@
 #include "packets/reply_files.h"
 
-#include <filesystem>
-#include <system_error>
 #include <utility>
 
 #include "common/strings.h"
@@ -9,8 +7,6 @@
 #include "platform/file.h"
 
 namespace plim {
-
-namespace fs = std::filesystem;
 
 namespace {
 
@@ -28,9 +24,9 @@ Status CheckUploadDirectories(const OwnedDirectory& work, std::uint8_t node) {
   return Status::Ok();
 }
 
-Result<UploadDirectory> PrepareUploadDirectory(const std::string& work_directory, std::uint8_t node) {
+Result<UploadDirectory> PrepareUploadDirectory(FileSystem& fs, const std::string& work_directory, std::uint8_t node) {
   UploadDirectory d;
-  Result<OwnedDirectory> work = OwnedDirectory::Open(work_directory);
+  Result<OwnedDirectory> work = fs.OpenOwnedDirectory(work_directory);
   if (!work.ok()) return Status::Io("cannot use the work directory: " + work.status().ToString());
   d.work_dir = std::move(*work);
   const std::string name = UploadDirectoryName(node);
@@ -59,12 +55,12 @@ std::string ReplyFileName(std::string_view packet_name, std::string_view extensi
   return UpperCase(packet_name.substr(0, 8)) + "." + UpperCase(extension);
 }
 
-std::optional<std::string> FindReplyFile(const std::string& directory, std::string_view packet_name,
+std::optional<std::string> FindReplyFile(FileSystem& fs, const std::string& directory, std::string_view packet_name,
                                          std::string_view extension) {
   std::vector<std::string> names{ReplyFileName(packet_name, extension)};
   if (packet_name.size() > 8) names.push_back(UpperCase(packet_name) + "." + UpperCase(extension));
   for (const std::string& n : names)
-    if (auto f = ConfinedFile(directory, n)) return f;
+    if (auto f = ConfinedFile(fs, directory, n)) return f;
   return std::nullopt;
 }
 
@@ -77,16 +73,20 @@ bool IsPlainReplyFileName(std::string_view name) {
   return true;
 }
 
-std::optional<std::string> ConfinedFile(const std::string& directory, std::string_view name) {
+std::optional<std::string> ConfinedFile(FileSystem& fs, const std::string& directory, std::string_view name) {
   if (!IsPlainReplyFileName(name)) return std::nullopt;
-  std::error_code ec;
-  // The name as given is looked at first, without following a link.
+  // A regular file itself, never through a link.
+  auto plain_file = [&fs](const std::string& p) {
+    Result<PathFacts> f = fs.StatLinkOnDisk(p);
+    return f.ok() && f->is_regular && !f->is_link;
+  };
+  // The name as given is looked at first.
   const std::string exact = JoinPath(directory, name);
-  if (fs::symlink_status(exact, ec).type() == fs::file_type::regular) return exact;
+  if (plain_file(exact)) return exact;
   // The name holds no separator, so the case-resolved path stays inside `directory`.
-  const std::string path = ResolveCase(exact);
+  const std::string path = fs.ResolveCase(exact);
   if (DirName(path) != DirName(exact)) return std::nullopt;
-  if (fs::symlink_status(path, ec).type() != fs::file_type::regular) return std::nullopt;
+  if (!plain_file(path)) return std::nullopt;
   return path;
 }
 

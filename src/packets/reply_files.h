@@ -21,6 +21,7 @@
 #include <vector>
 
 #include "common/log_sink.h"
+#include "platform/file_system.h"
 #include "platform/owned_directory.h"
 #include "platform/status.h"
 
@@ -38,7 +39,7 @@ struct UploadDirectory {
 // Removes whatever an earlier upload of this node left and makes the three directories
 // afresh, empty, for the door's user alone. Fails when the work directory cannot hold them
 // or is a symbolic link itself.
-Result<UploadDirectory> PrepareUploadDirectory(const std::string& work_directory, std::uint8_t node);
+Result<UploadDirectory> PrepareUploadDirectory(FileSystem& fs, const std::string& work_directory, std::uint8_t node);
 // Removes the upload directory and everything in it (a link in its place goes as a link).
 Status RemoveUploadDirectory(const UploadDirectory& dir);
 // At start-up: the directories the door makes and empties inside the node's work
@@ -49,7 +50,7 @@ Status CheckUploadDirectories(const OwnedDirectory& work, std::uint8_t node);
 // The reply file of `extension` ("rep", "msg", "upl", ...) for the packet name: the name
 // cut to 8 characters; the file is looked up case-insensitively in `directory` (also
 // under the uncut name when it is longer). Nothing when no such plain file exists.
-std::optional<std::string> FindReplyFile(const std::string& directory, std::string_view packet_name,
+std::optional<std::string> FindReplyFile(FileSystem& fs, const std::string& directory, std::string_view packet_name,
                                          std::string_view extension);
 // "<root8>.<ext>" as the door names it (upper case, as readers write it).
 std::string ReplyFileName(std::string_view packet_name, std::string_view extension);
@@ -60,7 +61,7 @@ bool IsPlainReplyFileName(std::string_view name);
 
 // A plain file `name` inside `directory`, found case-insensitively; nothing when the name
 // is not plain or no regular file (a symbolic link is not one) of that name is there.
-std::optional<std::string> ConfinedFile(const std::string& directory, std::string_view name);
+std::optional<std::string> ConfinedFile(FileSystem& fs, const std::string& directory, std::string_view name);
 
 // After unpacking: everything in `directory` that is not a regular file (symbolic links,
 // subdirectories, devices) is removed without following it, and logged. Returns the

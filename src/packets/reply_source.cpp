@@ -12,8 +12,8 @@ std::size_t MemoryReplySource::ReadAt(std::uint64_t offset, std::uint8_t* out, s
   return got;
 }
 
-Result<FileReplySource> FileReplySource::Open(const std::string& path) {
-  Result<File> f = File::Open(path, OpenMode::kRead);
+Result<FileReplySource> FileReplySource::Open(FileSystem& fs, const std::string& path) {
+  Result<File> f = fs.Open(path, OpenMode::kRead);
   if (!f.ok()) return f.status();
   Result<std::uint64_t> size = f->Size();
   if (!size.ok()) return size.status();
@@ -39,9 +39,9 @@ std::size_t FileReplySource::ReadAt(std::uint64_t offset, std::uint8_t* out, std
   return done;
 }
 
-bool ReadBoundedFile(const std::string& path, std::size_t max_bytes, Bytes* out, bool* too_long) {
+bool ReadBoundedFile(FileSystem& fs, const std::string& path, std::size_t max_bytes, Bytes* out, bool* too_long) {
   *too_long = false;
-  Result<File> f = File::Open(path, OpenMode::kRead);
+  Result<File> f = fs.Open(path, OpenMode::kRead);
   if (!f.ok()) return false;
   out->clear();
   std::uint8_t chunk[16 * 1024];

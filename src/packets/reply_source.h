@@ -11,6 +11,7 @@
 
 #include "platform/byte_codec.h"
 #include "platform/file.h"
+#include "platform/file_system.h"
 #include "platform/status.h"
 
 namespace plim {
@@ -40,7 +41,7 @@ class MemoryReplySource : public ReplySource {
 class FileReplySource : public ReplySource {
  public:
   static constexpr std::size_t kWindowSize = 64 * 1024;
-  static Result<FileReplySource> Open(const std::string& path);
+  static Result<FileReplySource> Open(FileSystem& fs, const std::string& path);
 
   std::uint64_t size() const override { return size_; }
   std::size_t ReadAt(std::uint64_t offset, std::uint8_t* out, std::size_t n) const override;
@@ -56,6 +57,6 @@ class FileReplySource : public ReplySource {
 
 // Reads the file at `path` whole when it holds at most `max_bytes`: false, `*too_long`
 // set, when it is longer; false when it cannot be read.
-bool ReadBoundedFile(const std::string& path, std::size_t max_bytes, Bytes* out, bool* too_long);
+bool ReadBoundedFile(FileSystem& fs, const std::string& path, std::size_t max_bytes, Bytes* out, bool* too_long);
 
 }  // namespace plim

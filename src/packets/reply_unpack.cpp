@@ -83,7 +83,7 @@ Result<UnpackOutcome> UnpackReplyArchive(const ReplyUnpack& unpack, ReplyKind ki
   options.keep_running = [&] { return unpack_directory.FileBytes() <= limits.total_bytes; };
   // In a remote session the door's own standard input and output are the caller's line,
   // which the unpacker's chatter and questions must not reach.
-  Result<File> null_device = File::Open("/dev/null", OpenMode::kReadWrite);
+  Result<File> null_device = unpack.fs.Open("/dev/null", OpenMode::kReadWrite);
   if (null_device.ok()) options.stdin_fd = options.stdout_fd = options.stderr_fd = null_device->fd();
   const ProcessResult r = unpack.runner.Run(unpack.unarchiver_path, args, options);
   if (r.kind == ProcessResult::Kind::kCouldNotStart) log.LogLine("Could not start the unarchiver " + unpack.unarchiver_path);

@@ -44,6 +44,7 @@ struct DoorConfig;
 UnpackLimits UnpackLimitsFrom(const DoorConfig& config);
 
 struct ReplyUnpack {
+  FileSystem& fs;          // where the archive and the unpack directory are
   ProcessRunner& runner;   // QWK: the plain runner; BlueWave: the session's runner
   ArchiverSettings archivers;
   int archiver_code = 0;

@@ -25,7 +25,7 @@ void RefuseOversizePacket(ReplyUploadJob& job, const UploadDirectory& dir, const
 bool ReceiveAndUnpack(ReplyUploadJob& job, ReplyKind kind, const std::string& archive_extension,
                       const std::string& missing_text, const std::string& missing_log, UploadDirectory* dir,
                       std::string* archive) {
-  Result<UploadDirectory> d = PrepareUploadDirectory(job.work_directory, job.node);
+  Result<UploadDirectory> d = PrepareUploadDirectory(job.unpack.fs, job.work_directory, job.node);
   if (!d.ok()) {
     job.io.LogLine("Upload: " + d.status().ToString());
     job.io.OutLine("The upload cannot be received now.");
@@ -35,7 +35,7 @@ bool ReceiveAndUnpack(ReplyUploadJob& job, ReplyKind kind, const std::string& ar
   }
   *dir = std::move(*d);
   if (job.receive) (void)job.receive(ReplyFileName(job.packet_name, archive_extension), dir->received);
-  std::optional<std::string> found = FindReplyFile(dir->received, job.packet_name, archive_extension);
+  std::optional<std::string> found = FindReplyFile(job.unpack.fs, dir->received, job.packet_name, archive_extension);
   if (!found) {
     (void)RemoveUploadDirectory(*dir);
     job.io.OutLine(missing_text);

@@ -99,8 +99,9 @@ ReplyDigest& ReplyDigest::Number(std::uint64_t v) {
   return Add(std::string_view(reinterpret_cast<const char*>(raw), sizeof raw));
 }
 
-SeenReplies::SeenReplies(std::string path, std::string_view caller_name, Clock& clock, LogSink& log)
-    : path_(std::move(path)),
+SeenReplies::SeenReplies(FileSystem& fs, std::string path, std::string_view caller_name, Clock& clock, LogSink& log)
+    : fs_(fs),
+      path_(std::move(path)),
       caller_(Crc32(UpperCase(Trim(std::string(caller_name))))),
       upload_time_(static_cast<std::uint32_t>(clock.UnixTime())),
       clock_(clock),
@@ -114,7 +115,7 @@ void SeenReplies::Fail(const std::string& what) {
 }
 
 void SeenReplies::Load() {
-  Result<File> opened = File::OpenOrCreate(path_);
+  Result<File> opened = fs_.OpenOrCreate(path_);
   if (!opened.ok()) return Fail(opened.status().ToString());
   file_ = std::move(*opened);
   File* file = &file_;

@@ -25,6 +25,7 @@
 #include "common/log_sink.h"
 #include "platform/clock.h"
 #include "platform/file.h"
+#include "platform/file_system.h"
 
 namespace plim {
 
@@ -50,7 +51,7 @@ class SeenReplies {
 
   // Loads the record at `path` for `caller_name` and prunes it. `clock` (its sleeps wait
   // for the lock) and `log` must outlive the object.
-  SeenReplies(std::string path, std::string_view caller_name, Clock& clock, LogSink& log);
+  SeenReplies(FileSystem& fs, std::string path, std::string_view caller_name, Clock& clock, LogSink& log);
 
   // Whether this caller's earlier uploads (or this one) posted a reply of that digest.
   bool Contains(std::uint64_t digest) const { return digests_.count(digest) != 0; }
@@ -63,6 +64,7 @@ class SeenReplies {
   void Load();
   void Fail(const std::string& what);
 
+  FileSystem& fs_;
   std::string path_;
   std::uint32_t caller_ = 0;
   std::uint32_t upload_time_ = 0;

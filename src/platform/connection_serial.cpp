@@ -77,7 +77,7 @@ class SerialConnection : public Connection {
     while (fd_ >= 0 && done < bytes.size()) {
       ssize_t n = write(fd_, bytes.data() + done, bytes.size() - done);
       if (n > 0) { done += static_cast<std::size_t>(n); continue; }
-      if (n < 0 && (errno == EAGAIN || errno == EINTR)) {
+      if (n < 0 && (WouldBlock(errno) || Interrupted(errno))) {
         pollfd p{fd_, POLLOUT, 0};
         poll(&p, 1, 100);
         if (!Carrier()) return;  // no carrier: the rest is dropped

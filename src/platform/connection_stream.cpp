@@ -121,8 +121,8 @@ class StreamConnection : public Connection {
     while (done < bytes.size()) {
       ssize_t n = write(out_fd_, bytes.data() + done, bytes.size() - done);
       if (n > 0) { done += static_cast<std::size_t>(n); continue; }
-      if (n < 0 && errno == EINTR && !HangupSignalled()) continue;
-      if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
+      if (n < 0 && Interrupted(errno) && !HangupSignalled()) continue;
+      if (n < 0 && WouldBlock(errno)) {
         pollfd p{out_fd_, POLLOUT, 0};
         if (poll(&p, 1, 1000) >= 0 && !(p.revents & (POLLERR | POLLHUP | POLLNVAL))) continue;
       }
@@ -203,7 +203,7 @@ class StreamConnection : public Connection {
     ssize_t n = read(in_fd_, buf, sizeof(buf));
     if (n == 0) { lost_ = true; return false; }
     if (n < 0) {
-      if (errno != EINTR && errno != EAGAIN && errno != EWOULDBLOCK) lost_ = true;  // EIO: PTY gone
+      if (!Interrupted(errno) && !WouldBlock(errno)) lost_ = true;  // EIO: PTY gone
       return false;
     }
     if (telnet_) telnet_filter_.Filter(buf, static_cast<std::size_t>(n), pending_);

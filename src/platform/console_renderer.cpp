@@ -8,6 +8,8 @@
 #include <cerrno>
 #include <string>
 
+#include "platform/status.h"
+
 namespace plim {
 namespace {
 
@@ -128,7 +130,7 @@ void TerminalConsoleView::Present(const Console& console) {
   while (fd_ >= 0 && done < out.size()) {
     ssize_t n = write(fd_, out.data() + done, out.size() - done);
     if (n > 0) done += static_cast<std::size_t>(n);
-    else if (!(n < 0 && errno == EINTR)) break;  // a view that fails is simply not drawn
+    else if (!(n < 0 && Interrupted(errno))) break;  // a view that fails is simply not drawn
   }
 }
 

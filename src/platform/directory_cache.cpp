@@ -70,7 +70,7 @@ DirectoryCache::Listing* DirectoryCache::Keep(const std::string& key, const Dire
 
 DirectoryCache::Listing* DirectoryCache::Read(const std::string& key) {
   ++reads_;
-  std::optional<DirectoryListing> read = ReadDirectoryListing(key);
+  std::optional<DirectoryListing> read = fs_.ReadDirectory(key);
   if (!read) {
     listings_.erase(key);
     return nullptr;
@@ -88,7 +88,7 @@ std::optional<std::string> DirectoryCache::FindVariant(const std::string& dir, s
   if (key.empty() || key[0] != '/') {
     // Relative to the current directory: read now, keep nothing.
     ++reads_;
-    std::optional<DirectoryListing> read = ReadDirectoryListing(key);
+    std::optional<DirectoryListing> read = fs_.ReadDirectory(key);
     if (!read) return std::nullopt;
     const std::string folded = Folded(name);
     for (const ListedEntry& e : read->entries)
@@ -98,10 +98,10 @@ std::optional<std::string> DirectoryCache::FindVariant(const std::string& dir, s
   Listing* listing = Listed(key);
   if (!listing) return std::nullopt;
   if (const std::string* v = listing->FirstVariant(name)) {
-    if (EntryExists(InDirectory(key, *v))) return *v;
+    if (fs_.EntryExists(InDirectory(key, *v))) return *v;
     listing = Read(key);  // gone since the listing was read
   } else {
-    std::optional<DirectoryStamp> now = DirectoryStampOf(key);
+    std::optional<DirectoryStamp> now = fs_.DirectoryStampOf(key);
     if (!now) {
       listings_.erase(key);
       return std::nullopt;
@@ -134,7 +134,7 @@ std::string DirectoryCache::ResolveForCreate(std::string_view host_path, bool lo
 
 DirectoryCache::Resolution DirectoryCache::ResolveFull(std::string_view host_path) {
   std::string path(host_path);
-  if (path.empty() || EntryExists(path)) return {path, !path.empty()};
+  if (path.empty() || fs_.EntryExists(path)) return {path, !path.empty()};
   if (auto known = ResolveInKnownDirectory(path)) return *known;
   return Walk(path);
 }
@@ -150,7 +150,7 @@ std::optional<DirectoryCache::Resolution> DirectoryCache::ResolveInKnownDirector
   if (dir != given_dir) {
     // The exact name wins over variants, as a component-by-component walk finds it.
     std::string exact = InDirectory(dir, name);
-    if (EntryExists(exact)) return Resolution{exact, true};
+    if (fs_.EntryExists(exact)) return Resolution{exact, true};
   }
   if (auto v = FindVariant(dir, name)) return Resolution{InDirectory(dir, *v), true};
   if (!listings_.count(dir)) {
@@ -161,7 +161,9 @@ std::optional<DirectoryCache::Resolution> DirectoryCache::ResolveInKnownDirector
 }
 
 DirectoryCache::Resolution DirectoryCache::Walk(const std::string& path) {
-  CaseWalk walk = WalkCase(path, [this](const std::string& dir, std::string_view name) { return FindVariant(dir, name); });
+  CaseWalk walk = WalkCase(
+      path, [this](const std::string& p) { return fs_.EntryExists(p); },
+      [this](const std::string& dir, std::string_view name) { return FindVariant(dir, name); });
   if (walk.directory_found && IsPlainAbsolute(path)) {
     const std::size_t given = path.rfind('/');
     const std::size_t on_disk = walk.path.rfind('/');
@@ -180,7 +182,7 @@ void DirectoryCache::Created(const std::string& path) {
   // new name is its only change: the stamp after it stands for the listing. Any other
   // change leaves the old stamp, and the next miss reads the directory again.
   if (offered) {
-    if (std::optional<DirectoryStamp> now = DirectoryStampOf(it->first)) it->second.stamp = *now;
+    if (std::optional<DirectoryStamp> now = fs_.DirectoryStampOf(it->first)) it->second.stamp = *now;
   }
 }
 
@@ -193,7 +195,7 @@ void DirectoryCache::Removed(const std::string& path) {
 std::optional<std::vector<ListedEntry>> DirectoryCache::ReadAfresh(const std::string& dir) {
   const std::string key = KeyOf(dir.empty() ? std::string_view(".") : std::string_view(dir));
   ++reads_;
-  std::optional<DirectoryListing> read = ReadDirectoryListing(key);
+  std::optional<DirectoryListing> read = fs_.ReadDirectory(key);
   if (!read) {
     listings_.erase(key);
     return std::nullopt;

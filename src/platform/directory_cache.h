@@ -1,4 +1,4 @@
-// DirectoryCache: the case resolution of ResolveCase (dos_path.h) with each directory read
+// DirectoryCache: the case resolution of FileSystem::ResolveCase with each directory read
 // once per session. A BBS configured on DOS names its bases in another case than the files
 // have on Linux (Msg\Area1 for msg/area1.sqd); resolving such a name reads the directory,
 // and a BBS of thousands of areas has thousands of files in that directory. The cache
@@ -6,7 +6,7 @@
 // every path it resolved, where the path's directory is on disk, so the next name in that
 // directory costs two stats and no read.
 //
-// The results are those of ResolveCase:
+// The results are those of the file system's ResolveCase:
 // - a path that exists as given is returned as given (one lstat, always fresh);
 // - a name the listing holds in another case is checked with one lstat; a name gone since
 //   makes the directory be read again;
@@ -31,12 +31,14 @@
 #include <vector>
 
 #include "platform/directory_listing.h"
+#include "platform/file_system.h"
 
 namespace plim {
 
 class DirectoryCache {
  public:
-  DirectoryCache() = default;
+  // Reads directories and probes names through `fs`, which must outlive the cache.
+  explicit DirectoryCache(FileSystem& fs) : fs_(fs) {}
   DirectoryCache(const DirectoryCache&) = delete;
   DirectoryCache& operator=(const DirectoryCache&) = delete;
 
@@ -87,6 +89,7 @@ class DirectoryCache {
   Listing* Keep(const std::string& key, const DirectoryListing& read);
   Listing* Listed(const std::string& key);
 
+  FileSystem& fs_;
   std::unordered_map<std::string, Listing> listings_;         // by directory on disk
   std::unordered_map<std::string, std::string> directories_;  // directory as given -> on disk
   std::string offered_new_;  // the path ResolveForCreate has just offered as a new name

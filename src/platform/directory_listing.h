@@ -2,7 +2,8 @@
 // gives them (with their kind where the file system tells it without a stat), and the
 // directory's change stamp taken just before the read. Adding, removing or renaming an
 // entry changes the stamp (the directory's change and modification times move), so one
-// stat of the directory later tells whether the listing may have fallen behind.
+// stat of the directory later tells whether the listing may have fallen behind. A
+// FileSystem reads them (ReadDirectory, DirectoryStampOf).
 #pragma once
 
 #include <cstdint>
@@ -34,16 +35,5 @@ struct DirectoryListing {
   DirectoryStamp stamp;
   std::vector<ListedEntry> entries;  // without "." and ".."
 };
-
-// Reads the directory `dir` (a host path as it is on disk); nullopt when it cannot be
-// opened (missing, not a directory, no permission).
-std::optional<DirectoryListing> ReadDirectoryListing(const std::string& dir);
-
-// The directory's stamp now; nullopt when it is gone or not a directory.
-std::optional<DirectoryStamp> DirectoryStampOf(const std::string& dir);
-
-// Whether `path` (exactly as given, no case resolution) names anything, a dangling link
-// included.
-bool EntryExists(const std::string& path);
 
 }  // namespace plim

@@ -1,44 +1,9 @@
 #include "platform/dos_path.h"
 
-#include <dirent.h>
-#include <sys/stat.h>
-
 #include <cctype>
-#include <cstring>
 
 namespace plim {
 
-namespace {
-
-bool Exists(const std::string& p) {
-  struct stat st {};
-  return ::lstat(p.c_str(), &st) == 0;
-}
-
-bool EqualsIgnoreCase(std::string_view a, std::string_view b) {
-  if (a.size() != b.size()) return false;
-  for (std::size_t i = 0; i < a.size(); ++i)
-    if (std::tolower(static_cast<unsigned char>(a[i])) != std::tolower(static_cast<unsigned char>(b[i])))
-      return false;
-  return true;
-}
-
-// Finds `name` in `dir` ignoring case; empty when absent.
-std::string FindVariant(const std::string& dir, std::string_view name) {
-  DIR* d = ::opendir(dir.empty() ? "." : dir.c_str());
-  if (!d) return {};
-  std::string found;
-  while (struct dirent* e = ::readdir(d)) {
-    if (EqualsIgnoreCase(e->d_name, name)) {
-      found = e->d_name;
-      break;
-    }
-  }
-  ::closedir(d);
-  return found;
-}
-
-}  // namespace
 
 void PathMap::SetDrive(char letter, std::string host_dir) {
   int i = std::toupper(static_cast<unsigned char>(letter)) - 'A';
@@ -84,7 +49,7 @@ std::string UnmappedDriveHint(const PathMap& paths, std::string_view door_path) 
          key + "=/srv/bbs maps it)";
 }
 
-CaseWalk WalkCase(std::string_view host_path, const VariantFinder& find_variant) {
+CaseWalk WalkCase(std::string_view host_path, const EntryProbe& exists, const VariantFinder& find_variant) {
   const std::string path(host_path);
   CaseWalk walk;
   std::string& out = walk.path;
@@ -102,7 +67,7 @@ CaseWalk WalkCase(std::string_view host_path, const VariantFinder& find_variant)
     if (!comp.empty()) {
       std::string dir = out;
       std::string candidate = out + comp;
-      if (matching && !Exists(candidate.empty() ? "." : candidate) && comp != "." && comp != "..") {
+      if (matching && !exists(candidate.empty() ? "." : candidate) && comp != "." && comp != "..") {
         if (std::optional<std::string> v = find_variant(dir.empty() ? "." : dir, comp)) {
           candidate = out + *v;
         } else {
@@ -118,26 +83,6 @@ CaseWalk WalkCase(std::string_view host_path, const VariantFinder& find_variant)
   }
   walk.found = matching;
   return walk;
-}
-
-std::string ResolveCase(std::string_view host_path) {
-  std::string path(host_path);
-  if (path.empty() || Exists(path)) return path;
-  return WalkCase(path, [](const std::string& dir, std::string_view name) -> std::optional<std::string> {
-           std::string v = FindVariant(dir, name);
-           if (v.empty()) return std::nullopt;
-           return v;
-         }).path;
-}
-
-std::string ResolveForCreate(std::string_view host_path, bool lower_new) {
-  std::string resolved = ResolveCase(host_path);
-  if (Exists(resolved) || !lower_new) return resolved;
-  std::size_t slash = resolved.rfind('/');
-  std::size_t start = slash == std::string::npos ? 0 : slash + 1;
-  for (std::size_t k = start; k < resolved.size(); ++k)
-    resolved[k] = static_cast<char>(std::tolower(static_cast<unsigned char>(resolved[k])));
-  return resolved;
 }
 
 std::string JoinPath(std::string_view dir, std::string_view name) {

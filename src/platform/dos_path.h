@@ -1,8 +1,9 @@
 // Door paths and host paths. Paths from the BBS's files, plim.ini, drop files and the
 // command line may be DOS style (C:\MAX\MSG\MUFFIN) or Linux style. PathMap turns them into
 // host paths: '\' becomes '/', a drive letter X: becomes the directory of the DriveX key
-// (else '/'), a relative path stays relative. ResolveCase then finds each component on a
-// case-sensitive file system: exact match first, else a case-insensitive match.
+// (else '/'), a relative path stays relative. The file system's ResolveCase then finds each
+// component on a case-sensitive file system: exact match first, else a case-insensitive
+// match. Nothing here touches the disk.
 #pragma once
 
 #include <array>
@@ -32,25 +33,20 @@ char UnmappedDrive(const PathMap& paths, std::string_view door_path);
 // key for the drive C: of C:\MAX\DOOR.SYS (DriveC=/srv/bbs maps it)"; empty otherwise.
 std::string UnmappedDriveHint(const PathMap& paths, std::string_view door_path);
 
-// The path as it exists on disk: each component matched exactly, else case-insensitively
-// in its directory. Components from the first unmatched one on are kept as given, so the
-// result also names where a new file of that name would go.
-std::string ResolveCase(std::string_view host_path);
-
-// ResolveCase's component walk with the case-insensitive search given: `find_variant(dir,
-// name)` names the entry of directory `dir` that matches `name` ignoring case, nullopt when
-// none does. `found`: every component exists; `directory_found`: every one before the last.
+// The component walk of case resolution (FileSystem::ResolveCase, DirectoryCache): each
+// component of `host_path` is taken as given when `exists(path so far)` says so, else the
+// entry `find_variant(dir, name)` names: the entry of directory `dir` that matches `name`
+// ignoring case, nullopt when none does. Components from the first unmatched one on are
+// kept as given, so the result also names where a new file of that name would go.
+// `found`: every component exists; `directory_found`: every one before the last.
 struct CaseWalk {
   std::string path;
   bool found = false;
   bool directory_found = false;
 };
+using EntryProbe = std::function<bool(const std::string& path)>;
 using VariantFinder = std::function<std::optional<std::string>(const std::string& dir, std::string_view name)>;
-CaseWalk WalkCase(std::string_view host_path, const VariantFinder& find_variant);
-
-// The path to create: an existing case-variant of the path is reused; otherwise the last
-// component is lower-cased when `lower_new` (the case Linux FidoNet software uses).
-std::string ResolveForCreate(std::string_view host_path, bool lower_new);
+CaseWalk WalkCase(std::string_view host_path, const EntryProbe& exists, const VariantFinder& find_variant);
 
 // Joins a directory and a name with one '/'.
 std::string JoinPath(std::string_view dir, std::string_view name);

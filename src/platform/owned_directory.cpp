@@ -26,18 +26,23 @@ bool IsOneComponent(std::string_view name) {
 
 Status LinkRefused(const std::string& path) { return Status::Invalid(path + " is a symbolic link"); }
 
+// The failure of a removal, or none when the entry was gone already.
+Status UnlessGone(int err, const std::string& path) {
+  Status s = Status::FromErrno(err, path);
+  return s.kind() == ErrorKind::kNotFound ? Status::Ok() : s;
+}
+
 // Opens `name` in `dir_fd` as a directory, never through a link.
 Result<int> OpenDirectoryAt(int dir_fd, const std::string& name, const std::string& path) {
   int fd;
   do {
     fd = ::openat(dir_fd, name.c_str(), kDirectoryFlags | O_NOFOLLOW);
-  } while (fd < 0 && errno == EINTR);
+  } while (fd < 0 && Interrupted(errno));
   if (fd >= 0) return fd;
   const int err = errno;
+  // O_NOFOLLOW refuses a link at the end; say so rather than the system's word for it.
   struct stat st {};
-  if ((err == ELOOP || err == ENOTDIR) && ::fstatat(dir_fd, name.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0 &&
-      S_ISLNK(st.st_mode))
-    return LinkRefused(path);
+  if (::fstatat(dir_fd, name.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0 && S_ISLNK(st.st_mode)) return LinkRefused(path);
   return Status::FromErrno(err, path);
 }
 
@@ -98,8 +103,7 @@ Status RemoveAllAt(int dir_fd, const std::string& path, int depth);
 
 Status RemoveEntryAt(int dir_fd, const std::string& path, const std::string& name, int depth) {
   struct stat st {};
-  if (::fstatat(dir_fd, name.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0)
-    return errno == ENOENT ? Status::Ok() : Status::FromErrno(errno, JoinPath(path, name));
+  if (::fstatat(dir_fd, name.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0) return UnlessGone(errno, JoinPath(path, name));
   if (S_ISDIR(st.st_mode)) {
     if (depth >= kMaxDepth) return Status::Invalid(JoinPath(path, name) + " is nested too deeply to remove");
     Result<int> sub = OpenDirectoryAt(dir_fd, name, JoinPath(path, name));
@@ -107,12 +111,10 @@ Status RemoveEntryAt(int dir_fd, const std::string& path, const std::string& nam
     Status s = RemoveAllAt(*sub, JoinPath(path, name), depth + 1);
     ::close(*sub);
     if (!s.ok()) return s;
-    if (::unlinkat(dir_fd, name.c_str(), AT_REMOVEDIR) != 0 && errno != ENOENT)
-      return Status::FromErrno(errno, JoinPath(path, name));
+    if (::unlinkat(dir_fd, name.c_str(), AT_REMOVEDIR) != 0) return UnlessGone(errno, JoinPath(path, name));
     return Status::Ok();
   }
-  if (::unlinkat(dir_fd, name.c_str(), 0) != 0 && errno != ENOENT)
-    return Status::FromErrno(errno, JoinPath(path, name));
+  if (::unlinkat(dir_fd, name.c_str(), 0) != 0) return UnlessGone(errno, JoinPath(path, name));
   return Status::Ok();
 }
 
@@ -154,14 +156,14 @@ Status CopyAcross(int from_fd, const std::string& name, int to_fd, const std::st
   char buf[65536];
   for (;;) {
     const ssize_t n = ::read(in, buf, sizeof buf);
-    if (n < 0 && errno == EINTR) continue;
+    if (n < 0 && Interrupted(errno)) continue;
     if (n <= 0) {
       if (n < 0) s = Status::FromErrno(errno, name);
       break;
     }
     for (ssize_t done = 0; done < n && s.ok();) {
       const ssize_t w = ::write(out, buf + done, static_cast<std::size_t>(n - done));
-      if (w < 0 && errno == EINTR) continue;
+      if (w < 0 && Interrupted(errno)) continue;
       if (w < 0) s = Status::FromErrno(errno, target_path);
       else done += w;
     }
@@ -199,24 +201,24 @@ void OwnedDirectory::Close() {
 }
 
 Result<OwnedDirectory> OwnedDirectory::OpenConfigured(std::string_view path) {
-  const std::string p = ResolveCase(path);
+  const std::string p(path);
   int fd;
   do {
     fd = ::open(p.c_str(), kDirectoryFlags);
-  } while (fd < 0 && errno == EINTR);
+  } while (fd < 0 && Interrupted(errno));
   if (fd < 0) return Status::FromErrno(errno, p);
   return OwnedDirectory(fd, p);
 }
 
 Result<OwnedDirectory> OwnedDirectory::Open(std::string_view path) {
-  const std::string p = ResolveCase(path);
+  const std::string p(path);
   const std::string name = BaseName(p);
   if (!IsOneComponent(name)) return OpenConfigured(p);  // "/" or "..": no link to refuse
   const std::string parent = DirName(p);
   int parent_fd;
   do {
     parent_fd = ::open(parent.empty() ? "." : parent.c_str(), kDirectoryFlags);
-  } while (parent_fd < 0 && errno == EINTR);
+  } while (parent_fd < 0 && Interrupted(errno));
   if (parent_fd < 0) return Status::FromErrno(errno, parent);
   Result<int> fd = OpenDirectoryAt(parent_fd, name, p);
   ::close(parent_fd);
@@ -231,10 +233,11 @@ Result<OwnedDirectory> OwnedDirectory::Sub(std::string_view name_in, bool create
   std::string actual = name;
   struct stat st {};
   if (::fstatat(fd_, actual.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0) actual = NameInAnyCase(fd_, name);
-  if (create && ::fstatat(fd_, actual.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0 && errno == ENOENT) {
+  if (create && ::fstatat(fd_, actual.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0 &&
+      ErrorKindOf(errno) == ErrorKind::kNotFound) {
     const mode_t mode = access == DirectoryAccess::kPrivate ? 0700 : 0777;
     // Someone else making the name at the same moment is fine: it is opened (and checked) below.
-    if (::mkdirat(fd_, actual.c_str(), mode) != 0 && errno != EEXIST)
+    if (::mkdirat(fd_, actual.c_str(), mode) != 0 && ErrorKindOf(errno) != ErrorKind::kExists)
       return Status::FromErrno(errno, JoinPath(path_, actual));
   }
   Result<int> fd = OpenDirectoryAt(fd_, actual, JoinPath(path_, actual));
@@ -269,8 +272,7 @@ Status OwnedDirectory::RemoveFiles(bool keep_hidden) const {
   Status first;
   for (const OwnedEntry& e : EntriesOf(fd_)) {
     if (e.kind != OwnedEntryKind::kFile || (keep_hidden && e.name[0] == '.')) continue;
-    if (::unlinkat(fd_, e.name.c_str(), 0) != 0 && errno != ENOENT && first.ok())
-      first = Status::FromErrno(errno, JoinPath(path_, e.name));
+    if (::unlinkat(fd_, e.name.c_str(), 0) != 0 && first.ok()) first = UnlessGone(errno, JoinPath(path_, e.name));
   }
   return first;
 }
@@ -282,19 +284,19 @@ Status OwnedDirectory::MoveHere(const OwnedDirectory& from, std::string_view nam
   if (!IsOneComponent(name) || !IsOneComponent(new_name)) return Status::Invalid("not an entry name");
   const std::string target = JoinPath(path_, new_name);
   if (::renameat2(from.fd_, name.c_str(), fd_, new_name.c_str(), RENAME_NOREPLACE) == 0) return Status::Ok();
-  const int err = errno;
-  if (err == EXDEV) return CopyAcross(from.fd_, name, fd_, new_name, target);
-  if (err == EINVAL || err == ENOSYS) {
+  const Status renamed = Status::FromErrno(errno, JoinPath(from.path_, name) + " -> " + target);
+  if (renamed.kind() == ErrorKind::kCrossDevice) return CopyAcross(from.fd_, name, fd_, new_name, target);
+  if (renamed.kind() == ErrorKind::kInvalid || renamed.kind() == ErrorKind::kNotSupported) {
     // A file system without RENAME_NOREPLACE: a hard link never replaces either.
     if (::linkat(from.fd_, name.c_str(), fd_, new_name.c_str(), 0) != 0) {
-      const int link_err = errno;
-      if (link_err == EXDEV) return CopyAcross(from.fd_, name, fd_, new_name, target);
-      return Status::FromErrno(link_err, target);
+      const Status linked = Status::FromErrno(errno, target);
+      if (linked.kind() == ErrorKind::kCrossDevice) return CopyAcross(from.fd_, name, fd_, new_name, target);
+      return linked;
     }
     (void)::unlinkat(from.fd_, name.c_str(), 0);
     return Status::Ok();
   }
-  return Status::FromErrno(err, JoinPath(from.path_, name) + " -> " + target);
+  return renamed;
 }
 
 }  // namespace plim

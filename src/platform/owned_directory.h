@@ -38,12 +38,14 @@ class OwnedDirectory {
   OwnedDirectory(const OwnedDirectory&) = delete;
   OwnedDirectory& operator=(const OwnedDirectory&) = delete;
 
+  // The door opens these through its FileSystem (OpenConfiguredDirectory,
+  // OpenOwnedDirectory), which finds `path` in any case first; here it is taken as on disk.
   // A directory the sysop named in the configuration (WorkDirectory): links on the way and
   // at its end are followed, as the sysop set them up.
   static Result<OwnedDirectory> OpenConfigured(std::string_view path);
-  // A directory of the door's own at `path` (found in any case): links before its last
-  // component are followed, the last component itself must be a directory, not a link.
-  // A link gives an Invalid status whose text says so ("<path> is a symbolic link").
+  // A directory of the door's own at `path`: links before its last component are followed,
+  // the last component itself must be a directory, not a link. A link gives an Invalid
+  // status whose text says so ("<path> is a symbolic link").
   static Result<OwnedDirectory> Open(std::string_view path);
 
   // The directory `name` (one path component, found in any case) inside this one, never

@@ -8,12 +8,11 @@
 
 #include <cctype>
 #include <cerrno>
-#include <cstdlib>
 #include <cstring>
 #include <ctime>
 
 #include "platform/dos_path.h"
-#include "platform/file.h"
+#include "platform/host_files.h"
 
 extern char** environ;
 
@@ -36,24 +35,24 @@ std::vector<std::string> SplitCommandTail(std::string_view tail) {
 
 namespace {
 
-bool IsExecutable(const std::string& p) { return IsRegularFile(p) && ::access(p.c_str(), X_OK) == 0; }
+bool IsExecutable(FileSystem& fs, const std::string& p) { return fs.IsRegularFile(p) && fs.IsExecutableOnDisk(p); }
 
 std::string LowerCase(std::string s) {
   for (char& c : s) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
   return s;
 }
 
-std::optional<std::string> FindInDir(const std::string& dir, const std::vector<std::string>& names) {
+std::optional<std::string> FindInDir(FileSystem& fs, const std::string& dir, const std::vector<std::string>& names) {
   for (const auto& n : names) {
-    std::string p = ResolveCase(JoinPath(dir, n));
-    if (IsExecutable(p)) return p;
+    std::string p = fs.ResolveCase(JoinPath(dir, n));
+    if (IsExecutable(fs, p)) return p;
   }
   return std::nullopt;
 }
 
 }  // namespace
 
-std::optional<std::string> FindProgramOnPath(std::string_view name_in, std::string_view path_env) {
+std::optional<std::string> FindProgramOnPath(FileSystem& fs, std::string_view name_in, std::string_view path_env) {
   std::string name(name_in);
   for (char& c : name)
     if (c == '\\') c = '/';
@@ -65,8 +64,8 @@ std::optional<std::string> FindProgramOnPath(std::string_view name_in, std::stri
   }
   if (name.find('/') != std::string::npos) {
     for (const auto& n : names) {
-      std::string p = ResolveCase(n);
-      if (IsExecutable(p)) return p;
+      std::string p = fs.ResolveCase(n);
+      if (IsExecutable(fs, p)) return p;
     }
     return std::nullopt;
   }
@@ -77,19 +76,24 @@ std::optional<std::string> FindProgramOnPath(std::string_view name_in, std::stri
     if (j == std::string::npos) j = pe.size();
     // (built in one expression: g++ 12 warns falsely on assigning a literal here)
     std::string dir = j > i ? pe.substr(i, j - i) : std::string(".");
-    if (auto found = FindInDir(dir, names)) return found;
+    if (auto found = FindInDir(fs, dir, names)) return found;
     i = j + 1;
   }
   return std::nullopt;
 }
 
-std::optional<std::string> FindProgramOnPath(std::string_view name) {
-  const char* p = std::getenv("PATH");
-  return FindProgramOnPath(name, p ? p : "/usr/local/bin:/usr/bin:/bin");
+std::string ProcessSearchPath(FileSystem& fs) {
+  return fs.EnvironmentValue("PATH").value_or("/usr/local/bin:/usr/bin:/bin");
+}
+
+std::optional<std::string> FindProgramOnPath(FileSystem& fs, std::string_view name) {
+  return FindProgramOnPath(fs, name, ProcessSearchPath(fs));
 }
 
 pid_t StartProcess(const std::string& program, const std::vector<std::string>& args, const RunOptions& options) {
-  auto found = FindProgramOnPath(program);
+  // A program that is run is a real one on the real disk, whatever file system the door
+  // reads its data through.
+  auto found = FindProgramOnPath(HostFileSystem(), program);
   if (!found) return -1;
   std::vector<std::string> argv_s{*found};
   argv_s.insert(argv_s.end(), args.begin(), args.end());
@@ -152,11 +156,11 @@ pid_t StartProcess(const std::string& program, const std::vector<std::string>& a
   ssize_t n;
   do {
     n = ::read(report[0], &child_errno, sizeof child_errno);
-  } while (n < 0 && errno == EINTR);
+  } while (n < 0 && Interrupted(errno));
   ::close(report[0]);
   if (n > 0) {  // could not start: the child has ended
     int status = 0;
-    while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+    while (::waitpid(pid, &status, 0) < 0 && Interrupted(errno)) {
     }
     return -1;
   }
@@ -182,7 +186,7 @@ ProcessResult ResultOfStatus(int status) {
 ProcessResult WaitForProcess(pid_t pid) {
   int status = 0;
   while (::waitpid(pid, &status, 0) < 0) {
-    if (errno != EINTR) return ProcessResult{};
+    if (!Interrupted(errno)) return ProcessResult{};
   }
   return ResultOfStatus(status);
 }
@@ -194,7 +198,7 @@ ProcessResult WatchProcess(pid_t pid, const std::function<bool()>& keep_running)
   for (;;) {
     int status = 0;
     const pid_t r = ::waitpid(pid, &status, WNOHANG);
-    if (r < 0 && errno != EINTR) return ProcessResult{};
+    if (r < 0 && !Interrupted(errno)) return ProcessResult{};
     if (r == pid) return ResultOfStatus(status);
     if (!keep_running()) {
       ::kill(pid, SIGKILL);
@@ -216,9 +220,9 @@ ProcessResult SystemProcessRunner::Run(const std::string& program, const std::ve
   return options.keep_running ? WatchProcess(pid, options.keep_running) : WaitForProcess(pid);
 }
 
-std::string CommandShell() {
-  const char* c = std::getenv("COMSPEC");
-  return (c && *c) ? std::string(c) : std::string("/bin/sh");
+std::string CommandShell(FileSystem& fs) {
+  const std::string comspec = fs.EnvironmentValue("COMSPEC").value_or("");
+  return comspec.empty() ? std::string("/bin/sh") : comspec;
 }
 
 }  // namespace plim

@@ -14,6 +14,8 @@
 
 namespace plim {
 
+class FileSystem;
+
 struct RunOptions {
   std::string working_dir;   // empty: the door's current directory
   int stdin_fd = -1;         // -1: inherit the door's
@@ -43,12 +45,14 @@ struct ProcessResult {
 // Splits a DOS-style command tail at runs of blanks (no quoting: the door's tails have none).
 std::vector<std::string> SplitCommandTail(std::string_view tail);
 
-// Finds a program: a name with a '/' is taken as a path; otherwise each directory of
+// Finds a program on `fs`: a name with a '/' is taken as a path; otherwise each directory of
 // `path_env` (colon-separated) is searched, case-insensitively. A name ending in .exe, .com
 // or .bat also matches the same name without that ending.
-std::optional<std::string> FindProgramOnPath(std::string_view name, std::string_view path_env);
-// The same with the process's PATH.
-std::optional<std::string> FindProgramOnPath(std::string_view name);
+std::optional<std::string> FindProgramOnPath(FileSystem& fs, std::string_view name, std::string_view path_env);
+// The process's PATH (a plain default when it is unset).
+std::string ProcessSearchPath(FileSystem& fs);
+// FindProgramOnPath with the process's PATH.
+std::optional<std::string> FindProgramOnPath(FileSystem& fs, std::string_view name);
 
 // Runs external programs; a fake records command lines in tests.
 class ProcessRunner {
@@ -73,6 +77,6 @@ pid_t StartProcess(const std::string& program, const std::vector<std::string>& a
 ProcessResult WaitForProcess(pid_t pid);
 
 // The command interpreter for the sysop's shell: COMSPEC when set, else /bin/sh.
-std::string CommandShell();
+std::string CommandShell(FileSystem& fs);
 
 }  // namespace plim

@@ -6,7 +6,7 @@
 #include <cerrno>
 #include <string>
 
-#include "platform/file.h"
+#include "platform/status.h"
 
 namespace plim {
 
@@ -23,7 +23,7 @@ namespace {
 void WriteAll(int fd, std::string_view text) {
   while (!text.empty()) {
     const ssize_t n = write(fd, text.data(), text.size());
-    if (n < 0 && errno == EINTR) continue;
+    if (n < 0 && Interrupted(errno)) continue;
     if (n <= 0) return;
     text.remove_prefix(static_cast<std::size_t>(n));
   }
@@ -33,15 +33,5 @@ void WriteAll(int fd, std::string_view text) {
 
 void WriteStandardError(std::string_view text) { WriteAll(kStandardError, text); }
 void WriteStandardOutput(std::string_view text) { WriteAll(kStandardOutput, text); }
-
-bool IsWritableDirectory(std::string_view path) {
-  const std::string p(path.empty() ? "." : path);
-  if (!IsDirectory(p)) return false;
-  // A file made and removed says it truly (permissions, a read-only mount, quotas).
-  Result<std::string> probe = MakeTempFile(p, ".plim-write-test");
-  if (!probe.ok()) return false;
-  (void)RemoveFile(*probe);
-  return true;
-}
 
 }  // namespace plim

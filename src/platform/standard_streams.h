@@ -17,7 +17,5 @@ bool SameFile(int fd_a, int fd_b);
 // Writes the text to standard error / output as it is (no buffering, errors ignored).
 void WriteStandardError(std::string_view text);
 void WriteStandardOutput(std::string_view text);
-// The directory exists and this process may create files in it.
-bool IsWritableDirectory(std::string_view path);
 
 }  // namespace plim

@@ -19,8 +19,18 @@ enum class ErrorKind {
   kIo,             // any other failure of the operating system
   kNoSpace,        // disk full
   kLocked,         // a lock could not be had within its retries
-  kNotSupported,
+  kNotSupported,   // the file system or the file cannot do it (no locking, no hard links,
+                   // a socket or a device without its driver where a file was opened)
+  kCrossDevice,    // a rename or link across two file systems
 };
+
+// The one place errno values are read: the kind of failure an errno stands for, and the
+// two answers that are no failure but ask for another attempt.
+ErrorKind ErrorKindOf(int err);
+// The call was interrupted by a signal before it did anything; make it again (EINTR).
+bool Interrupted(int err);
+// A non-blocking descriptor has nothing to give or room to take now (EAGAIN).
+bool WouldBlock(int err);
 
 class [[nodiscard]] Status {
  public:

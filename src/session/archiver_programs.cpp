@@ -1,7 +1,5 @@
 #include "session/archiver_programs.h"
 
-#include <cstdlib>
-
 #include "platform/file.h"
 #include "platform/process.h"
 
@@ -14,14 +12,14 @@ struct ProgramKey {
   const char* key;
 };
 
-std::optional<std::string> Find(const ProgramKey& p, std::string_view path_env) {
+std::optional<std::string> Find(FileSystem& fs, const ProgramKey& p, std::string_view path_env) {
   if (p.name->empty() || p.name->find_first_of("?*") != std::string::npos) return std::nullopt;
-  return FindProgramOnPath(*p.name, path_env);
+  return FindProgramOnPath(fs, *p.name, path_env);
 }
 
 }  // namespace
 
-std::optional<ArchiverPrograms> LocateArchiverPrograms(const DoorConfig& c, int code, std::string_view path_env,
+std::optional<ArchiverPrograms> LocateArchiverPrograms(FileSystem& fs, const DoorConfig& c, int code, std::string_view path_env,
                                                        std::string* missing) {
   ProgramKey packer{nullptr, ""};
   switch (code) {
@@ -37,7 +35,7 @@ std::optional<ArchiverPrograms> LocateArchiverPrograms(const DoorConfig& c, int 
   if (code == 0) needed.push_back({&c.zip_uncompress, "zipuncompress"});
   ArchiverPrograms found;
   for (const ProgramKey& p : needed) {
-    std::optional<std::string> path = Find(p, path_env);
+    std::optional<std::string> path = Find(fs, p, path_env);
     if (!path) {
       if (missing != nullptr) *missing = *p.name + " (" + p.key + ")";
       return std::nullopt;
@@ -48,10 +46,10 @@ std::optional<ArchiverPrograms> LocateArchiverPrograms(const DoorConfig& c, int 
   return found;
 }
 
-std::vector<int> AvailableArchivers(const DoorConfig& config, std::string_view path_env) {
+std::vector<int> AvailableArchivers(FileSystem& fs, const DoorConfig& config, std::string_view path_env) {
   std::vector<int> codes;
   for (int code : {0, 2, 4, 3}) {
-    if (LocateArchiverPrograms(config, code, path_env)) codes.push_back(code);
+    if (LocateArchiverPrograms(fs, config, code, path_env)) codes.push_back(code);
   }
   return codes;
 }
@@ -66,15 +64,13 @@ std::string ArchiverName(int code) {
   }
 }
 
-std::string ProgramSearchPath() {
-  const char* path = std::getenv("PATH");
-  return path != nullptr ? path : "";
-}
+std::string ProgramSearchPath(FileSystem& fs) { return fs.EnvironmentValue("PATH").value_or(""); }
 
 bool FindArchiverPrograms(Session& s) {
   std::string missing;
   std::optional<ArchiverPrograms> p =
-      LocateArchiverPrograms(s.config, s.caller_settings.archiver, ProgramSearchPath(), &missing);
+      LocateArchiverPrograms(s.file_system(), s.config, s.caller_settings.archiver,
+                             ProgramSearchPath(s.file_system()), &missing);
   s.archiver_path = p ? p->packer : std::string();
   s.unarchiver_path = p ? p->unpacker : std::string();
   if (!p) s.io.LogLine("Archiver " + ArchiverName(s.caller_settings.archiver) + " not found on PATH: " + missing);
@@ -83,7 +79,7 @@ bool FindArchiverPrograms(Session& s) {
 
 bool ArchiverReady(Session& s, bool for_upload) {
   const std::string& needed = for_upload ? s.unarchiver_path : s.archiver_path;
-  if (!needed.empty() && IsRegularFile(needed)) return true;
+  if (!needed.empty() && s.file_system().IsRegularFile(needed)) return true;
   if (FindArchiverPrograms(s)) return true;
   DoorIo& io = s.io;
   io.OutLine();

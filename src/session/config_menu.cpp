@@ -105,7 +105,7 @@ void PickArchiver(Session& s) {
   io.SetBackground(1);
   io.SetForeground(15);
   io.GotoXY(6, 8);
-  const std::vector<int> offered = AvailableArchivers(s.config, ProgramSearchPath());
+  const std::vector<int> offered = AvailableArchivers(s.file_system(), s.config, ProgramSearchPath(s.file_system()));
   if (offered.empty()) {
     // Nothing to choose from: the caller keeps his choice and the sysop hears of it.
     io.LogLine("No archiver program found on PATH (zipcompress, lhacompress, rarcompress, arjcompress)");

@@ -1,18 +1,18 @@
 #include "session/debug_trace.h"
 
-#include "platform/file.h"
 
 namespace plim {
 
-bool DebugTrace::Open(const std::string& path) {
+bool DebugTrace::Open(FileSystem& fs, const std::string& path) {
+  fs_ = &fs;
   path_ = path;
-  open_ = WriteWholeFile(path, Bytes{}).ok();
+  open_ = fs.WriteWholeFile(path, Bytes{}).ok();
   return open_;
 }
 
 void DebugTrace::Line(const std::string& line) {
   if (!open_) return;
-  if (!AppendToFile(path_, line + "\n").ok()) open_ = false;
+  if (!fs_->AppendToFile(path_, line + "\n").ok()) open_ = false;
 }
 
 }  // namespace plim

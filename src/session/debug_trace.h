@@ -6,15 +6,17 @@
 
 #include <string>
 
+#include "platform/file_system.h"
+
 namespace plim {
 
 inline constexpr const char* kDebugTraceFileName = "debug.txt";
 
 class DebugTrace {
  public:
-  // Creates or truncates the file at `path` (a host path) and opens the trace; false when
-  // it cannot be written (the trace then stays closed).
-  bool Open(const std::string& path);
+  // Creates or truncates the file at `path` (a host path) of `fs` and opens the trace;
+  // false when it cannot be written (the trace then stays closed). `fs` must outlive it.
+  bool Open(FileSystem& fs, const std::string& path);
   void Close() { open_ = false; }
   bool is_open() const { return open_; }
   const std::string& path() const { return path_; }
@@ -22,6 +24,7 @@ class DebugTrace {
   void Line(const std::string& line);
 
  private:
+  FileSystem* fs_ = nullptr;
   std::string path_;
   bool open_ = false;
 };

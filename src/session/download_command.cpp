@@ -47,9 +47,9 @@ PacketExtraRules ExtraRulesOf(Session& s) {
   PacketExtraRules rules;
   std::vector<std::string> own = {s.StartPath(kDoorConfigFile), CallerSettingsPath(s.start_directory),
                                   s.StartPath(kDebugTraceFileName), s.io.DoorLogPath(), s.io.ErrorLogPath()};
-  for (const DirEntry& e : FindFiles(s.start_directory, "node*.ctl")) own.push_back(s.StartPath(e.name));
+  for (const DirEntry& e : s.file_system().FindFiles(s.start_directory, "node*.ctl")) own.push_back(s.StartPath(e.name));
   for (const std::string& path : own) {
-    if (std::optional<FileIdentity> id = IdentityOf(path)) rules.door_files.push_back(*id);
+    if (std::optional<FileIdentity> id = s.file_system().IdentityOf(path)) rules.door_files.push_back(*id);
   }
   rules.reserved_names.push_back(s.packet_file_name);
   return rules;
@@ -86,7 +86,7 @@ MailScope MailScopeOf(Session& session) {
 std::unique_ptr<PacketWriter> MakePacketWriter(Session& s, MailScope& scope, const std::string& work) {
   const std::string attach = s.bbs.params.attach_directory.empty()
                                  ? std::string()
-                                 : ResolveCase(s.bbs.paths.ToHost(s.bbs.params.attach_directory));
+                                 : s.file_system().ResolveCase(s.bbs.paths.ToHost(s.bbs.params.attach_directory));
   if (s.packet_kind == PacketKind::kQwk) {
     QwkPacketSettings q;
     q.work_directory = work;
@@ -101,7 +101,7 @@ std::unique_ptr<PacketWriter> MakePacketWriter(Session& s, MailScope& scope, con
     q.attach_directory = attach;
     q.bbs_areas = AllPacketAreas(scope);
     ApplyDoorConfig(s.config, &q);
-    return std::make_unique<QwkPacketWriter>(std::move(q), s.io);
+    return std::make_unique<QwkPacketWriter>(s.file_system(), std::move(q), s.io);
   }
   BlueWavePacketSettings b;
   b.work_directory = work;
@@ -114,7 +114,7 @@ std::unique_ptr<PacketWriter> MakePacketWriter(Session& s, MailScope& scope, con
   b.attach_directory = attach;
   b.bbs_areas = AllPacketAreas(scope);
   ApplyDoorConfig(s.config, &b);
-  return std::make_unique<BlueWavePacketWriter>(std::move(b), s.io);
+  return std::make_unique<BlueWavePacketWriter>(s.file_system(), std::move(b), s.io);
 }
 
 SendFileFunction SessionSendFile(Session& session) {
@@ -141,7 +141,7 @@ bool BuildAndSend(Session& session, MailScope& scope, const ScanResult& scan, st
                                        scan, session.all_bases, base, session.packet_limit);
   if (!packed.ok()) {
     io.LogLine("The packet could not be written: " + packed.status().ToString());
-    CleanWorkDirectory(work);
+    CleanWorkDirectory(session.file_system(), work);
     ShowFailure(io, "Error During Package Compression.");
     return false;
   }
@@ -155,10 +155,10 @@ bool BuildAndSend(Session& session, MailScope& scope, const ScanResult& scan, st
   job.archive_name = session.packet_file_name;
   job.list_name = writer->ListFileName();
   job.work_directory = work;
-  const ArchiveOutcome archived = ArchivePacket(session.plain_runner(), ArchiverSettingsFrom(session.config), job);
+  const ArchiveOutcome archived = ArchivePacket(session.file_system(), session.plain_runner(), ArchiverSettingsFrom(session.config), job);
   if (!archived) {
     for (const std::string& line : ArchiverFailureLines(archived, session.archiver_path)) io.LogLine(line);
-    CleanWorkDirectory(work);
+    CleanWorkDirectory(session.file_system(), work);
     io.OutLine("Error During Package Compression.");
     io.OutLine("The sysop can find the reason in the log.");
     io.OutLine();
@@ -166,10 +166,10 @@ bool BuildAndSend(Session& session, MailScope& scope, const ScanResult& scan, st
     return false;
   }
 
-  const std::string archive = ResolveCase(JoinPath(work, session.packet_file_name));
+  const std::string archive = session.file_system().ResolveCase(JoinPath(work, session.packet_file_name));
   // On line: the caller's carrier is still there (always, in a local session).
-  const bool sent = SendPacket(archive, io.CarrierPresent(), send_file);
-  CleanWorkDirectory(work);
+  const bool sent = SendPacket(session.file_system(), archive, io.CarrierPresent(), send_file);
+  CleanWorkDirectory(session.file_system(), work);
   if (!sent) {
     io.LogLine("Result of transfer:BAD");
     // A caller who hung up is not kept waiting for a key: the session ends as carrier loss
@@ -234,7 +234,7 @@ void DownloadCommand(Session& session, bool all_bases, const SendFileFunction& s
 
   io.ClearScreen();
   const std::string work = session.WorkDirectoryHost();
-  if (work.empty() || !OwnedDirectory::Open(work).ok()) {  // never a link: it is emptied afterwards
+  if (work.empty() || !session.file_system().OpenOwnedDirectory(work).ok()) {  // never a link: it is emptied afterwards
     io.ErrorLog("Couldn't change to work directory " + session.work_directory, kWorkDirectoryMissingLevel, true);
     return;  // not reached: a fatal ErrorLog ends the door
   }
@@ -247,7 +247,7 @@ void DownloadCommand(Session& session, bool all_bases, const SendFileFunction& s
     // say so, and leave no piece of the packet in the node's directory. The end goes on.
     io.LogLine("Download broken off (" + (end.reason.empty() ? std::string("session ended") : end.reason) +
                "); the packet was removed");
-    CleanWorkDirectory(work);
+    CleanWorkDirectory(session.file_system(), work);
     throw;
   }
   if (log_off) {

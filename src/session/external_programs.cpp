@@ -4,15 +4,15 @@
 
 namespace plim {
 
-std::string LocateProgram(std::string_view name) {
+std::string LocateProgram(FileSystem& fs, std::string_view name) {
   if (name.empty()) return {};
-  if (IsRegularFile(name)) return std::string(name);
+  if (fs.IsRegularFile(name)) return std::string(name);
   if (name.find('/') != std::string_view::npos) return {};
-  return FindProgramOnPath(name).value_or(std::string());
+  return FindProgramOnPath(fs, name).value_or(std::string());
 }
 
 void RunProgram(DoorIo& io, ProcessRunner& runner, std::string_view program, std::string_view parameters) {
-  const std::string path = LocateProgram(program);
+  const std::string path = LocateProgram(io.file_system(), program);
   if (path.empty()) return;
   io.CloseComm();
   RunOptions options;
@@ -40,7 +40,7 @@ void ShellToDos(DoorIo& io, ProcessRunner& runner, const LocalTerminalHooks& hoo
   options.stdin_fd = hooks.terminal_fd;
   options.stdout_fd = hooks.terminal_fd;
   options.stderr_fd = hooks.terminal_fd;
-  (void)runner.Run(CommandShell(), {}, options);
+  (void)runner.Run(CommandShell(io.file_system()), {}, options);
   if (hooks.after_shell) hooks.after_shell();
   (void)io.OpenComm();
   console.Clear();

@@ -19,7 +19,7 @@
 namespace plim {
 
 // The file as named when it exists, else its full path along PATH, else "".
-std::string LocateProgram(std::string_view name);
+std::string LocateProgram(FileSystem& fs, std::string_view name);
 
 // Runs `program` with the command tail `parameters` for the session: a program found
 // neither as named nor along PATH runs nothing. The line is released and taken back

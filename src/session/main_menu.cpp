@@ -48,10 +48,10 @@ void NamePacket(Session& s) {
   s.packet_file_name = Cut(s.rootname + PacketExtension(s), 20);
 }
 
-void CleanWorkDirectory(const std::string& directory) {
+void CleanWorkDirectory(FileSystem& fs, const std::string& directory) {
   // Opened without following a link, emptied relative to that descriptor: a link put in
   // place of the node's directory is never followed to the files it names.
-  Result<OwnedDirectory> dir = OwnedDirectory::Open(directory);
+  Result<OwnedDirectory> dir = fs.OpenOwnedDirectory(directory);
   if (dir.ok()) (void)dir->RemoveFiles(/*keep_hidden=*/true);
 }
 
@@ -177,7 +177,7 @@ std::string WorkDirectoryProblem(const Session& s) {
   std::string text = "WorkDirectory=" + s.work_directory + " in plim.ini (host path " + base + ")";
   if (s.work_directory.empty()) return "plim.ini names no WorkDirectory and " + base + " does not exist - mkdir it";
   if (std::string hint = UnmappedDriveHint(s.config.drives, s.work_directory); !hint.empty()) return text + ": " + hint;
-  if (!IsDirectory(base)) return text + " does not exist - mkdir it (the door makes node<n> inside)";
+  if (!s.file_system().IsDirectory(base)) return text + " does not exist - mkdir it (the door makes node<n> inside)";
   return text + ": its node" + IntToStr(s.user.node) + " directory cannot be made there - give the door's user write access";
 }
 
@@ -209,7 +209,7 @@ void MainMenu(Session& s) {
     s.io.ReportProblem("No work directory - create one: " + WorkDirectoryProblem(s));
     EndProcess(exit_code::kFileMissing, "no work directory");
   }
-  CleanWorkDirectory(s.WorkDirectoryHost());
+  CleanWorkDirectory(s.file_system(), s.WorkDirectoryHost());
   MenuLoop(s);
 }
 

@@ -23,7 +23,7 @@ void NamePacket(Session& session);
 
 // Deletes every regular, non-hidden file of `directory` (subdirectories, links and dot
 // files are left alone). Nothing is deleted when `directory` itself is a symbolic link.
-void CleanWorkDirectory(const std::string& directory);
+void CleanWorkDirectory(FileSystem& fs, const std::string& directory);
 
 // Makes sure the caller has a valid archiver (else the archiver choice runs) and finds the
 // packing and unpacking programs along PATH (a missing one is logged; the session goes on).

@@ -10,11 +10,13 @@
 namespace plim {
 
 Session::Session(SessionServices services, std::vector<std::string> args, std::string start_dir)
-    : io(user, connection, services.console, services.keyboard, services.clock),
-      files(config.drives, services.clock, &io),
+    : io(user, connection, services.console, services.keyboard, services.clock, services.file_system),
+      bbs(services.file_system),
+      files(services.file_system, config.drives, services.clock, &io),
       base_factory(files),
       start_directory(std::move(start_dir)),
       clock_(services.clock),
+      fs_(services.file_system),
       console_(services.console),
       keyboard_(services.keyboard),
       plain_runner_(services.runner),
@@ -23,7 +25,7 @@ Session::Session(SessionServices services, std::vector<std::string> args, std::s
       transfer_io_(io) {}
 
 std::string Session::WorkBaseHost() const {
-  return ResolveCase(config.drives.ToHost(work_directory));
+  return fs_.ResolveCase(config.drives.ToHost(work_directory));
 }
 
 std::string Session::WorkDirectoryHost() const {
@@ -33,7 +35,7 @@ std::string Session::WorkDirectoryHost() const {
 bool Session::UseNodeWorkDirectory() {
   // WorkDirectory is the sysop's own setting and may lead through links; the node's
   // directory inside it is the door's, which it empties, so it is never entered through one.
-  Result<OwnedDirectory> base = OwnedDirectory::OpenConfigured(WorkBaseHost());
+  Result<OwnedDirectory> base = fs_.OpenConfiguredDirectory(WorkBaseHost());
   if (!base.ok()) return false;
   Result<OwnedDirectory> node = base->Sub("node" + std::to_string(user.node), true);
   Status usable = node.ok() ? CheckUploadDirectories(*node, user.node) : node.status();
@@ -43,12 +45,12 @@ bool Session::UseNodeWorkDirectory() {
   }
   const std::string dir = node->path();
   node_work_host_ = dir;
-  if (transfer_) transfer_->set_node_directory(dir.front() == '/' ? dir : JoinPath(CurrentDirectory(), dir));
+  if (transfer_) transfer_->set_node_directory(dir.front() == '/' ? dir : JoinPath(fs_.CurrentDirectory(), dir));
   return true;
 }
 
 std::string Session::StartPath(const std::string& name) const {
-  return ResolveCase(JoinPath(start_directory, name));
+  return fs_.ResolveCase(JoinPath(start_directory, name));
 }
 
 CallerAccess Session::Caller() const {
@@ -72,9 +74,9 @@ BbsDiagnostics Session::Diagnostics() {
 
 void Session::MakeAreaAndTransfer() {
   area_ = std::make_unique<CurrentArea>(bbs, base_factory, Diagnostics());
-  transfer_ = std::make_unique<FileTransfer>(transfer_io_, io, session_runner_, user,
+  transfer_ = std::make_unique<FileTransfer>(transfer_io_, io, session_runner_, fs_, user,
                                              NodeDriverOptionsFrom(node_control),
-                                             TransferSettingsFrom(config));
+                                             TransferSettingsFrom(fs_, config));
 }
 
 }  // namespace plim

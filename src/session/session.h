@@ -3,7 +3,7 @@
 // node control record, the caller's line (a slot that start-up fills once the drop file
 // has chosen the connection), the door I/O object, the BBS data with the one open area,
 // the caller's saved settings and the session values of the main menu. It does not own the
-// outside services (clock, console, keyboard, process runner): main builds the real ones,
+// outside services (clock, file system, console, keyboard, process runner): main builds the real ones,
 // tests pass fakes.
 //
 // Life of a session: construct -> MainMenu (session/main_menu.h), which runs LoadSession
@@ -36,6 +36,7 @@
 #include "doorenv/node_control.h"
 #include "platform/clock.h"
 #include "platform/console.h"
+#include "platform/file_system.h"
 #include "platform/keyboard.h"
 #include "platform/process.h"
 #include "session/connection_slot.h"
@@ -59,6 +60,7 @@ inline constexpr const char kProgramNotice[] = "Offline mail for Maximus BBS sys
 // The outside services a session uses; none is owned.
 struct SessionServices {
   Clock& clock;
+  FileSystem& file_system;  // every file the door opens, lists or removes
   Console& console;     // the sysop's local screen (main attaches the renderer)
   Keyboard& keyboard;   // the sysop's keyboard (main: terminal keyboard or a slot)
   ProcessRunner& runner;  // starts programs (archivers, driver, shell) as they are
@@ -76,6 +78,7 @@ class Session {
   // ---- outside services ----
   Clock& clock() { return clock_; }
   const Clock& clock() const { return clock_; }
+  FileSystem& file_system() const { return fs_; }
   Console& console() { return console_; }
   Keyboard& keyboard() { return keyboard_; }
   // Runs a program as it is (no line hand-over): archivers packing in the work directory.
@@ -162,6 +165,7 @@ class Session {
 
  private:
   Clock& clock_;
+  FileSystem& fs_;
   Console& console_;
   Keyboard& keyboard_;
   ProcessRunner& plain_runner_;

@@ -52,8 +52,8 @@ bool LocalCallerHasLastUserRecord(const BbsSource& source, Session& s) {
 
 void LoadDoorSettings(Session& s) {
   const std::string ini = s.StartPath(kDoorConfigFile);
-  s.config = LoadDoorConfig(ini, s.start_directory);
-  auto text = ReadWholeFile(ini);
+  s.config = LoadDoorConfig(s.file_system(), ini, s.start_directory);
+  auto text = s.file_system().ReadWholeFile(ini);
   s.connection_config =
       text.ok() ? ParseConnectionConfig(std::string(text->begin(), text->end())) : ConnectionConfig{};
   s.work_directory = s.config.work_directory;
@@ -68,13 +68,13 @@ void LoadSession(Session& s) {
   // The program-start defaults; the built-in password is a setting of plim.ini.
   InitDoorDefaults(s.config.default_password, s.clock().Now(), s.user, s.node_control, s.line);
 
-  if (s.config.debug) s.debug_trace.Open(s.StartPath(kDebugTraceFileName));
+  if (s.config.debug) s.debug_trace.Open(s.file_system(), s.StartPath(kDebugTraceFileName));
   // max.prm, or the TOML configuration of the BBS's current Linux release. Chosen before
   // the start-up, which opens the caller's line as that host hands it over; read after.
-  HostEnvironment env = HostEnvironment::FromProcess();
+  HostEnvironment env = HostEnvironment::FromProcess(s.file_system());
   env.current_directory = s.start_directory;
   BbsSourceChoice choice =
-      ChooseBbsSource(s.config, LoadHostConfig(s.StartPath(kDoorConfigFile)), env, s.clock(), io);
+      ChooseBbsSource(s.file_system(), s.config, LoadHostConfig(s.file_system(), s.StartPath(kDoorConfigFile)), env, s.clock(), io);
   s.host_toml = choice.host_toml;
   StartDoor(s);
 

@@ -95,7 +95,7 @@ void DiscardReceived(DoorIo& io) {
 // must learn at once that they cannot be written (the log line may be lost with them, so
 // standard error and the local screen have it too).
 void ReportUnwritableStartDirectory(Session& s) {
-  if (IsWritableDirectory(s.start_directory)) return;
+  if (s.file_system().IsWritableDirectory(s.start_directory)) return;
   s.io.ReportProblem("The start directory " + s.start_directory +
                      " cannot be written: plim.log, ERROR.LOG and plimuser.dat (the callers' settings) "
                      "would be lost - give the door's user write access to it");
@@ -162,7 +162,7 @@ void StartDoor(Session& s) {
   context.paths = &s.config.drives;
   context.node_directory = s.start_directory;
   context.default_password = s.config.default_password;
-  CommandLineResult parsed = ParseCommandLine(s.args(), context, s.user, s.node_control, s.line);
+  CommandLineResult parsed = ParseCommandLine(s.file_system(), s.args(), context, s.user, s.node_control, s.line);
   // A command line the door cannot use names no caller: its usage screen is for the one
   // who typed it, on the terminal the door was started from. A start-up failure after
   // the drop file made the session remote stays off the caller's line (ERROR.LOG has it).

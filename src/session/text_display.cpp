@@ -30,8 +30,8 @@ bool ColourCode(std::string_view group, int* colour) {
 // buffer cannot be written (a read-only directory) the lines stay in memory instead.
 class PageBuffer {
  public:
-  explicit PageBuffer(std::string path) : path_(std::move(path)) {
-    auto f = File::Create(path_, true);
+  PageBuffer(FileSystem& fs, std::string path) : fs_(fs), path_(std::move(path)) {
+    auto f = fs_.Create(path_, true);
     if (f.ok()) file_ = std::move(*f);
   }
   ~PageBuffer() { Remove(); }
@@ -69,7 +69,7 @@ class PageBuffer {
   void Remove() {
     if (file_.is_open()) {
       file_.Close();
-      (void)RemoveFile(path_);
+      (void)fs_.RemoveFile(path_);
     }
   }
 
@@ -79,6 +79,7 @@ class PageBuffer {
     Remove();
   }
 
+  FileSystem& fs_;
   std::string path_;
   File file_;
   std::vector<std::string> memory_;
@@ -137,8 +138,9 @@ void DisplayTextFile(DoorIo& io, const NodeControl& node, const std::string& hos
   if (emulation == Emulation::kRip) io.RipResetScreen();
   if (!max) io.ClearScreen();
 
-  const std::string path = ResolveCase(host_path);
-  auto content = IsRegularFile(path) ? ReadWholeFile(path) : Result<Bytes>(Status::NotFound(path));
+  FileSystem& fs = io.file_system();
+  const std::string path = fs.ResolveCase(host_path);
+  auto content = fs.IsRegularFile(path) ? fs.ReadWholeFile(path) : Result<Bytes>(Status::NotFound(path));
   if (!content.ok()) {
     io.ErrorLog("Text File Not Found: " + host_path, 6, false);
     return;
@@ -150,7 +152,7 @@ void DisplayTextFile(DoorIo& io, const NodeControl& node, const std::string& hos
   }
   if (max) io.SendRemote(MaxWindowSetup());
 
-  PageBuffer buffer(JoinPath(DirName(path), PageBufferName(user.node)));
+  PageBuffer buffer(fs, JoinPath(DirName(path), PageBufferName(user.node)));
   for (std::string line : SplitLines(*content)) {
     std::replace(line.begin(), line.end(), '\x0C', ' ');
     buffer.Add(ExpandMacros(line, io, node));

@@ -16,13 +16,14 @@ namespace {
 // The transfer receives into the current directory: it is the upload directory for the
 // length of the transfer and the door's own again afterwards.
 bool ReceiveWithTransfer(Session& s, const std::string& description, const std::string& directory) {
-  const std::string back = CurrentDirectory();
-  if (!ChangeDirectory(directory).ok()) {
+  FileSystem& fs = s.file_system();
+  const std::string back = fs.CurrentDirectory();
+  if (!fs.ChangeDirectory(directory).ok()) {
     s.io.LogLine("Upload: cannot enter " + directory);
     return false;
   }
   const bool ok = s.transfer().ReceiveFiles(description, s.caller_settings.protocol);
-  (void)ChangeDirectory(back.empty() ? s.start_directory : back);
+  (void)fs.ChangeDirectory(back.empty() ? s.start_directory : back);
   return ok;
 }
 
@@ -50,13 +51,13 @@ void RunUploadCommand(Session& s, std::function<bool(const std::string&, const s
   ctx.gateway = GatewaySettings{s.config.uucp_base, s.config.uucp_gate, s.config.uucp_address};
   ctx.door_address = NetAddress{static_cast<std::uint16_t>(s.config.main_zone), static_cast<std::uint16_t>(s.config.main_net),
                                 static_cast<std::uint16_t>(s.config.main_node), 0};
-  SeenReplies seen(JoinPath(s.start_directory, kSeenRepliesFileName), s.caller_settings.name, s.clock(), s.io);
+  SeenReplies seen(s.file_system(), JoinPath(s.start_directory, kSeenRepliesFileName), s.caller_settings.name, s.clock(), s.io);
   ctx.seen = &seen;
   ctx.debug = s.config.debug;
   ctx.line_lost = [&s] { return !s.io.CarrierPresent(); };
   ReplyUploadJob job{s.io,
                      std::move(receive),
-                     ReplyUnpack{qwk ? s.plain_runner() : s.session_runner(), ArchiverSettingsFrom(s.config),
+                     ReplyUnpack{s.file_system(), qwk ? s.plain_runner() : s.session_runner(), ArchiverSettingsFrom(s.config),
                                  s.caller_settings.archiver, s.unarchiver_path, UnpackLimitsFrom(s.config)},
                      s.WorkDirectoryHost(),
                      s.user.node,

@@ -7,8 +7,8 @@
 namespace plim {
 
 DoorIo::DoorIo(DoorUser& user, Connection& connection, Console& console, Keyboard& keyboard,
-               Clock& clock)
-    : user_(user), connection_(connection), console_(console), keyboard_(keyboard), clock_(clock) {
+               Clock& clock, FileSystem& fs)
+    : user_(user), connection_(connection), console_(console), keyboard_(keyboard), clock_(clock), fs_(fs) {
   last_remote_attr_ = console_.attr();
   StartTimeCheck();
 }

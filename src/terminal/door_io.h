@@ -28,6 +28,7 @@
 
 #include "common/log_sink.h"
 #include "platform/clock.h"
+#include "platform/file_system.h"
 #include "platform/connection.h"
 #include "platform/console.h"
 #include "platform/dos_path.h"
@@ -54,8 +55,9 @@ struct DoorIoHooks {
 
 class DoorIo : public LogSink {
  public:
+  // `fs`: where the door log and ERROR.LOG are written.
   DoorIo(DoorUser& user, Connection& connection, Console& console, Keyboard& keyboard,
-         Clock& clock);
+         Clock& clock, FileSystem& fs);
   DoorIo(const DoorIo&) = delete;
   DoorIo& operator=(const DoorIo&) = delete;
 
@@ -66,6 +68,7 @@ class DoorIo : public LogSink {
   Console& console() { return console_; }
   Keyboard& keyboard() { return keyboard_; }
   Clock& clock() { return clock_; }
+  FileSystem& file_system() { return fs_; }
   DoorIoHooks& hooks() { return hooks_; }
 
   int exit_code() const { return exit_code_; }
@@ -221,6 +224,7 @@ class DoorIo : public LogSink {
   Console& console_;
   Keyboard& keyboard_;
   Clock& clock_;
+  FileSystem& fs_;
   DoorIoHooks hooks_;
   ScreenColours colours_;
 

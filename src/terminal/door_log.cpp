@@ -2,7 +2,7 @@
 // one block per error). A log that cannot be written is skipped; the door goes on.
 #include "common/date_time.h"
 #include "common/strings.h"
-#include "platform/file.h"
+#include "platform/file_system.h"
 #include "platform/process_end.h"
 #include "terminal/door_io.h"
 
@@ -19,7 +19,7 @@ void DoorIo::LogLine(const std::string& message) {
                      ":" + ZeroPad(t.minute, 2) + ":" + ZeroPad(t.second, 2) + " " +
                      UpperCase(program_name_.substr(0, 4)) + " " + NodeTag() + message;
   if (hooks_.expand_macros) line = hooks_.expand_macros(line);
-  [[maybe_unused]] Status s = AppendToFile(HostLogPath(log_file_), line + "\r\n", true);
+  [[maybe_unused]] Status s = fs_.AppendToFile(HostLogPath(log_file_), line + "\r\n", true);
   // The sysop sees it too while the start-up runs; nothing goes to the caller.
   if (!log_on_console_) return;
   console_.PutText(line + "\r\n");
@@ -40,7 +40,7 @@ void DoorIo::DebugLine(const std::string& message) {
 void DoorIo::ErrorLog(std::string_view message, int level, bool fatal, std::string_view report) {
   const std::string path = ErrorLogPath();
   std::string text;
-  if (!IsRegularFile(ResolveCase(path))) {
+  if (!fs_.IsRegularFile(path)) {
     text += std::string(79, '\xC4') + "\r\n";
     text += " Error Log Created By: " + program_name_ + "\r\n";
     text += std::string(9, '\xC4') + "\xC2" + std::string(69, '\xC4') + "\r\n";
@@ -50,7 +50,7 @@ void DoorIo::ErrorLog(std::string_view message, int level, bool fatal, std::stri
   text += stamp + "Error Node: " + IntToStr(user_.node) + "\r\n";
   text += stamp + std::string(message) + "\r\n";
   if (fatal) text += stamp + "Exiting At ErrorLevel " + IntToStr(level) + "\r\n";
-  [[maybe_unused]] Status s = AppendToFile(path, text, true);
+  [[maybe_unused]] Status s = fs_.AppendToFile(path, text, true);
   exit_code_ = level;
   if (!fatal) return;
   ReportProblem(std::string(report.empty() ? message : report));

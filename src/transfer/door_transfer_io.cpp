@@ -20,11 +20,11 @@ NodeDriverOptions NodeDriverOptionsFrom(const NodeControl& node) {
   return o;
 }
 
-TransferSettings TransferSettingsFrom(const DoorConfig& config) {
+TransferSettings TransferSettingsFrom(FileSystem& fs, const DoorConfig& config) {
   TransferSettings s;
   s.local_destination = config.dst_path;
   s.paths = config.drives;
-  s.driver_search = DoorDriverSearch();
+  s.driver_search = DoorDriverSearch(fs);
   return s;
 }
 

@@ -43,6 +43,6 @@ class DoorTransferIo : public TransferIo {
 NodeDriverOptions NodeDriverOptionsFrom(const NodeControl& node);
 // DstPath as the local download directory, the DriveX mapping, and the door's driver search
 // (current directory, PATH, the door's own directory).
-TransferSettings TransferSettingsFrom(const DoorConfig& config);
+TransferSettings TransferSettingsFrom(FileSystem& fs, const DoorConfig& config);
 
 }  // namespace plim

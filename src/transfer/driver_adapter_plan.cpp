@@ -1,16 +1,16 @@
 #include "transfer/driver_adapter_plan.h"
 
 #include "platform/dos_path.h"
-#include "platform/file.h"
+#include "platform/file_system.h"
 
 namespace plim {
 
 namespace {
 
-std::string HostPath(std::string_view door_path, const std::string& current_dir) {
+std::string HostPath(FileSystem& fs, std::string_view door_path, const std::string& current_dir) {
   std::string host = PathMap().ToHost(door_path);
   if (host.empty() || host.front() != '/') host = JoinPath(current_dir, host);
-  return ResolveCase(host);
+  return fs.ResolveCase(host);
 }
 
 bool IsPlainName(std::string_view name) {
@@ -35,7 +35,7 @@ std::vector<std::string> BatchListNames(std::string_view text) {
   return names;
 }
 
-Result<LrzszRun> PlanLrzszRun(const AdapterRequest& request, const std::string& current_dir) {
+Result<LrzszRun> PlanLrzszRun(FileSystem& fs, const AdapterRequest& request, const std::string& current_dir) {
   LrzszRun run;
   const char p = request.protocol;
   const bool xmodem = p == 'X' || p == '1';
@@ -44,13 +44,13 @@ Result<LrzszRun> PlanLrzszRun(const AdapterRequest& request, const std::string& 
     run.receive = true;
     std::string dir = request.receive_dir;
     while (dir.size() > 1 && (dir.back() == '\\' || dir.back() == '/')) dir.pop_back();
-    run.working_dir = dir.empty() ? current_dir : HostPath(dir, current_dir);
-    if (!IsDirectory(run.working_dir)) return Status::NotFound("receiving directory " + run.working_dir + " does not exist");
+    run.working_dir = dir.empty() ? current_dir : HostPath(fs, dir, current_dir);
+    if (!fs.IsDirectory(run.working_dir)) return Status::NotFound("receiving directory " + run.working_dir + " does not exist");
     if (xmodem) {
       if (!IsPlainName(request.xmodem_name))
         return Status::Invalid("an Xmodem receive needs a plain file name (/N=), not \"" + request.xmodem_name + "\"");
-      std::string target = ResolveCase(JoinPath(run.working_dir, request.xmodem_name));
-      if (PathExistsOnDisk(target)) return Status::Exists(target + " exists already; it is not overwritten");
+      std::string target = fs.ResolveCase(JoinPath(run.working_dir, request.xmodem_name));
+      if (fs.PathExistsOnDisk(target)) return Status::Exists(target + " exists already; it is not overwritten");
       run.args = {"--xmodem", "-c", "-b", request.xmodem_name};
     } else if (p == 'Y' || p == 'G') {
       run.args = {"--ymodem", "-b", "-u", "-R"};  // lrzsz receivers cannot ask for G
@@ -66,7 +66,7 @@ Result<LrzszRun> PlanLrzszRun(const AdapterRequest& request, const std::string& 
   if (request.direction == AdapterDirection::kSendOne) {
     names.push_back(request.file);
   } else {
-    auto text = ReadWholeFile(HostPath(request.list_file, current_dir));
+    auto text = fs.ReadWholeFile(HostPath(fs, request.list_file, current_dir));
     if (!text.ok()) return Status::NotFound("batch list " + request.list_file + ": " + text.status().ToString());
     names = BatchListNames(std::string_view(reinterpret_cast<const char*>(text->data()), text->size()));
   }
@@ -74,8 +74,8 @@ Result<LrzszRun> PlanLrzszRun(const AdapterRequest& request, const std::string& 
   if (xmodem && names.size() > 1) return Status::Invalid("Xmodem sends one file only");
   std::vector<std::string> paths;
   for (const auto& n : names) {
-    std::string path = HostPath(n, current_dir);
-    if (!IsRegularFile(path)) return Status::NotFound("file to send " + n + " does not exist");
+    std::string path = HostPath(fs, n, current_dir);
+    if (!fs.IsRegularFile(path)) return Status::NotFound("file to send " + n + " does not exist");
     paths.push_back(path);
   }
   if (p == 'X') run.args = {"--xmodem", "-b"};

@@ -15,6 +15,7 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/file_system.h"
 #include "platform/status.h"
 #include "transfer/driver_adapter_args.h"
 
@@ -31,7 +32,7 @@ struct LrzszRun {
 // insensitively, DOS separators allowed) against `current_dir`. Invalid or NotFound with a
 // message for a missing file, an empty list, a second file for Xmodem, a bad receiving
 // directory or a bad or existing Xmodem name.
-Result<LrzszRun> PlanLrzszRun(const AdapterRequest& request, const std::string& current_dir);
+Result<LrzszRun> PlanLrzszRun(FileSystem& fs, const AdapterRequest& request, const std::string& current_dir);
 
 // The names of a batch list file's text: one a line (CR LF or LF), blank lines skipped,
 // surrounding blanks trimmed.

@@ -37,9 +37,15 @@ const std::string kRule(80, '\xC4');
 
 }  // namespace
 
-FileTransfer::FileTransfer(TransferIo& io, LogSink& log, ProcessRunner& runner, const DoorUser& user,
+FileTransfer::FileTransfer(TransferIo& io, LogSink& log, ProcessRunner& runner, FileSystem& fs, const DoorUser& user,
                            NodeDriverOptions node, TransferSettings settings)
-    : io_(io), log_(log), runner_(runner), user_(user), node_(std::move(node)), settings_(std::move(settings)) {
+    : io_(io),
+      log_(log),
+      runner_(runner),
+      fs_(fs),
+      user_(user),
+      node_(std::move(node)),
+      settings_(std::move(settings)) {
   local_destination_ = settings_.local_destination;
 }
 
@@ -93,10 +99,10 @@ char FileTransfer::ChooseProtocol(std::int32_t saved_protocol) {
 }
 
 bool FileTransfer::AddToSendList(std::string_view name) {
-  return send_list_.Add(name, protocol_, [this](std::string_view n) { return IsRegularFile(Host(n)); });
+  return send_list_.Add(name, protocol_, [this](std::string_view n) { return fs_.IsRegularFile(Host(n)); });
 }
 
-std::string FileTransfer::FindDriverProgram() const { return FindDriver(settings_.driver_name, settings_.driver_search); }
+std::string FileTransfer::FindDriverProgram() const { return FindDriver(fs_, settings_.driver_name, settings_.driver_search); }
 
 DriverOutcome FileTransfer::RunDriver(std::string_view arguments, std::string_view xmodem_name,
                                       const std::string& directory) {
@@ -122,7 +128,7 @@ DriverOutcome FileTransfer::RunDriver(std::string_view arguments, std::string_vi
   std::string command = DriverCommandLine(line, protocol_, arguments, extras);
   log_.DebugLine("Transfer driver: " + program + " " + command);
 
-  std::string remembered = CurrentDirectory();
+  std::string remembered = fs_.CurrentDirectory();
   RunOptions options;
   options.working_dir = directory;
   options.stdin_fd = conn.in_fd;
@@ -130,15 +136,15 @@ DriverOutcome FileTransfer::RunDriver(std::string_view arguments, std::string_vi
   // The driver's messages must not reach the caller's line (the door's standard error may
   // be that line in a remote session): they go to a scratch file, and the last of them is
   // logged when the transfer fails. Its exit code tells the outcome.
-  Result<File> messages = OpenScratchFile();
-  if (!messages.ok()) messages = File::Open("/dev/null", OpenMode::kReadWrite);
+  Result<File> messages = fs_.OpenScratchFile();
+  if (!messages.ok()) messages = fs_.Open("/dev/null", OpenMode::kReadWrite);
   if (messages.ok()) options.stderr_fd = messages->fd();
   io_.CloseComm();
   ProcessResult result = runner_.Run(program, SplitCommandTail(command), options);
   io_.OpenComm();
 
   io_.DrawStatusLine();
-  if (!remembered.empty()) (void)ChangeDirectory(remembered);
+  if (!remembered.empty()) (void)fs_.ChangeDirectory(remembered);
   io_.ChargeExternalTime();
 
   if (result.kind != ProcessResult::Kind::kExited || result.exit_code != 0) {
@@ -169,7 +175,7 @@ void FileTransfer::TransferBanner(std::string_view protocol_name, std::string_vi
 }
 
 bool FileTransfer::SendFile(std::string_view name, std::int32_t saved_protocol) {
-  send_list_.RemoveMissing([this](std::string_view n) { return IsRegularFile(Host(n)); });
+  send_list_.RemoveMissing([this](std::string_view n) { return fs_.IsRegularFile(Host(n)); });
   (void)AddToSendList(UpperCase(name));  // a refusal is not reported: the list goes as it is
   io_.OutText("Ready to SEND ");
   if (!IsLocalSession()) {
@@ -200,7 +206,7 @@ bool FileTransfer::SendTheList() {
     } else {
       // The driver runs in the node's directory: a relative name gets the door's current
       // directory in front so that it still names the same file there.
-      const std::string here = CurrentDirectory();
+      const std::string here = fs_.CurrentDirectory();
       std::vector<std::string> listed;
       for (const auto& n : names) {
         const bool relative = !node_directory_.empty() && !n.empty() && n.front() != '/' && n.front() != '\\' &&
@@ -208,10 +214,10 @@ bool FileTransfer::SendTheList() {
         listed.push_back(relative ? JoinPath(here, n) : n);
       }
       std::string text = BatchListText(listed);
-      Status written = WriteWholeFile(batch_list, Bytes(text.begin(), text.end()));
+      Status written = fs_.WriteWholeFile(batch_list, Bytes(text.begin(), text.end()));
       if (!written.ok()) {
         log_.LogLine("Could not write " + std::string(kBatchListName) + ": " + written.ToString());
-        (void)RemoveFile(batch_list);
+        (void)fs_.RemoveFile(batch_list);
         return false;
       }
       for (const auto& n : names) log_.LogLine("Download : " + n);
@@ -224,12 +230,13 @@ bool FileTransfer::SendTheList() {
 
   // The batch list goes whatever the outcome, also when the session ends mid-transfer.
   struct BatchListRemover {
+    FileSystem& fs;
     bool active;
     const std::string& path;
     ~BatchListRemover() {
-      if (active) (void)RemoveFile(path);
+      if (active) (void)fs.RemoveFile(path);
     }
-  } remover{batch, batch_list};
+  } remover{fs_, batch, batch_list};
 
   bool ok = false;
   if (local) {
@@ -263,7 +270,7 @@ bool FileTransfer::LocalDownload() {
   io_.SetColor(kLightGrey, kBlack);
   if (local_destination_.empty()) return false;
   local_destination_ = AddBackslash(local_destination_);
-  if (!IsDirectory(Host(local_destination_))) {
+  if (!fs_.IsDirectory(Host(local_destination_))) {
     io_.OutLine("");
     io_.WriteCaseColoured(" Download path does not exist!!  ", true);
     io_.OutLine("");
@@ -274,7 +281,7 @@ bool FileTransfer::LocalDownload() {
   io_.OutLine("");
   for (const auto& name : send_list_.names()) {
     std::string destination = settings_.paths.ToHost(local_destination_ + ExtractFileName(name));
-    CopyResult copied = CopyFileForTransfer(Host(name), destination);
+    CopyResult copied = CopyFileForTransfer(fs_, Host(name), destination);
     if (!ReportCopyError(copied, true)) return false;
     log_.LogLine("Download : " + name + " copied to " + local_destination_);
     io_.OutLine(" " + ExtractFileName(name) + " copied to " + destination);
@@ -295,7 +302,7 @@ bool FileTransfer::ReceiveFiles(std::string_view description, std::int32_t saved
   }
   std::string name(xmodem_name);
   if (name.empty()) name = ExtractFileName(description);
-  if (!ReceiveInto(CurrentDirectory(), name)) {
+  if (!ReceiveInto(fs_.CurrentDirectory(), name)) {
     log_.LogLine("error receiving " + std::string(description));
     return false;
   }
@@ -308,7 +315,7 @@ bool FileTransfer::ReceiveInto(const std::string& directory, std::string_view xm
   TransferBanner(local ? std::string_view("Local Upload") : ProtocolName(protocol_),
                  " Start Sending Your Files Now Or Press Ctrl-X Many Times To Abort...");
   std::string host_dir = Host(directory);
-  if (!IsDirectory(host_dir) && !MakeDirectories(host_dir).ok()) {
+  if (!fs_.IsDirectory(host_dir) && !fs_.MakeDirectories(host_dir).ok()) {
     log_.LogLine("Could not create the receiving directory " + directory);
     return false;
   }
@@ -334,7 +341,7 @@ bool FileTransfer::LocalUpload(const std::string& directory) {
   io_.SetColor(kLightGrey, kBlack);
   if (last_upload_file_.empty()) return false;
   std::string source = Host(last_upload_file_);
-  if (!IsRegularFile(source)) {
+  if (!fs_.IsRegularFile(source)) {
     io_.OutLine("");
     io_.OutLine(" Upload file does not exist!!  ");
     io_.OutLine("");
@@ -342,7 +349,7 @@ bool FileTransfer::LocalUpload(const std::string& directory) {
     return false;
   }
   std::string destination = JoinPath(Host(directory), ExtractFileName(last_upload_file_));
-  CopyResult copied = CopyFileForTransfer(source, destination);
+  CopyResult copied = CopyFileForTransfer(fs_, source, destination);
   if (!ReportCopyError(copied, false)) return false;
   log_.LogLine("Upload : " + last_upload_file_);
   return true;

@@ -50,7 +50,8 @@ enum class DriverOutcome {
 
 class FileTransfer {
  public:
-  FileTransfer(TransferIo& io, LogSink& log, ProcessRunner& runner, const DoorUser& user,
+  // `fs`: the files sent and received, the batch list and the local copies.
+  FileTransfer(TransferIo& io, LogSink& log, ProcessRunner& runner, FileSystem& fs, const DoorUser& user,
                NodeDriverOptions node, TransferSettings settings);
 
   // Sends `name` (upper-cased into the send list) with the protocol of `saved_protocol`
@@ -95,11 +96,12 @@ class FileTransfer {
   bool LocalDownload();
   bool LocalUpload(const std::string& directory);
   bool ReportCopyError(CopyResult result, bool blank_before_key);
-  std::string Host(std::string_view door_path) const { return ResolveCase(settings_.paths.ToHost(door_path)); }
+  std::string Host(std::string_view door_path) const { return fs_.ResolveCase(settings_.paths.ToHost(door_path)); }
 
   TransferIo& io_;
   LogSink& log_;
   ProcessRunner& runner_;
+  FileSystem& fs_;
   const DoorUser& user_;
   NodeDriverOptions node_;
   TransferSettings settings_;

@@ -7,6 +7,8 @@
 #include <string>
 #include <string_view>
 
+#include "platform/file_system.h"
+
 namespace plim {
 
 inline constexpr std::string_view kDefaultDriverName = "PDRIVE.EXE";
@@ -18,12 +20,12 @@ struct DriverSearch {
   std::string program_dir;   // the door's own directory, searched last; empty: skipped
 };
 
-// The full path of the driver, or an empty text when none is found.
-std::string FindDriver(std::string_view driver_name, const DriverSearch& where);
+// The full path of the driver on `fs`, or an empty text when none is found.
+std::string FindDriver(FileSystem& fs, std::string_view driver_name, const DriverSearch& where);
 
-// The directory of the running program (from /proc/self/exe); empty when unknown.
-std::string OwnProgramDirectory();
+// The directory of the running program; empty when unknown.
+std::string OwnProgramDirectory(FileSystem& fs);
 // The search the door does: the process's current directory, PATH and own directory.
-DriverSearch DoorDriverSearch();
+DriverSearch DoorDriverSearch(FileSystem& fs);
 
 }  // namespace plim

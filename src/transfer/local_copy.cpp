@@ -1,23 +1,18 @@
 #include "transfer/local_copy.h"
 
-#include <filesystem>
-#include <system_error>
+#include <optional>
 #include <vector>
-
-#include "platform/dos_path.h"
-#include "platform/file.h"
 
 namespace plim {
 
-CopyResult CopyFileForTransfer(std::string_view source_in, std::string_view destination_in) {
-  std::string source = ResolveCase(source_in);
-  std::string destination = ResolveForCreate(destination_in, false);
-  std::error_code ec;
-  if (std::filesystem::exists(destination, ec) && std::filesystem::equivalent(source, destination, ec))
-    return CopyResult::kSameFile;
-  auto in = File::Open(source, OpenMode::kRead);
-  if (!in.ok() || !IsRegularFile(source)) return CopyResult::kSourceError;
-  auto out = File::Create(destination);
+CopyResult CopyFileForTransfer(FileSystem& fs, std::string_view source_in, std::string_view destination_in) {
+  std::string source = fs.ResolveCase(source_in);
+  std::string destination = fs.ResolveForCreate(destination_in, false);
+  const std::optional<FileIdentity> to = fs.IdentityOf(destination);
+  if (to && fs.IdentityOf(source) == to) return CopyResult::kSameFile;
+  auto in = fs.Open(source, OpenMode::kRead);
+  if (!in.ok() || !fs.IsRegularFile(source)) return CopyResult::kSourceError;
+  auto out = fs.Create(destination);
   if (!out.ok()) return CopyResult::kDestinationError;
   std::vector<unsigned char> buf(64 * 1024);
   std::uint64_t offset = 0;
@@ -25,7 +20,7 @@ CopyResult CopyFileForTransfer(std::string_view source_in, std::string_view dest
     auto n = in->ReadAt(offset, buf.data(), buf.size());
     if (!n.ok() || (*n > 0 && !out->WriteAt(offset, buf.data(), *n).ok())) {
       out->Close();
-      (void)RemoveFile(destination);
+      (void)fs.RemoveFile(destination);
       return CopyResult::kCopyError;
     }
     if (*n == 0) break;

@@ -6,12 +6,14 @@
 
 #include <string_view>
 
+#include "platform/file_system.h"
+
 namespace plim {
 
 enum class CopyResult { kCopied = 0, kSameFile = 1, kSourceError = 2, kDestinationError = 3, kCopyError = 4 };
 
 // Both are host paths (resolved case-insensitively).
-CopyResult CopyFileForTransfer(std::string_view source, std::string_view destination);
+CopyResult CopyFileForTransfer(FileSystem& fs, std::string_view source, std::string_view destination);
 
 // The caller-visible line of a failed copy (" Source and destination are the same", ...);
 // empty for kCopied.

@@ -3,6 +3,7 @@
 #include "bbsdata/access_control.h"
 #include "bbs_fixture.h"
 #include "platform/file.h"
+#include "platform/host_files.h"
 
 namespace plim {
 namespace {

@@ -7,6 +7,7 @@
 #include "bbsdata/bbs_parameters.h"
 #include "bbsdata/bbs_source.h"
 #include "bbsdata/last_user.h"
+#include "platform/host_files.h"
 #include "support/temp_dir.h"
 
 namespace plim {
@@ -209,7 +210,7 @@ TEST(LastUserTest, NamingOfTheSiteDecidesWhichNameComesFirst) {
   test::TempDir decimal_site;
   decimal_site.Write("lastus10.bbs", "x");
   decimal_site.Write("lastus16.bbs", "x");
-  PrmSource decimal(decimal_site.Sub("max.prm"), decimal_site.path(), PathMap());
+  PrmSource decimal(HostFileSystem(), decimal_site.Sub("max.prm"), decimal_site.path(), PathMap());
   BbsParameters p;
   EXPECT_EQ(decimal.LastUserCandidates(p, 10).front(), decimal_site.Sub("lastus10.bbs"));
   EXPECT_EQ(decimal.LastUserCandidates(p, 16).front(), decimal_site.Sub("lastus16.bbs"));
@@ -217,7 +218,7 @@ TEST(LastUserTest, NamingOfTheSiteDecidesWhichNameComesFirst) {
   test::TempDir hex_site;
   hex_site.Write("lastus0a.bbs", "x");
   hex_site.Write("lastus10.bbs", "x");
-  PrmSource hex(hex_site.Sub("max.prm"), hex_site.path(), PathMap());
+  PrmSource hex(HostFileSystem(), hex_site.Sub("max.prm"), hex_site.path(), PathMap());
   EXPECT_EQ(hex.LastUserCandidates(p, 10).front(), hex_site.Sub("lastus0a.bbs"));
   EXPECT_EQ(hex.LastUserCandidates(p, 16).front(), hex_site.Sub("lastus10.bbs"));
   EXPECT_EQ(hex.LastUserCandidates(p, 3).size(), 1u);

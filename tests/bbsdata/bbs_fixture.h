@@ -12,6 +12,7 @@
 #include "bbsdata/fixture_host_toml.h"
 #include "common/log_sink.h"
 #include "platform/clock.h"
+#include "platform/host_files.h"
 #include "support/temp_dir.h"
 
 namespace plim::test {
@@ -24,11 +25,11 @@ inline void LoadFixtureBbs(BbsSource&& source, BbsData& bbs, LogSink& log) {
   ASSERT_FALSE(TryLoadAccessClasses(source, bbs).has_value());
 }
 inline void LoadFixtureBbs(const BuiltFixture& built, BbsData& bbs, LogSink& log) {
-  LoadFixtureBbs(PrmSource(built.prm_door_path, built.last_user_door_path, built.drives), bbs, log);
+  LoadFixtureBbs(PrmSource(HostFileSystem(), built.prm_door_path, built.last_user_door_path, built.drives), bbs, log);
 }
 // The same for a fixture of either form (max.prm or the TOML form).
 inline void LoadFixtureBbs(const BuiltFixture& built, BbsData& bbs, LogSink& log, Clock& clock) {
-  auto source = MakeFixtureSource(built, clock, log);
+  auto source = MakeFixtureSource(HostFileSystem(), built, clock, log);
   LoadFixtureBbs(std::move(*source), bbs, log);
 }
 
@@ -37,7 +38,7 @@ struct LoadedBbs {
   FakeClock clock{1700000000};
   BuiltFixture built;
   std::unique_ptr<PrmSource> source;
-  BbsData bbs;
+  BbsData bbs{HostFileSystem()};
   RecordingLogSink log;
 
   // Builds `description`; loads parameters, areas and classes (and node's last user when
@@ -48,7 +49,7 @@ struct LoadedBbs {
     built = *b;
     LoadFixtureBbs(built, bbs, log);
     if (::testing::Test::HasFatalFailure()) return;
-    source = std::make_unique<PrmSource>(built.prm_door_path, built.last_user_door_path, built.drives);
+    source = std::make_unique<PrmSource>(HostFileSystem(), built.prm_door_path, built.last_user_door_path, built.drives);
     if (node != 0) {
       ASSERT_FALSE(TryLoadLastUser(*source, bbs, node).has_value());
     }

@@ -9,6 +9,7 @@
 
 #include "bbsdata/fixture_description.h"
 #include "platform/file.h"
+#include "platform/host_files.h"
 #include "support/temp_dir.h"
 
 namespace plim {

@@ -5,6 +5,7 @@
 #include "bbsdata/host_area_files.h"
 #include "host_toml_fixture.h"
 #include "platform/file.h"
+#include "platform/host_files.h"
 
 namespace plim {
 namespace {

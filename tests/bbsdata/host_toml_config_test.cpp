@@ -2,6 +2,7 @@
 // the choice between max.prm and the TOML files.
 #include <gtest/gtest.h>
 
+#include "platform/host_files.h"
 #include "support/exit_code_of.h"
 #include "bbsdata/host_toml_source.h"
 #include "host_toml_fixture.h"
@@ -27,7 +28,7 @@ TEST(HostTomlConfigTest, MissingKeysAndFilesTakeTheBbsDefaults) {
   test::TempDir dir;
   dir.Write("bbs/config/maximus.toml", "sysop = \"Only Me\"\nnode_path = 5\n");
   HostTomlSettings expected;
-  auto s = ReadHostTomlSettings(dir.Sub("bbs/config"));
+  auto s = ReadHostTomlSettings(HostFileSystem(), dir.Sub("bbs/config"));
   ASSERT_TRUE(s.ok()) << s.status().ToString();
   const HostTomlDefaults& d = kHostTomlDefaults;
   EXPECT_EQ(s->sysop, "Only Me");
@@ -46,7 +47,7 @@ TEST(HostTomlConfigTest, MissingKeysAndFilesTakeTheBbsDefaults) {
   // The source turns them into parameters; the wrong type is logged once.
   test::SleepHookClock clock;
   RecordingLogSink log;
-  HostTomlSource source(dir.Sub("bbs/config"), PathMap(), clock, log);
+  HostTomlSource source(HostFileSystem(), dir.Sub("bbs/config"), PathMap(), clock, log);
   auto p = source.LoadParameters();
   ASSERT_TRUE(p.ok());
   EXPECT_EQ(p->area_file_base, "run/tmp/ng_marea");
@@ -70,7 +71,7 @@ TEST(HostTomlConfigTest, EveryKeyIsTakenFromItsFile) {
   dir.Write("c/general/session.toml", "attach_path = \"files/attach/\"\n");
   test::SleepHookClock clock;
   RecordingLogSink log;
-  HostTomlSource source(dir.Sub("c"), PathMap(), clock, log);
+  HostTomlSource source(HostFileSystem(), dir.Sub("c"), PathMap(), clock, log);
   auto p = source.LoadParameters();
   ASSERT_TRUE(p.ok());
   EXPECT_EQ(p->sysop_name, "S");
@@ -130,7 +131,7 @@ TEST(HostTomlConfigTest, BinaryGarbageIsASyntaxErrorNotACrash) {
   std::string junk = "sysop = \"\xff\xfe\x00\x01\"\n[[[\n";
   junk += std::string(4096, '\x80');
   dir.Write("config/maximus.toml", junk);
-  auto s = ReadHostTomlSettings(dir.Sub("config"));
+  auto s = ReadHostTomlSettings(HostFileSystem(), dir.Sub("config"));
   EXPECT_EQ(s.status().kind(), ErrorKind::kInvalid);
 }
 

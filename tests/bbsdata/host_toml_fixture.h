@@ -14,6 +14,7 @@
 #include "config/door_config.h"
 #include "config/host_config.h"
 #include "platform/clock.h"
+#include "platform/host_files.h"
 #include "support/temp_dir.h"
 
 namespace plim::test {
@@ -38,7 +39,7 @@ struct HostBbs {
   DoorConfig door;
   HostConfig host;
   BbsSourceChoice choice;
-  BbsData bbs;
+  BbsData bbs{HostFileSystem()};
   RecordingLogSink log;
 
   // Builds `description` under dir/bbs and chooses the source from its fixture.ini.
@@ -47,12 +48,12 @@ struct HostBbs {
     ASSERT_TRUE(b.ok()) << b.status().ToString();
     built = *b;
     const std::string ini = JoinPath(built.output_dir, "fixture.ini");
-    door = LoadDoorConfig(ini, dir.path());
-    host = LoadHostConfig(ini);
+    door = LoadDoorConfig(HostFileSystem(), ini, dir.path());
+    host = LoadHostConfig(HostFileSystem(), ini);
     Choose(HostEnvironment{"", "", dir.path()});
   }
   void Choose(const HostEnvironment& env) {
-    choice = ChooseBbsSource(door, host, env, clock, log, AreaFilesRetry{5, 10});
+    choice = ChooseBbsSource(HostFileSystem(), door, host, env, clock, log, AreaFilesRetry{5, 10});
     ASSERT_TRUE(choice.source);
   }
   // Loads parameters, areas, classes and (node != 0) the node's last user.

@@ -13,6 +13,7 @@
 #include "host_toml_fixture.h"
 #include "msgbase/fido_store.h"
 #include "platform/file.h"
+#include "platform/host_files.h"
 
 namespace plim {
 namespace {
@@ -90,10 +91,10 @@ ReadBack Read(test::HostBbs& fx) {
   r.sysop = p.sysop_name;
   r.system = p.system_name;
   r.packet = p.packet_name;
-  r.echotoss_file = BaseName(EchoTossLogPath(p, fx.bbs.paths));
+  r.echotoss_file = BaseName(EchoTossLogPath(HostFileSystem(), p, fx.bbs.paths));
   for (const ClassRecord& c : fx.bbs.classes.classes)
     r.classes.push_back(c.name + "/" + c.alias + "/" + std::to_string(c.level));
-  SharedFiles files(fx.bbs.paths.map(), fx.clock);
+  SharedFiles files(HostFileSystem(), fx.bbs.paths.map(), fx.clock);
   StandardBaseFactory factory(files);
   const LastUserRecord& u = *fx.bbs.last_user;
   r.caller = u.name + "|" + u.alias + "|" + std::to_string(u.access_level) + "|" + std::to_string(u.keys) + "|" +
@@ -133,7 +134,7 @@ TEST(HostTomlFormsTest, EveryFormReadsBackTheSameBbs) {
     EXPECT_EQ(fx.choice.source->Describe().rfind(toml ? "maximus.toml " : "max.prm ", 0), 0u)
         << fx.choice.source->Describe();
     // The helpers for other suites' rigs find the same BBS.
-    EXPECT_EQ(MakeFixtureSource(fx.built, fx.clock, fx.log)->Describe(), fx.choice.source->Describe());
+    EXPECT_EQ(MakeFixtureSource(HostFileSystem(), fx.built, fx.clock, fx.log)->Describe(), fx.choice.source->Describe());
     EXPECT_EQ(FixtureDoorSettings(fx.built).rfind(toml ? "MaxConfig=" : "PrmPath=", 0), 0u);
     EXPECT_EQ(fx.bbs.areas.layout(), std::string(f.name) == "dos" ? BbsLayout::kDos : BbsLayout::kLinux);
     EXPECT_EQ(fx.bbs.classes.record_size, std::string(f.name) == "dos" ? 46 : 48);
@@ -185,7 +186,7 @@ TEST(HostTomlFormsTest, PostingLandsWhereTheBbsLooks) {
     fx.Build(std::string(f.head) + kBody);
     fx.Load(1);
     if (HasFatalFailure()) return;
-    SharedFiles files(fx.bbs.paths.map(), fx.clock);
+    SharedFiles files(HostFileSystem(), fx.bbs.paths.map(), fx.clock);
     StandardBaseFactory factory(files);
     CurrentArea area(fx.bbs, factory, BbsDiagnostics{fx.log, false, {}});
     area.OpenArea(1);
@@ -206,7 +207,7 @@ TEST(HostTomlFormsTest, PostingLandsWhereTheBbsLooks) {
     EXPECT_EQ(area.current_msg_count(), 4u);
     EXPECT_EQ(area.GetCallerLastRead(), 4u);
     const std::string named = JoinPath(fx.built.system_dir_host, "EchoToss.Log");
-    EXPECT_TRUE(ExactFileExists(named)) << "created under the name the BBS configures";
+    EXPECT_TRUE(ExactFileExists(HostFileSystem(), named)) << "created under the name the BBS configures";
     auto log = ReadWholeFile(named);
     ASSERT_TRUE(log.ok());
     EXPECT_EQ(std::string(log->begin(), log->end()), "MUFFIN\n");

@@ -1,6 +1,7 @@
 // The session loaders on real (and spoiled) fixture files: what the failure table says.
 #include <gtest/gtest.h>
 
+#include "platform/host_files.h"
 #include "support/exit_code_of.h"
 #include "bbs_fixture.h"
 #include "platform/file.h"
@@ -22,8 +23,8 @@ constexpr char kBbs[] = "class Normal 10\narea One\n  access Normal\nlastuser 7\
 
 TEST(LoadersTest, MissingConfigurationGoesOnThenTheIndexEndsTheDoor) {
   test::TempDir dir;
-  PrmSource source(dir.Sub("nothere.prm"), dir.path(), PathMap());
-  BbsData bbs;
+  PrmSource source(HostFileSystem(), dir.Sub("nothere.prm"), dir.path(), PathMap());
+  BbsData bbs{HostFileSystem()};
   RecordingErrors errors;
   RecordingLogSink log;
   EXPECT_EQ(ExitCodeOf([&] { LoadBbsParameters(source, bbs, errors); }), -1);

@@ -7,6 +7,7 @@
 #include "common/shared_file.h"
 #include "msgbase/fido_store.h"
 #include "platform/file.h"
+#include "platform/host_files.h"
 
 namespace plim {
 namespace {
@@ -53,7 +54,7 @@ class OpenAreaTest : public ::testing::Test {
   test::LoadedBbs fx;
   RecordingLogSink log;
   std::vector<std::string> debug_file;
-  SharedFiles files{PathMap(), fx.clock};
+  SharedFiles files{HostFileSystem(), PathMap(), fx.clock};
   StandardBaseFactory standard{files};
   CountingFactory factory{standard};
   CurrentArea area{fx.bbs, factory, BbsDiagnostics{log, true, [this](const std::string& l) { debug_file.push_back(l); }}};
@@ -126,7 +127,7 @@ TEST_F(OpenAreaTest, EchoTagIsAppendedToTheNamedFileOnce) {
   area.LogEchoTag("OTHER");
   area.LogEchoTag("squishy");
   const std::string exact = JoinPath(fx.built.system_dir_host, "EchoToss.Log");
-  ASSERT_TRUE(ExactFileExists(exact)) << exact;
+  ASSERT_TRUE(ExactFileExists(HostFileSystem(), exact)) << exact;
   auto text = ReadWholeFile(exact);
   ASSERT_TRUE(text.ok());
   EXPECT_EQ(std::string(text->begin(), text->end()), "Squishy\nOTHER\n");
@@ -138,12 +139,12 @@ TEST_F(OpenAreaTest, EchoTagIsAppendedToTheNamedFileOnce) {
 TEST(EchoTossLogTest, FoundInAnyCaseAndEachTagOnce) {
   test::TempDir dir;
   ASSERT_TRUE(WriteWholeFile(dir.Sub("echotoss.log"), Bytes{'F', 'I', 'D', 'O', '\r', '\n', 'L', 'O', 'C'}).ok());
-  EchoTossLog log(dir.Sub("EchoToss.Log"));
+  EchoTossLog log(HostFileSystem(), dir.Sub("EchoToss.Log"));
   EXPECT_TRUE(log.Add("fido").ok());
   EXPECT_TRUE(log.Add("MUFFIN").ok());
   EXPECT_TRUE(log.Add("MUFFIN").ok());
   EXPECT_TRUE(log.Add("").ok());
-  EXPECT_FALSE(ExactFileExists(dir.Sub("EchoToss.Log")));
+  EXPECT_FALSE(ExactFileExists(HostFileSystem(), dir.Sub("EchoToss.Log")));
   auto text = ReadWholeFile(dir.Sub("echotoss.log"));
   ASSERT_TRUE(text.ok());
   EXPECT_EQ(std::string(text->begin(), text->end()), "FIDO\r\nLOC\nMUFFIN\n");
@@ -158,7 +159,7 @@ TEST(EchoTossLogPathTest, FileOrDirectory) {
   auto path_of = [&](const std::string& v) {
     BbsParameters p;
     p.echo_toss_log = v;
-    return EchoTossLogPath(p, paths);
+    return EchoTossLogPath(HostFileSystem(), p, paths);
   };
   EXPECT_EQ(path_of("C:\\MAX\\EchoToss.Log"), dir.Sub("MAX/EchoToss.Log"));
   EXPECT_EQ(path_of("C:\\MAX"), dir.Sub("MAX/echotoss.log"));     // an existing directory

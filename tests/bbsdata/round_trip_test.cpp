@@ -5,6 +5,7 @@
 #include "bbs_fixture.h"
 #include "bbsdata/open_area.h"
 #include "common/shared_file.h"
+#include "platform/host_files.h"
 
 namespace plim {
 namespace {
@@ -123,7 +124,7 @@ TEST_P(RoundTripTest, ReadersReadBackEveryField) {
   EXPECT_EQ(u.session_word, 3);
 
   // Node 12 is written as lastus0c.bbs by the BBS and found by the hexadecimal name.
-  BbsData other;
+  BbsData other{HostFileSystem()};
   other.params = fx.bbs.params;
   ASSERT_FALSE(TryLoadLastUser(*fx.source, other, 12).has_value());
   EXPECT_EQ(other.last_user->name, "Node Twelve");
@@ -134,7 +135,7 @@ TEST_P(RoundTripTest, MessagesReadBackThroughTheBases) {
   test::LoadedBbs fx;
   fx.Build(Description(GetParam()), 1);
   RecordingLogSink log;
-  SharedFiles files(fx.built.drives, fx.clock);
+  SharedFiles files(HostFileSystem(), fx.built.drives, fx.clock);
   StandardBaseFactory factory(files);
   CurrentArea area(fx.bbs, factory, BbsDiagnostics{log, false, {}});
 

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/host_files.h"
 #include "support/temp_dir.h"
 
 namespace plim {
@@ -14,7 +15,7 @@ namespace {
 
 class BufferedFileTest : public ::testing::Test {
  protected:
-  BufferedFileTest() : files_(paths_, clock_) {}
+  BufferedFileTest() : files_(HostFileSystem(), paths_, clock_) {}
   test::TempDir dir_;
   PathMap paths_;
   FakeClock clock_;

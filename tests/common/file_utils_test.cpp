@@ -5,6 +5,7 @@
 #include <string>
 
 #include "platform/file.h"
+#include "platform/host_files.h"
 #include "support/temp_dir.h"
 
 namespace plim {
@@ -19,47 +20,47 @@ class FileUtilsTest : public ::testing::Test {
 
 TEST_F(FileUtilsTest, ExistenceAndErase) {
   dir_.Write("Door/Welcome.ANS", "hi");
-  EXPECT_TRUE(FileExists(paths_, "D:\\DOOR\\WELCOME.ANS"));
-  EXPECT_TRUE(FileExists(paths_, dir_.Sub("door/welcome.ans")));
-  EXPECT_FALSE(FileExists(paths_, "D:\\DOOR"));  // a directory is no file
-  EXPECT_FALSE(FileExists(paths_, "D:\\DOOR\\NONE"));
-  EXPECT_FALSE(FileExists(paths_, ""));
-  EXPECT_FALSE(FileExists(paths_, "D:\\" + std::string(300, 'x')));
+  EXPECT_TRUE(FileExists(HostFileSystem(), paths_, "D:\\DOOR\\WELCOME.ANS"));
+  EXPECT_TRUE(FileExists(HostFileSystem(), paths_, dir_.Sub("door/welcome.ans")));
+  EXPECT_FALSE(FileExists(HostFileSystem(), paths_, "D:\\DOOR"));  // a directory is no file
+  EXPECT_FALSE(FileExists(HostFileSystem(), paths_, "D:\\DOOR\\NONE"));
+  EXPECT_FALSE(FileExists(HostFileSystem(), paths_, ""));
+  EXPECT_FALSE(FileExists(HostFileSystem(), paths_, "D:\\" + std::string(300, 'x')));
 
-  EXPECT_TRUE(DirExists(paths_, "D:\\DOOR\\"));
-  EXPECT_TRUE(DirExists(paths_, "d:\\door"));
-  EXPECT_FALSE(DirExists(paths_, "D:\\DOOR\\WELCOME.ANS"));
-  EXPECT_FALSE(DirExists(paths_, "D:\\NOPE"));
+  EXPECT_TRUE(DirExists(HostFileSystem(), paths_, "D:\\DOOR\\"));
+  EXPECT_TRUE(DirExists(HostFileSystem(), paths_, "d:\\door"));
+  EXPECT_FALSE(DirExists(HostFileSystem(), paths_, "D:\\DOOR\\WELCOME.ANS"));
+  EXPECT_FALSE(DirExists(HostFileSystem(), paths_, "D:\\NOPE"));
 
-  EXPECT_FALSE(DeleteFile(paths_, "D:\\DOOR"));  // directories are not erased
-  EXPECT_TRUE(DeleteFile(paths_, "D:\\DOOR\\WELCOME.ANS"));
-  EXPECT_FALSE(FileExists(paths_, "D:\\DOOR\\WELCOME.ANS"));
-  EXPECT_FALSE(DeleteFile(paths_, "D:\\DOOR\\WELCOME.ANS"));
+  EXPECT_FALSE(DeleteFile(HostFileSystem(), paths_, "D:\\DOOR"));  // directories are not erased
+  EXPECT_TRUE(DeleteFile(HostFileSystem(), paths_, "D:\\DOOR\\WELCOME.ANS"));
+  EXPECT_FALSE(FileExists(HostFileSystem(), paths_, "D:\\DOOR\\WELCOME.ANS"));
+  EXPECT_FALSE(DeleteFile(HostFileSystem(), paths_, "D:\\DOOR\\WELCOME.ANS"));
 }
 
 TEST_F(FileUtilsTest, MakeDirReusesAnExistingCase) {
-  MakeDir(paths_, "D:\\work\\");
+  MakeDir(HostFileSystem(), paths_, "D:\\work\\");
   EXPECT_TRUE(IsDirectory(dir_.Sub("work")));
-  MakeDir(paths_, "D:\\WORK");  // exists in another case: nothing new
+  MakeDir(HostFileSystem(), paths_, "D:\\WORK");  // exists in another case: nothing new
   EXPECT_EQ(FindFiles(dir_.path(), "*", EntryKind::kDirectory).size(), 1u);
-  MakeDir(paths_, "D:\\NO\\SUCH");  // parent missing: nothing, no crash
-  EXPECT_FALSE(DirExists(paths_, "D:\\NO\\SUCH"));
+  MakeDir(HostFileSystem(), paths_, "D:\\NO\\SUCH");  // parent missing: nothing, no crash
+  EXPECT_FALSE(DirExists(HostFileSystem(), paths_, "D:\\NO\\SUCH"));
 }
 
 TEST_F(FileUtilsTest, CopyFileResults) {
   std::string big;
   for (int i = 0; i < 5000; ++i) big += static_cast<char>(i * 7);
   dir_.Write("src.bin", big);
-  EXPECT_EQ(CopyFile(paths_, " D:\\SRC.BIN ", "D:\\dst.bin"), kCopied);
+  EXPECT_EQ(CopyFile(HostFileSystem(), paths_, " D:\\SRC.BIN ", "D:\\dst.bin"), kCopied);
   EXPECT_EQ(dir_.Read("dst.bin"), big);
-  EXPECT_EQ(CopyFile(paths_, "D:\\SRC.BIN", " D:\\SRC.BIN"), kCopySameName);
-  EXPECT_EQ(CopyFile(paths_, "D:\\SRC.BIN", "d:\\src.bin"), kCopySameName);  // same file, other text
+  EXPECT_EQ(CopyFile(HostFileSystem(), paths_, "D:\\SRC.BIN", " D:\\SRC.BIN"), kCopySameName);
+  EXPECT_EQ(CopyFile(HostFileSystem(), paths_, "D:\\SRC.BIN", "d:\\src.bin"), kCopySameName);  // same file, other text
   EXPECT_EQ(dir_.Read("src.bin"), big);
-  EXPECT_EQ(CopyFile(paths_, "D:\\NONE.BIN", "D:\\X.BIN"), kCopyNoSource);
-  EXPECT_EQ(CopyFile(paths_, "D:\\SRC.BIN", "D:\\NODIR\\X.BIN"), kCopyNoDestination);
-  EXPECT_EQ(CopyFile(paths_, "D:\\SRC.BIN", "/dev/full"), kCopyShortBlock);
+  EXPECT_EQ(CopyFile(HostFileSystem(), paths_, "D:\\NONE.BIN", "D:\\X.BIN"), kCopyNoSource);
+  EXPECT_EQ(CopyFile(HostFileSystem(), paths_, "D:\\SRC.BIN", "D:\\NODIR\\X.BIN"), kCopyNoDestination);
+  EXPECT_EQ(CopyFile(HostFileSystem(), paths_, "D:\\SRC.BIN", "/dev/full"), kCopyShortBlock);
   dir_.Write("empty", "");
-  EXPECT_EQ(CopyFile(paths_, "D:\\EMPTY", "D:\\empty2"), kCopied);
+  EXPECT_EQ(CopyFile(HostFileSystem(), paths_, "D:\\EMPTY", "D:\\empty2"), kCopied);
   EXPECT_EQ(dir_.Read("empty2"), "");
 }
 

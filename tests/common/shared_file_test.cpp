@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/host_files.h"
 #include "support/temp_dir.h"
 
 namespace plim {
@@ -14,7 +15,7 @@ namespace {
 
 class SharedFilesTest : public ::testing::Test {
  protected:
-  SharedFilesTest() : files_(paths_, clock_, &log_) { paths_.SetDrive('C', dir_.path()); }
+  SharedFilesTest() : files_(HostFileSystem(), paths_, clock_, &log_) { paths_.SetDrive('C', dir_.path()); }
   test::TempDir dir_;
   PathMap paths_;
   FakeClock clock_;

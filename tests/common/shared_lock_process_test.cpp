@@ -9,6 +9,7 @@
 #include <functional>
 
 #include "common/shared_file.h"
+#include "platform/host_files.h"
 #include "support/temp_dir.h"
 
 namespace plim {
@@ -21,7 +22,7 @@ class LockHolder {
     if (::pipe(to_child_) != 0 || ::pipe(to_parent_) != 0) return;
     pid_ = ::fork();
     if (pid_ == 0) {
-      auto f = File::Open(path, OpenMode::kReadWrite);
+      auto f = HostFileSystem().Open(path, OpenMode::kReadWrite);
       char c = (f.ok() && f->TryLock(0, 1).ok()) ? 'L' : 'E';
       (void)!::write(to_parent_[1], &c, 1);
       (void)!::read(to_child_[0], &c, 1);  // wait for "release"
@@ -86,7 +87,7 @@ TEST(SharedLockProcessTest, WaitsForAnotherProcessAndGetsTheLock) {
   clock.on_sleep = [&](int n) {
     if (n == 3) holder.Release();
   };
-  SharedFiles files(paths, clock);
+  SharedFiles files(HostFileSystem(), paths, clock);
   File f;
   ASSERT_TRUE(files.OpenWithRetry(dir.Sub("muffin.sqd"), OpenMode::kReadWrite, &f));
   EXPECT_EQ(files.LockRange(f, 0, 1), 0);
@@ -102,7 +103,7 @@ TEST(SharedLockProcessTest, GivesUpAfterTheRetries) {
 
   PathMap paths;
   HookClock clock;
-  SharedFiles files(paths, clock);
+  SharedFiles files(HostFileSystem(), paths, clock);
   File f;
   ASSERT_TRUE(files.OpenWithRetry(dir.Sub("muffin.sqd"), OpenMode::kReadWrite, &f));
   EXPECT_EQ(files.LockRange(f, 0, 1), 33);

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "platform/file.h"
+#include "platform/host_files.h"
 #include "support/temp_dir.h"
 
 namespace plim {
@@ -212,11 +213,11 @@ TEST(DoorConfigTest, DriveKeysMapDriveLetters) {
 TEST(DoorConfigTest, ReadsTheFileOnDiskWithCrLf) {
   test::TempDir dir;
   dir.Write("plim.ini", "; sample\r\n[General]\r\nLogFile=door.log\r\nqwktype=TRUE\r\nDriveC=" + dir.path() + "\r\n");
-  DoorConfig c = LoadDoorConfig(dir.Sub("plim.ini"), dir.path());
+  DoorConfig c = LoadDoorConfig(HostFileSystem(), dir.Sub("plim.ini"), dir.path());
   EXPECT_EQ(c.log_file, "door.log");
   EXPECT_FALSE(c.qwk_type);
   EXPECT_EQ(c.drives.ToHost("C:\\X"), dir.path() + "/X");
-  DoorConfig missing = LoadDoorConfig(dir.Sub("none.ini"), dir.path());
+  DoorConfig missing = LoadDoorConfig(HostFileSystem(), dir.Sub("none.ini"), dir.path());
   EXPECT_EQ(missing.log_file, "Plim.log");
 }
 
@@ -225,7 +226,7 @@ TEST(DoorConfigTest, PlimIniOfTheStartDirectory) {
   dir.Write("plim.ini", "[general]\nBBSCity=Here\n");
   std::string old = CurrentDirectory();
   ASSERT_TRUE(ChangeDirectory(dir.path()).ok());
-  DoorConfig c = LoadDoorConfig();
+  DoorConfig c = LoadDoorConfig(HostFileSystem());
   ASSERT_TRUE(ChangeDirectory(old).ok());
   EXPECT_EQ(c.bbs_city, "Here");
   EXPECT_EQ(c.dst_path, CurrentDirectoryOf(dir.path()));
@@ -237,11 +238,11 @@ TEST(DoorConfigTest, PerKeyReadsGiveTheSameValues) {
   test::TempDir dir;
   std::string ini = "[general]\nLogFile=a.log\n[other]\nWelcome=w.txt\nLogFile=b.log\nmainnet=12\n";
   dir.Write("plim.ini", ini);
-  DoorConfig c = LoadDoorConfig(dir.Sub("plim.ini"), "C:\\D");
-  EXPECT_EQ(c.log_file, ReadProfileString(dir.Sub("plim.ini"), "general", "LogFile", "Plim.log"));
-  EXPECT_EQ(c.welcome, ReadProfileString(dir.Sub("plim.ini"), "general", "Welcome", ""));
+  DoorConfig c = LoadDoorConfig(HostFileSystem(), dir.Sub("plim.ini"), "C:\\D");
+  EXPECT_EQ(c.log_file, ReadProfileString(HostFileSystem(), dir.Sub("plim.ini"), "general", "LogFile", "Plim.log"));
+  EXPECT_EQ(c.welcome, ReadProfileString(HostFileSystem(), dir.Sub("plim.ini"), "general", "Welcome", ""));
   EXPECT_EQ(c.welcome, "w.txt");
-  EXPECT_EQ(c.main_net, ReadProfileInt(dir.Sub("plim.ini"), "general", "mainnet", 0));
+  EXPECT_EQ(c.main_net, ReadProfileInt(HostFileSystem(), dir.Sub("plim.ini"), "general", "mainnet", 0));
   EXPECT_EQ(c.main_net, 12);
 }
 

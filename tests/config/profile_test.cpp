@@ -4,6 +4,7 @@
 
 #include <string>
 
+#include "platform/host_files.h"
 #include "support/temp_dir.h"
 
 namespace plim {
@@ -91,12 +92,12 @@ TEST(ProfileTest, Integers) {
 TEST(ProfileTest, ReadsNamedFiles) {
   test::TempDir dir;
   dir.Write("plim.ini", "[general]\r\nLogFile=door.log\r\nMainZone=2\r\n");
-  EXPECT_EQ(ReadProfileString(dir.Sub("plim.ini"), "general", "logfile", "x"), "door.log");
-  EXPECT_EQ(ReadProfileString(dir.Sub("PLIM.INI"), "general", "logfile", "x"), "door.log");
-  EXPECT_EQ(ReadProfileInt(dir.Sub("plim.ini"), "general", "MainZone", 0), 2);
-  EXPECT_EQ(ReadProfileString(dir.Sub("missing.ini"), "general", "logfile", "x"), "x");
-  EXPECT_EQ(ReadProfileInt(dir.Sub("missing.ini"), "general", "MainZone", 9), 9);
-  EXPECT_EQ(ReadProfileString(dir.path(), "general", "logfile", "x"), "x");  // a directory
+  EXPECT_EQ(ReadProfileString(HostFileSystem(), dir.Sub("plim.ini"), "general", "logfile", "x"), "door.log");
+  EXPECT_EQ(ReadProfileString(HostFileSystem(), dir.Sub("PLIM.INI"), "general", "logfile", "x"), "door.log");
+  EXPECT_EQ(ReadProfileInt(HostFileSystem(), dir.Sub("plim.ini"), "general", "MainZone", 0), 2);
+  EXPECT_EQ(ReadProfileString(HostFileSystem(), dir.Sub("missing.ini"), "general", "logfile", "x"), "x");
+  EXPECT_EQ(ReadProfileInt(HostFileSystem(), dir.Sub("missing.ini"), "general", "MainZone", 9), 9);
+  EXPECT_EQ(ReadProfileString(HostFileSystem(), dir.path(), "general", "logfile", "x"), "x");  // a directory
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 
 #include "doorenv/caller_settings.h"
 #include "platform/file.h"
+#include "platform/host_files.h"
 #include "support/temp_dir.h"
 
 namespace plim {
@@ -85,7 +86,7 @@ TEST(SettingsMatchTest, NameOrAliasIgnoringCaseEmptyMatchesNothing) {
 
 class CallerSettingsTest : public ::testing::Test {
  protected:
-  CallerSettingsTest() : files_(paths_, clock_), path_(CallerSettingsPath(dir_.path())) {}
+  CallerSettingsTest() : files_(HostFileSystem(), paths_, clock_), path_(CallerSettingsPath(dir_.path())) {}
 
   std::vector<UserSettings> Records() {
     std::string bytes = dir_.Read(kCallerSettingsFileName);
@@ -229,7 +230,7 @@ TEST_F(CallerSettingsTest, OddLengthFileIsReadToItsLastWholeRecordAndAppendedAtT
 }
 
 TEST_F(CallerSettingsTest, UnwritableDirectoryIsReportedAndKeepsTheEntryRecord) {
-  SharedFiles files(paths_, clock_);
+  SharedFiles files(HostFileSystem(), paths_, clock_);
   UserSettings s = Caller("Jane", "Jane", 30);
   Status st = LoadCallerSettings(files, dir_.Sub("no/such/dir/plimuser.dat"), 4, s);
   EXPECT_FALSE(st.ok());
@@ -244,7 +245,7 @@ TEST_F(CallerSettingsTest, TwoWritersAppendingAtOnceKeepEveryRecord) {
   auto writer = [&](char node) {
     PathMap paths;
     std::unique_ptr<Clock> clock = MakeSystemClock();
-    SharedFiles files(paths, *clock);
+    SharedFiles files(HostFileSystem(), paths, *clock);
     for (int i = 0; i < kPerWriter; ++i) {
       std::string name = std::string(1, node) + "-caller-" + std::to_string(i);
       UserSettings s = Caller(name, name);

@@ -7,6 +7,7 @@
 #include "doorenv/session_start.h"
 #include "doorenv/usage_screen.h"
 #include "drop_file_fixtures.h"
+#include "platform/host_files.h"
 #include "platform/process_end.h"
 #include "recording_screen.h"
 #include "support/temp_dir.h"
@@ -40,7 +41,7 @@ class CommandLineTest : public ::testing::Test {
   // Every parse starts from the program-start defaults, as the door does.
   CommandLineResult Parse(const std::vector<std::string>& args) {
     InitDoorDefaults("GRAVYBOT", WallTime{}, user_, node_, line_);
-    return ParseCommandLine(args, context_, user_, node_, line_);
+    return ParseCommandLine(HostFileSystem(), args, context_, user_, node_, line_);
   }
 
   test::TempDir dir_;

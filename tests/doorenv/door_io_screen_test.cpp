@@ -8,6 +8,7 @@
 #include "doorenv/exit_codes.h"
 #include "platform/connection.h"
 #include "platform/console.h"
+#include "platform/host_files.h"
 #include "platform/keyboard.h"
 #include "platform/process_end.h"
 #include "support/temp_dir.h"
@@ -18,7 +19,7 @@ namespace {
 class DoorIoScreenTest : public ::testing::Test {
  protected:
   DoorIoScreenTest()
-      : connection_(MakeNoConnection()), io_(user_, *connection_, console_, keyboard_, clock_) {
+      : connection_(MakeNoConnection()), io_(user_, *connection_, console_, keyboard_, clock_, HostFileSystem()) {
     user_.local_mode = true;
     io_.SetLogLocation(paths_, dir_.path() + "/", "plim.log");
   }

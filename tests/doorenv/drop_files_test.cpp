@@ -8,6 +8,7 @@
 #include "doorenv/exit_codes.h"
 #include "drop_file_fixtures.h"
 #include "platform/byte_codec.h"
+#include "platform/host_files.h"
 #include "support/temp_dir.h"
 
 namespace plim {
@@ -344,10 +345,10 @@ TEST(DropFileReadTest, FindsTheFileInAnyCaseAndFailsWithExitCode2) {
   test::TempDir dir;
   dir.Write("node1/Door.Sys", JoinLines(DoorSysLines(31), "\n"));
   DoorUser u = Fresh();
-  EXPECT_FALSE(ReadDoorSys({dir.path() + "/NODE1/DOOR.SYS", nullptr}, u));
+  EXPECT_FALSE(ReadDoorSys(HostFileSystem(), {dir.path() + "/NODE1/DOOR.SYS", nullptr}, u));
   EXPECT_EQ(u.security_level, 120);
 
-  auto failure = ReadDoorSys({dir.path() + "/node1/missing.sys", nullptr}, u);
+  auto failure = ReadDoorSys(HostFileSystem(), {dir.path() + "/node1/missing.sys", nullptr}, u);
   ASSERT_TRUE(failure);
   EXPECT_EQ(failure->exit_code, exit_code::kDropFileMissing);
   // The name keeps its real case; the door log's line adds where the door looked.
@@ -358,7 +359,7 @@ TEST(DropFileReadTest, FindsTheFileInAnyCaseAndFailsWithExitCode2) {
                                     "(/D=, /R=, /M=) in the BBS's door entry");
   // A DOS path whose drive has no DriveX key says which key is missing.
   PathMap no_drives;
-  auto dos = ReadDoorSys({"C:\\MAX\\NODE1\\DOOR.SYS", &no_drives}, u);
+  auto dos = ReadDoorSys(HostFileSystem(), {"C:\\MAX\\NODE1\\DOOR.SYS", &no_drives}, u);
   ASSERT_TRUE(dos);
   EXPECT_EQ(dos->screen_text, "Unable To Open C:\\MAX\\NODE1\\DOOR.SYS!");
   EXPECT_NE(dos->LogLine().find("host path /MAX/NODE1/DOOR.SYS is not a readable file: plim.ini has no DriveC key "
@@ -366,10 +367,10 @@ TEST(DropFileReadTest, FindsTheFileInAnyCaseAndFailsWithExitCode2) {
             std::string::npos)
       << dos->LogLine();
 
-  auto empty = ReadDorinfo({"", nullptr}, "PW", u);
+  auto empty = ReadDorinfo(HostFileSystem(), {"", nullptr}, "PW", u);
   ASSERT_TRUE(empty);
   EXPECT_EQ(empty->screen_text, "Unable To Open !");
-  EXPECT_TRUE(ReadMxUser({dir.path() + "/node1", nullptr}, u));  // a directory is no drop file
+  EXPECT_TRUE(ReadMxUser(HostFileSystem(), {dir.path() + "/node1", nullptr}, u));  // a directory is no drop file
 }
 
 TEST(DropFileReadTest, DosPathsGoThroughTheDriveMap) {
@@ -378,7 +379,7 @@ TEST(DropFileReadTest, DosPathsGoThroughTheDriveMap) {
   PathMap map;
   map.SetDrive('C', dir.path());
   DoorUser u = Fresh();
-  EXPECT_FALSE(ReadDorinfo({"C:\\MAX\\NODE1\\DORINFO1.DEF", &map}, "PW", u));
+  EXPECT_FALSE(ReadDorinfo(HostFileSystem(), {"C:\\MAX\\NODE1\\DORINFO1.DEF", &map}, "PW", u));
   EXPECT_EQ(u.bbs_name, "Test BBS");
 }
 

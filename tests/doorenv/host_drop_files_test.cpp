@@ -10,6 +10,7 @@
 #include "doorenv/drop_files.h"
 #include "platform/clock.h"
 #include "platform/file.h"
+#include "platform/host_files.h"
 #include "support/temp_dir.h"
 
 namespace plim {
@@ -137,7 +138,7 @@ TEST(HostDropFilesTest, ReadersFindTheFixtureNodeDirectoryFiles) {
   const std::string drop_dir = built->temp_dir_host + "/node0a/";
   for (const char* name : {"Door.Sys", "DOOR.SYS"}) {
     DoorUser u;
-    EXPECT_FALSE(ReadDoorSys(DropFileName{drop_dir + name, nullptr}, u).has_value());
+    EXPECT_FALSE(ReadDoorSys(HostFileSystem(), DropFileName{drop_dir + name, nullptr}, u).has_value());
     EXPECT_EQ(u.user_name, "Ten Caller");
     EXPECT_EQ(u.security_level, 30);
     EXPECT_EQ(u.minutes_left, 50);
@@ -147,12 +148,12 @@ TEST(HostDropFilesTest, ReadersFindTheFixtureNodeDirectoryFiles) {
   DoorUser u;
   LineChoice line;
   EXPECT_TRUE(IsDoor32Name(drop_dir + "door32.sys"));
-  EXPECT_FALSE(ReadDoor32Sys(DropFileName{drop_dir + "door32.sys", nullptr}, u, line).has_value());
+  EXPECT_FALSE(ReadDoor32Sys(HostFileSystem(), DropFileName{drop_dir + "door32.sys", nullptr}, u, line).has_value());
   EXPECT_EQ(u.user_name, "Ten Caller");
   EXPECT_EQ(u.node, 10);
   EXPECT_EQ(line.kind, LineKind::kSocket);
   DoorUser d;
-  EXPECT_FALSE(ReadDorinfo(DropFileName{drop_dir + "Dorinfo1.Def", nullptr}, "PW", d).has_value());
+  EXPECT_FALSE(ReadDorinfo(HostFileSystem(), DropFileName{drop_dir + "Dorinfo1.Def", nullptr}, "PW", d).has_value());
   EXPECT_EQ(d.user_name, "Ten Caller");
   EXPECT_EQ(d.security_level, 30);
 }

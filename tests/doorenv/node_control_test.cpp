@@ -4,6 +4,7 @@
 #include "doorenv/exit_codes.h"
 #include "doorenv/node_control.h"
 #include "doorenv/node_control_reader.h"
+#include "platform/host_files.h"
 #include "recording_screen.h"
 #include "support/temp_dir.h"
 
@@ -130,7 +131,7 @@ TEST_F(NodeControlReaderTest, ReadsTheFileOfTheNodeInAnyCase) {
   u.node = 12;
   u.local_mode = true;
   NodeControl got;
-  EXPECT_FALSE(ReadNodeControl(dir_.path(), u, got));
+  EXPECT_FALSE(ReadNodeControl(HostFileSystem(), dir_.path(), u, got));
   EXPECT_EQ(got.bbs_name, "Node Twelve");
 }
 
@@ -139,7 +140,7 @@ TEST_F(NodeControlReaderTest, RemoteSessionTakesThePortSettings) {
   DoorUser u;
   u.local_mode = false;
   NodeControl got;
-  EXPECT_FALSE(ReadNodeControl(dir_.path(), u, got));
+  EXPECT_FALSE(ReadNodeControl(HostFileSystem(), dir_.path(), u, got));
   EXPECT_EQ(u.comm_type, 0u);
   EXPECT_EQ(u.locked_baud, 115200u);
   EXPECT_EQ(u.data_bits, 7);
@@ -156,7 +157,7 @@ TEST_F(NodeControlReaderTest, LocalSessionCopiesNoPortSettings) {
   u.local_mode = true;
   u.locked_baud = 9600;
   NodeControl got;
-  EXPECT_FALSE(ReadNodeControl(dir_.path(), u, got));
+  EXPECT_FALSE(ReadNodeControl(HostFileSystem(), dir_.path(), u, got));
   EXPECT_EQ(u.locked_baud, 9600u);
   EXPECT_EQ(u.comm_type, 1u);
   EXPECT_EQ(u.data_bits, 8);
@@ -175,7 +176,7 @@ TEST_F(NodeControlReaderTest, CommTypeFromTheDriverFlags) {
     DoorUser u;
     u.local_mode = false;
     NodeControl got;
-    EXPECT_FALSE(ReadNodeControl(dir_.path(), u, got));
+    EXPECT_FALSE(ReadNodeControl(HostFileSystem(), dir_.path(), u, got));
     EXPECT_EQ(u.comm_type, c.comm_type) << int(c.fossil) << int(c.third);
   }
 }
@@ -184,7 +185,7 @@ TEST_F(NodeControlReaderTest, MissingFileGivesTheFatalScreenAndExitCode6) {
   DoorUser u;
   u.node = 3;
   NodeControl got;
-  auto failure = ReadNodeControl(dir_.path(), u, got);
+  auto failure = ReadNodeControl(HostFileSystem(), dir_.path(), u, got);
   ASSERT_TRUE(failure);
   EXPECT_EQ(failure->exit_code, exit_code::kFileMissing);
   EXPECT_EQ(failure->log_text, "FATAL ERROR - NODE3.CTL NOT FOUND!");
@@ -204,7 +205,7 @@ TEST_F(NodeControlReaderTest, BackslashHomeDirectoryIsFatalButEmptyIsAccepted) {
   DoorUser u;
   u.node = 2;
   NodeControl got;
-  auto failure = ReadNodeControl(dir_.path(), u, got);
+  auto failure = ReadNodeControl(HostFileSystem(), dir_.path(), u, got);
   ASSERT_TRUE(failure);
   EXPECT_EQ(failure->exit_code, exit_code::kFileMissing);
   EXPECT_EQ(failure->log_text, "FATAL ERROR - No BBS Home Directory Defined In NODE2.CTL!");
@@ -218,17 +219,17 @@ TEST_F(NodeControlReaderTest, BackslashHomeDirectoryIsFatalButEmptyIsAccepted) {
   n.home_directory = "";
   WriteNode(2, n);
   NodeControl again;
-  EXPECT_FALSE(ReadNodeControl(dir_.path(), u, again));
+  EXPECT_FALSE(ReadNodeControl(HostFileSystem(), dir_.path(), u, again));
 }
 
 TEST_F(NodeControlReaderTest, EmptyAndLongFilesAreRead) {
   dir_.Write("NODE1.CTL", "");
   DoorUser u;
   NodeControl got;
-  EXPECT_FALSE(ReadNodeControl(dir_.path(), u, got));
+  EXPECT_FALSE(ReadNodeControl(HostFileSystem(), dir_.path(), u, got));
   EXPECT_EQ(got, NodeControl{});
   dir_.Write("NODE1.CTL", AsText(EncodeNodeControl(Sample())) + std::string(500, 'x'));
-  EXPECT_FALSE(ReadNodeControl(dir_.path(), u, got));
+  EXPECT_FALSE(ReadNodeControl(HostFileSystem(), dir_.path(), u, got));
   EXPECT_EQ(got, Sample());
 }
 

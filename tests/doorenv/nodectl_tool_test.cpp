@@ -4,6 +4,7 @@
 
 #include "doorenv/node_control_reader.h"
 #include "platform/file.h"
+#include "platform/host_files.h"
 #include "platform/process.h"
 #include "support/temp_dir.h"
 
@@ -16,7 +17,7 @@ class NodectlToolTest : public ::testing::Test {
     if (!IsRegularFile(tool_)) GTEST_SKIP() << "plim-nodectl is not built";
   }
   int Run(const std::vector<std::string>& args) {
-    auto out = File::Create(dir_.Sub("out.txt"));
+    auto out = HostFileSystem().Create(dir_.Sub("out.txt"));
     RunOptions options;
     options.working_dir = dir_.path();
     options.stdout_fd = out->fd();
@@ -28,7 +29,7 @@ class NodectlToolTest : public ::testing::Test {
     DoorUser u;
     u.node = static_cast<std::uint8_t>(node);
     NodeControl n;
-    EXPECT_FALSE(ReadNodeControl(dir_.path(), u, n));
+    EXPECT_FALSE(ReadNodeControl(HostFileSystem(), dir_.path(), u, n));
     return n;
   }
 

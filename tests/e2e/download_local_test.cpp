@@ -6,6 +6,7 @@
 #include <map>
 
 #include "packets/pack_mail.h"
+#include "platform/host_files.h"
 #include "platform/process.h"
 #include "session/download_command.h"
 #include "session/download_rig.h"
@@ -76,8 +77,8 @@ INSTANTIATE_TEST_SUITE_P(Packets, DownloadLocalTest,
 TEST_P(DownloadLocalTest, ArchiveInTheDownloadDirectoryHoldsExactlyThePacket) {
   const DownloadCase& c = GetParam();
   const bool arj = c.archiver == 4;
-  auto packer = FindProgramOnPath(arj ? "arj" : "7z", "/usr/bin:/bin");
-  auto unpacker = FindProgramOnPath(arj ? "arj" : "unzip", "/usr/bin:/bin");
+  auto packer = FindProgramOnPath(HostFileSystem(), arj ? "arj" : "7z", "/usr/bin:/bin");
+  auto unpacker = FindProgramOnPath(HostFileSystem(), arj ? "arj" : "unzip", "/usr/bin:/bin");
   if (!packer || !unpacker) GTEST_SKIP() << (arj ? "arj" : "7z or unzip") << " is not installed";
   const std::string description = c.demo ? DemoBbs() : std::string(kBbs);
   if (description.empty()) GTEST_SKIP() << "the demo BBS description is not in the source tree";
@@ -162,7 +163,7 @@ TEST_P(DownloadLocalTest, ArchiveInTheDownloadDirectoryHoldsExactlyThePacket) {
 }
 
 TEST(DownloadLocalFailureTest, RealArchiverFailingLeavesPointersAndAnEmptyWorkDirectory) {
-  auto seven = FindProgramOnPath("7z", "/usr/bin:/bin");
+  auto seven = FindProgramOnPath(HostFileSystem(), "7z", "/usr/bin:/bin");
   if (!seven) GTEST_SKIP() << "7z is not installed";
   DownloadRig rig;
   rig.Build(kBbs, false, true);

@@ -11,6 +11,7 @@
 #include <unistd.h>
 
 #include "platform/connection.h"
+#include "platform/host_files.h"
 #include "platform/process.h"
 #include "session/download_command.h"
 #include "session/download_rig.h"
@@ -73,8 +74,8 @@ int WaitFor(pid_t pid) {
 class DownloadRemoteTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    seven_ = FindProgramOnPath("7z", "/usr/bin:/bin");
-    rz_ = FindProgramOnPath("rz");
+    seven_ = FindProgramOnPath(HostFileSystem(), "7z", "/usr/bin:/bin");
+    rz_ = FindProgramOnPath(HostFileSystem(), "rz");
     if (!seven_ || !rz_) GTEST_SKIP() << "7z or lrzsz is not installed";
     rig_.Build(kBbs, /*remote_session=*/true, /*real_programs=*/true);
     Session& s = *rig_.session;

@@ -15,6 +15,7 @@
 #include "platform/byte_codec.h"
 #include "platform/dos_path.h"
 #include "platform/file.h"
+#include "platform/host_files.h"
 
 namespace plim::test {
 namespace {

@@ -5,6 +5,7 @@
 #include "packets/qwk_reply_format.h"
 #include "platform/dos_path.h"
 #include "platform/file.h"
+#include "platform/host_files.h"
 
 namespace plim::test {
 

@@ -21,6 +21,7 @@
 #include "platform/clock.h"
 #include "platform/dos_path.h"
 #include "platform/file.h"
+#include "platform/host_files.h"
 
 namespace plim::test {
 namespace {
@@ -109,7 +110,7 @@ TEST(MailMeanwhileTest, MessagesStoredDuringTheSessionComeInTheNextPacket) {
   const std::string msg = JoinPath(door.bbs().output_dir, "MAX/Msg");
   FakeClock clock(1800000000);
   PathMap paths;
-  SharedFiles files(paths, clock);
+  SharedFiles files(HostFileSystem(), paths, clock);
   StoreSquish(files, door.SquishBase("muffin"), 2, false);
   StoreMsgFiles(JoinPath(msg, "FidoTech"), 2);
   StoreSquish(files, JoinPath(msg, "newecho"), 3, true);

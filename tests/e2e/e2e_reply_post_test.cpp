@@ -24,6 +24,7 @@
 #include "packets/reply_rig.h"
 #include "platform/dos_path.h"
 #include "platform/file.h"
+#include "platform/host_files.h"
 
 namespace plim::test {
 namespace {
@@ -93,13 +94,13 @@ lastuser 1
 struct Bases {
   std::unique_ptr<Clock> clock = MakeSystemClock();
   RecordingLogSink log;
-  BbsData bbs;
+  BbsData bbs{HostFileSystem()};
   std::unique_ptr<SharedFiles> files;
   std::unique_ptr<StandardBaseFactory> factory;
   std::unique_ptr<CurrentArea> area;
   explicit Bases(const BuiltFixture& built) {
     LoadFixtureBbs(built, bbs, log, *clock);
-    files = std::make_unique<SharedFiles>(built.drives, *clock);
+    files = std::make_unique<SharedFiles>(HostFileSystem(), built.drives, *clock);
     factory = std::make_unique<StandardBaseFactory>(*files);
     area = std::make_unique<CurrentArea>(bbs, *factory, BbsDiagnostics{log, false, nullptr});
   }
@@ -142,7 +143,7 @@ class ReplyUploadTest : public ::testing::TestWithParam<const char*> {
   }
   static std::string EchoTossAsTheTosserReadsIt(const E2eDoor& door) {
     const std::string named = JoinPath(door.bbs().system_dir_host, "EchoToss.Log");
-    if (!ExactFileExists(named)) return "(no file named EchoToss.Log)";
+    if (!ExactFileExists(HostFileSystem(), named)) return "(no file named EchoToss.Log)";
     auto b = ReadWholeFile(named);
     return b.ok() ? std::string(b->begin(), b->end()) : std::string();
   }

@@ -26,6 +26,7 @@
 #include "platform/clock.h"
 #include "platform/dos_path.h"
 #include "platform/file.h"
+#include "platform/host_files.h"
 #include "platform/process.h"
 #include "transfer/telnet_codec.h"
 
@@ -87,7 +88,7 @@ void PutText(Bytes& b, std::size_t off, std::size_t capacity, const std::string&
 std::string BuildProgram(const std::string& name) { return std::string(PLIM_BUILD_DIR) + "/" + name; }
 
 bool HaveProgram(const std::string& program) {
-  return FindProgramOnPath(program).has_value();
+  return FindProgramOnPath(HostFileSystem(), program).has_value();
 }
 
 std::vector<std::string> FileNames(const std::string& dir) {
@@ -387,7 +388,7 @@ Status E2eDoor::CheckBases() const {
   auto bases = SquishBasesUnder(bbs_.output_dir);
   if (bases.empty()) return Status::Invalid("no Squish base found");
   for (const auto& [name, base] : bases) {
-    if (Status s = CheckSquishBase(base); !s.ok()) return Status::Invalid(name + ".sqd: " + s.ToString());
+    if (Status s = CheckSquishBase(HostFileSystem(), base); !s.ok()) return Status::Invalid(name + ".sqd: " + s.ToString());
   }
   return Status::Ok();
 }
@@ -421,7 +422,7 @@ std::vector<std::string> E2eDoor::Subjects(const std::string& lower_name) const 
   std::vector<std::string> out;
   auto clock = MakeSystemClock();
   PathMap paths;
-  SharedFiles files(paths, *clock);
+  SharedFiles files(HostFileSystem(), paths, *clock);
   plim::SquishBase base(files);
   base.SetMsgPath(SquishBase(lower_name));
   if (base.OpenMsgBase() != 0) return out;

@@ -14,6 +14,7 @@
 #include "e2e/e2e_text.h"
 #include "platform/dos_path.h"
 #include "platform/file.h"
+#include "platform/host_files.h"
 #include "platform/process.h"
 
 namespace plim::test {
@@ -81,7 +82,7 @@ TEST(HostileSetUp, LinkWhereTheDoorsOwnDirectoryBelongsIsRefused) {
 bool MakeZerosReply(E2eDoor& door, const std::string& packer, std::uint64_t bytes) {
   const std::string src = door.Path("bomb");
   if (!MakeDirectories(src).ok()) return false;
-  Result<File> f = File::Create(JoinPath(src, "MUFFIN.MSG"));
+  Result<File> f = HostFileSystem().Create(JoinPath(src, "MUFFIN.MSG"));
   if (!f.ok() || !f->Truncate(bytes).ok()) return false;  // sparse: no disk used
   f->Close();
   const std::string archive = JoinPath(door.Path("caller"), "MUFFIN.REP");
@@ -90,7 +91,7 @@ bool MakeZerosReply(E2eDoor& door, const std::string& packer, std::uint64_t byte
   SystemProcessRunner runner;
   RunOptions o;
   o.working_dir = src;
-  Result<File> null_device = File::Open("/dev/null", OpenMode::kReadWrite);
+  Result<File> null_device = HostFileSystem().Open("/dev/null", OpenMode::kReadWrite);
   if (null_device.ok()) o.stdout_fd = null_device->fd();
   const bool ok = runner.Run(packer, args, o).ok();
   (void)RemoveFile(JoinPath(src, "MUFFIN.MSG"));

@@ -17,6 +17,7 @@
 #include "doorenv/caller_settings.h"
 #include "platform/byte_codec.h"
 #include "platform/file.h"
+#include "platform/host_files.h"
 
 namespace plim::test {
 namespace {

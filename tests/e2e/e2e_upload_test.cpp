@@ -12,6 +12,7 @@
 #include "e2e/e2e_text.h"
 #include "platform/dos_path.h"
 #include "platform/file.h"
+#include "platform/host_files.h"
 
 namespace plim::test {
 namespace {

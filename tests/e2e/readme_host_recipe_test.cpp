@@ -18,6 +18,7 @@
 #include "platform/byte_codec.h"
 #include "platform/dos_path.h"
 #include "platform/file.h"
+#include "platform/host_files.h"
 
 namespace plim::test {
 namespace {

@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <string>
 
+#include "platform/host_files.h"
 #include "support/without_colours.h"
 #include "platform/file.h"
 #include "support/temp_dir.h"

@@ -10,6 +10,7 @@
 #include "doorenv/caller_settings.h"
 #include "e2e/session_demo.h"
 #include "platform/file.h"
+#include "platform/host_files.h"
 #include "platform/process.h"
 #include "support/temp_dir.h"
 #include "support/tmux_session.h"
@@ -22,7 +23,7 @@ using test::TempDir;
 using test::TmuxSession;
 
 TEST(SessionLocal, DemoInATerminal) {
-  if (!FindProgramOnPath("tmux")) GTEST_SKIP() << "tmux is not installed";
+  if (!FindProgramOnPath(HostFileSystem(), "tmux")) GTEST_SKIP() << "tmux is not installed";
   TempDir dir;
   std::string demo;
   ASSERT_TRUE(test::BuildDemoBbs(dir, &demo));

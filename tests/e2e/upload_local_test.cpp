@@ -8,6 +8,7 @@
 #include "packets/bluewave_reply_format.h"
 #include "packets/qwk_reply_format.h"
 #include "platform/dos_path.h"
+#include "platform/host_files.h"
 #include "session/upload_rig.h"
 
 namespace plim::test {
@@ -50,13 +51,13 @@ std::vector<Posted> NewMessages(Session& s, int area, std::size_t skip) {
 class UploadLocalTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    if (!FindProgramOnPath("zip") || !FindProgramOnPath("unzip")) GTEST_SKIP() << "zip/unzip not installed";
+    if (!FindProgramOnPath(HostFileSystem(), "zip") || !FindProgramOnPath(HostFileSystem(), "unzip")) GTEST_SKIP() << "zip/unzip not installed";
     const std::string demo = DemoBbs();
     ASSERT_FALSE(demo.empty());
     rig.Build(demo);
     Session& s = *rig.session;
     // The demo's caller, with the keys of his last-user record (the echo needs key 1A).
-    PrmSource source(rig.built.prm_door_path, rig.built.last_user_door_path, rig.built.drives);
+    PrmSource source(HostFileSystem(), rig.built.prm_door_path, rig.built.last_user_door_path, rig.built.drives);
     ASSERT_FALSE(TryLoadLastUser(source, s.bbs, 1).has_value());
     s.caller_settings.alias = "Joe";
     local_before = NewMessages(s, 1, 0).size();
@@ -100,7 +101,7 @@ TEST_F(UploadLocalTest, QwkRepliesLandInTheDemoBases) {
   EXPECT_EQ(echo[0].from, "Joe");
   EXPECT_EQ(echo[0].text.substr(0, 26), "To the echo.\nSecond line.\n");
   EXPECT_EQ(NewMessages(s, 5, 2).size(), 1u);
-  auto toss = ReadWholeFile(EchoTossLogPath(s.bbs.params, s.bbs.paths));
+  auto toss = ReadWholeFile(EchoTossLogPath(HostFileSystem(), s.bbs.params, s.bbs.paths));
   ASSERT_TRUE(toss.ok());
   EXPECT_EQ(std::string(toss->begin(), toss->end()), "MUFFIN\n");
   EXPECT_NE(rig.Log().find("Replies posted: 3, not posted: 0"), std::string::npos) << rig.Log();

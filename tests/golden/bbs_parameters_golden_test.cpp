@@ -7,6 +7,7 @@
 #include "bbsdata/fixture_builder.h"
 #include "golden/golden_image.h"
 #include "platform/file.h"
+#include "platform/host_files.h"
 #include "support/temp_dir.h"
 
 namespace plim {

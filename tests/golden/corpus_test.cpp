@@ -30,6 +30,7 @@
 #include "platform/clock.h"
 #include "platform/dos_path.h"
 #include "platform/file.h"
+#include "platform/host_files.h"
 #include "support/temp_dir.h"
 
 namespace plim {
@@ -56,7 +57,7 @@ std::string SquishVerdict(const std::string& stem) {
     return "cannot copy";
   PathMap paths;
   FakeClock clock;
-  SharedFiles files(paths, clock);
+  SharedFiles files(HostFileSystem(), paths, clock);
   SquishBase b(files);
   b.SetMsgPath(base);
   if (std::uint16_t rc = b.OpenMsgBase(); rc != 0) return "open refused: " + std::to_string(rc);
@@ -69,7 +70,7 @@ std::string SquishVerdict(const std::string& stem) {
     for (int lines = 0; !b.EndOfText() && lines < 10000; ++lines) (void)b.GetString(79);
   }
   b.CloseMsgBase();
-  Status check = CheckSquishBase(base);
+  Status check = CheckSquishBase(HostFileSystem(), base);
   return check.ok() ? kOk : "damaged: " + check.message();
 }
 
@@ -79,7 +80,7 @@ std::string FidoMsgVerdict(const std::string& stem) {
   if (!WriteWholeFile(dir.Sub("1.msg"), original).ok()) return "cannot copy";
   PathMap paths;
   FakeClock clock;
-  SharedFiles files(paths, clock);
+  SharedFiles files(HostFileSystem(), paths, clock);
   std::string verdict = kOk;
   {
     FidoMsgBase b(files);
@@ -164,7 +165,7 @@ std::string NodeControlVerdict(const std::string& stem) {
   DoorUser user;
   user.node = 1;
   NodeControl record = DefaultNodeControl(WallTime{});
-  if (auto failure = ReadNodeControl(dir.path(), user, record)) return failure->screen_text;
+  if (auto failure = ReadNodeControl(HostFileSystem(), dir.path(), user, record)) return failure->screen_text;
   if (bytes.size() < kNodeControlSize) return "shorter than a record: defaults kept";
   return kOk;
 }
@@ -178,7 +179,7 @@ std::string SettingsVerdict(const std::string& stem) {
   if (!WriteWholeFile(path, f).ok()) return "cannot copy";
   PathMap paths;
   FakeClock clock;
-  SharedFiles files(paths, clock);
+  SharedFiles files(HostFileSystem(), paths, clock);
   const std::size_t whole = f.size() / kUserSettingsSize;
   if (whole > 0) {
     const UserSettings first = DecodeUserSettings(f.data());

@@ -8,6 +8,7 @@
 #include "msgbase/fido_header.h"
 #include "msgbase/fido_lastread.h"
 #include "platform/file.h"
+#include "platform/host_files.h"
 
 namespace plim {
 namespace {

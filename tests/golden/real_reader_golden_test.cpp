@@ -7,6 +7,7 @@
 #include "packets/offline_config.h"
 #include "packets/qwk_reply_format.h"
 #include "platform/file.h"
+#include "platform/host_files.h"
 
 namespace plim {
 namespace {

@@ -11,6 +11,7 @@
 
 #include "fido_fixture.h"
 #include "platform/file.h"
+#include "platform/host_files.h"
 
 namespace plim {
 namespace {

@@ -10,13 +10,14 @@
 #include "msgbase/fido_msg_base.h"
 #include "platform/clock.h"
 #include "platform/dos_path.h"
+#include "platform/host_files.h"
 #include "support/temp_dir.h"
 
 namespace plim::test {
 
 class FidoArea {
  public:
-  FidoArea() : clock_(1700000000), files_(paths_, clock_) {}
+  FidoArea() : clock_(1700000000), files_(HostFileSystem(), paths_, clock_) {}
 
   const std::string& dir() const { return tmp_.path(); }
   SharedFiles& files() { return files_; }

@@ -3,6 +3,7 @@
 
 #include "platform/file.h"
 #include "fido_fixture.h"
+#include "platform/host_files.h"
 
 namespace plim {
 namespace {

@@ -7,6 +7,7 @@
 #include "msgbase/fido_date_text.h"
 #include "platform/file.h"
 #include "fido_fixture.h"
+#include "platform/host_files.h"
 
 namespace plim {
 namespace {

@@ -8,6 +8,7 @@
 #include "msgbase/squish_base.h"
 #include "msgbase/squish_format.h"
 #include "platform/file.h"
+#include "platform/host_files.h"
 
 namespace plim {
 namespace {

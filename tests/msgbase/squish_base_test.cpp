@@ -4,6 +4,7 @@
 
 #include "msgbase/squish_format.h"
 #include "msgbase/squish_test_fixture.h"
+#include "platform/host_files.h"
 
 namespace plim {
 namespace {
@@ -365,7 +366,7 @@ TEST_F(SquishBaseTest, FindsMessagesForUser) {
 
 TEST_F(SquishBaseTest, StoreFailsWithFiveWhileLockHeldElsewhere) {
   auto b = Create();
-  auto other = File::Open(BasePath() + ".sqd", OpenMode::kReadWrite);
+  auto other = HostFileSystem().Open(BasePath() + ".sqd", OpenMode::kReadWrite);
   ASSERT_TRUE(other.ok());
   ASSERT_TRUE(other->TryLock(0, 1).ok());
   std::int64_t before = clock_.MonotonicMs();

@@ -6,6 +6,7 @@
 
 #include "msgbase/squish_format.h"
 #include "msgbase/squish_test_fixture.h"
+#include "platform/host_files.h"
 #include "support/msgbase_fork.h"
 
 namespace plim {
@@ -22,7 +23,7 @@ constexpr int kPerProcess = 250;
 int StoreFromChild(const std::string& base, int proc, int delete_every) {
   PathMap paths;
   auto clock = MakeSystemClock();
-  SharedFiles files(paths, *clock);
+  SharedFiles files(HostFileSystem(), paths, *clock);
   SquishBase b(files);
   b.SetMsgPath(base);
   if (b.OpenMsgBase() != 0) return 10;

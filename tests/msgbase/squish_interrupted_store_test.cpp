@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "msgbase/squish_test_fixture.h"
+#include "platform/host_files.h"
 
 namespace plim {
 namespace {
@@ -46,7 +47,7 @@ class SquishInterruptedStoreTest : public SquishFixture {
       EXPECT_EQ(Subjects(), before) << "every message reads as before";
       auto next = Open();
       ASSERT_EQ(Store(*next, "All", "next", text), 0);
-      Status whole = CheckSquishBaseSpace(BasePath());
+      Status whole = CheckSquishBaseSpace(HostFileSystem(), BasePath());
       EXPECT_TRUE(whole.ok()) << whole.ToString();
       std::vector<std::string> after = before;
       after.push_back("next");

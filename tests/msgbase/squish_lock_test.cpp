@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "msgbase/squish_test_fixture.h"
+#include "platform/host_files.h"
 
 namespace plim {
 namespace {
@@ -11,7 +12,7 @@ using test::SquishFixture;
 using SquishLockTest = SquishFixture;
 
 bool LockedElsewhere(const std::string& sqd) {
-  auto f = File::Open(sqd, OpenMode::kReadWrite);
+  auto f = HostFileSystem().Open(sqd, OpenMode::kReadWrite);
   if (!f.ok()) return false;
   Status s = f->TryLock(0, 1);
   if (s.ok()) (void)f->Unlock(0, 1);

@@ -12,13 +12,14 @@
 #include "platform/clock.h"
 #include "platform/dos_path.h"
 #include "platform/file.h"
+#include "platform/host_files.h"
 #include "support/temp_dir.h"
 
 namespace plim::test {
 
 class SquishFixture : public ::testing::Test {
  protected:
-  SquishFixture() : clock_(1700000000), files_(paths_, clock_) {}
+  SquishFixture() : clock_(1700000000), files_(HostFileSystem(), paths_, clock_) {}
 
   std::string BasePath() const { return dir_.Sub("area"); }
 
@@ -60,7 +61,7 @@ class SquishFixture : public ::testing::Test {
   Bytes Data() const { return *ReadWholeFile(BasePath() + ".sqd"); }
   Bytes Index() const { return *ReadWholeFile(BasePath() + ".sqi"); }
   void Patch(const std::string& ext, std::uint64_t ofs, const Bytes& bytes) {
-    auto f = File::Open(BasePath() + ext, OpenMode::kReadWrite);
+    auto f = HostFileSystem().Open(BasePath() + ext, OpenMode::kReadWrite);
     ASSERT_TRUE(f.ok());
     ASSERT_TRUE(f->WriteAt(ofs, bytes).ok());
   }
@@ -70,7 +71,7 @@ class SquishFixture : public ::testing::Test {
     Patch(ext, ofs, b);
   }
   void ExpectConsistent() {
-    Status s = CheckSquishBase(BasePath());
+    Status s = CheckSquishBase(HostFileSystem(), BasePath());
     EXPECT_TRUE(s.ok()) << s.ToString();
   }
 

@@ -12,6 +12,7 @@
 #include "packets/bluewave_writer.h"
 #include "packets/qwk_writer.h"
 #include "platform/dos_path.h"
+#include "platform/host_files.h"
 #include "platform/process.h"
 
 namespace plim::test {
@@ -26,13 +27,13 @@ ArchiverSettings LinuxSettings() {
               "arjcompress=arj\r\narjadd=a -m1\r\nunarj=e\r\n"
               "lhacompress=lha\r\nlhaadd=a\r\nunlha=e\r\n"
               "rarcompress=rar\r\nraradd=a -y\r\nunrar=e\r\n");
-  return ArchiverSettingsFrom(LoadDoorConfig(start.Sub("plim.ini"), start.path()));
+  return ArchiverSettingsFrom(LoadDoorConfig(HostFileSystem(), start.Sub("plim.ini"), start.path()));
 }
 
 // Runs programs with their chatter sent to /dev/null.
 class QuietRunner : public ProcessRunner {
  public:
-  QuietRunner() : null_(File::Open("/dev/null", OpenMode::kReadWrite)) {}
+  QuietRunner() : null_(HostFileSystem().Open("/dev/null", OpenMode::kReadWrite)) {}
   ProcessResult Run(const std::string& program, const std::vector<std::string>& args,
                     const RunOptions& options) override {
     RunOptions o = options;
@@ -75,7 +76,7 @@ class RealArchiverTest : public ::testing::TestWithParam<RealCase> {
       s.bulletins = bulletins;
       s.attach_directory = bbs_.Sub("attach");
       s.bbs_areas = FixtureAreas();
-      w = std::make_unique<BlueWavePacketWriter>(s, log_);
+      w = std::make_unique<BlueWavePacketWriter>(HostFileSystem(), s, log_);
     } else {
       QwkPacketSettings s;
       s.work_directory = work_.Sub("work");
@@ -84,7 +85,7 @@ class RealArchiverTest : public ::testing::TestWithParam<RealCase> {
       s.bulletins = bulletins;
       s.attach_directory = bbs_.Sub("attach");
       s.bbs_areas = FixtureAreas();
-      w = std::make_unique<QwkPacketWriter>(s, log_);
+      w = std::make_unique<QwkPacketWriter>(HostFileSystem(), s, log_);
     }
     EXPECT_TRUE(w->Begin().ok());
     EXPECT_TRUE(w->BeginArea(FixtureAreas()[0]).ok());
@@ -116,8 +117,8 @@ TEST_P(RealArchiverTest, ArchiveHoldsEveryPacketFile) {
   const RealCase& c = GetParam();
   const ArchiverSettings settings = LinuxSettings();
   const Archiver a = *LookupArchiver(settings, c.code);
-  const std::optional<std::string> packer = FindProgramOnPath(a.program);
-  const std::optional<std::string> unpacker = FindProgramOnPath(a.unpack_program);
+  const std::optional<std::string> packer = FindProgramOnPath(HostFileSystem(), a.program);
+  const std::optional<std::string> unpacker = FindProgramOnPath(HostFileSystem(), a.unpack_program);
   if (!packer || !unpacker) {
     GTEST_SKIP() << a.program << " / " << a.unpack_program << " is not installed: the" << a.shown_name
                  << " archiver is configured but cannot be tried here";
@@ -127,15 +128,15 @@ TEST_P(RealArchiverTest, ArchiveHoldsEveryPacketFile) {
   const std::string work = work_.Sub("work");
   const std::string archive = c.bluewave ? "MUFFIN.SA1" : "MUFFIN.QWK";
 
-  ASSERT_TRUE(ArchivePacket(runner_, settings, ArchiveJob{*packer, c.code, archive, list_name, work}));
+  ASSERT_TRUE(ArchivePacket(HostFileSystem(), runner_, settings, ArchiveJob{*packer, c.code, archive, list_name, work}));
   EXPECT_FALSE(PathExistsOnDisk(JoinPath(work, list_name)));
   ASSERT_TRUE(IsRegularFile(JoinPath(work, archive)));
 
   TempDir unpacked;
   ProcessResult r;
-  const Status s = c.bluewave ? UnpackBlueWaveReply(runner_, settings, c.code, *unpacker, JoinPath(work, archive),
+  const Status s = c.bluewave ? UnpackBlueWaveReply(HostFileSystem(), runner_, settings, c.code, *unpacker, JoinPath(work, archive),
                                                     unpacked.path(), &r)
-                              : UnpackQwkReply(runner_, settings, c.code, *unpacker, JoinPath(work, archive),
+                              : UnpackQwkReply(HostFileSystem(), runner_, settings, c.code, *unpacker, JoinPath(work, archive),
                                                unpacked.path(), &r);
   ASSERT_TRUE(s.ok()) << s.ToString();
   EXPECT_TRUE(r.ok());
@@ -159,7 +160,7 @@ INSTANTIATE_TEST_SUITE_P(Archivers, RealArchiverTest,
 // Why the list names index files one by one: 7-Zip on this system matches "*.NDX"
 // case-sensitively and quietly archives none of the lower-case index files.
 TEST(RealArchiverFactTest, SevenZipMatchesListPatternsCaseSensitively) {
-  const std::optional<std::string> seven = FindProgramOnPath("7z");
+  const std::optional<std::string> seven = FindProgramOnPath(HostFileSystem(), "7z");
   if (!seven) GTEST_SKIP() << "7z is not installed";
   TempDir dir;
   dir.Write("001.ndx", "x");
@@ -167,11 +168,11 @@ TEST(RealArchiverFactTest, SevenZipMatchesListPatternsCaseSensitively) {
   dir.Write("qwklist", "*.NDX\ncontrol.dat\n");
   QuietRunner runner;
   ArchiverSettings s = LinuxSettings();
-  ASSERT_TRUE(ArchivePacket(runner, s, ArchiveJob{*seven, 0, "P.QWK", "qwklist", dir.path()}));
+  ASSERT_TRUE(ArchivePacket(HostFileSystem(), runner, s, ArchiveJob{*seven, 0, "P.QWK", "qwklist", dir.path()}));
   TempDir out;
-  const std::optional<std::string> unzip = FindProgramOnPath("unzip");
+  const std::optional<std::string> unzip = FindProgramOnPath(HostFileSystem(), "unzip");
   if (!unzip) GTEST_SKIP() << "unzip is not installed";
-  ASSERT_TRUE(UnpackQwkReply(runner, s, 0, *unzip, dir.Sub("P.QWK"), out.path()).ok());
+  ASSERT_TRUE(UnpackQwkReply(HostFileSystem(), runner, s, 0, *unzip, dir.Sub("P.QWK"), out.path()).ok());
   std::vector<std::string> got;
   for (const DirEntry& e : FindFiles(out.path(), "*")) got.push_back(e.name);
   EXPECT_EQ(got, (std::vector<std::string>{"control.dat"}));
@@ -180,16 +181,16 @@ TEST(RealArchiverFactTest, SevenZipMatchesListPatternsCaseSensitively) {
 // Why the list file's lines end in LF alone: ARJ on this system takes the CR as part of the
 // name, finds nothing and still ends with exit code 0.
 TEST(RealArchiverFactTest, ArjTakesCarriageReturnAsPartOfListedName) {
-  const std::optional<std::string> arj = FindProgramOnPath("arj");
+  const std::optional<std::string> arj = FindProgramOnPath(HostFileSystem(), "arj");
   if (!arj) GTEST_SKIP() << "arj is not installed";
   TempDir dir;
   dir.Write("control.dat", "y");
   dir.Write("crlf.lst", "control.dat\r\n");
   QuietRunner runner;
   const ArchiverSettings s = LinuxSettings();
-  EXPECT_TRUE(ArchivePacket(runner, s, ArchiveJob{*arj, 4, "P.ARJ", "crlf.lst", dir.path()}));
+  EXPECT_TRUE(ArchivePacket(HostFileSystem(), runner, s, ArchiveJob{*arj, 4, "P.ARJ", "crlf.lst", dir.path()}));
   TempDir out;
-  ASSERT_TRUE(UnpackQwkReply(runner, s, 4, *arj, dir.Sub("P.ARJ"), out.path()).ok());
+  ASSERT_TRUE(UnpackQwkReply(HostFileSystem(), runner, s, 4, *arj, dir.Sub("P.ARJ"), out.path()).ok());
   EXPECT_TRUE(FindFiles(out.path(), "*").empty());
 }
 

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/file.h"
+#include "platform/host_files.h"
 #include "support/g_recording_process_runner.h"
 #include "support/temp_dir.h"
 
@@ -78,7 +79,7 @@ class ArchivePacketTest : public ::testing::Test {
 TEST_F(ArchivePacketTest, RunsArchiverInWorkDirectoryAndDeletesList) {
   bool list_there = false;
   runner_.on_run = [&](const RecordedCommand&) { list_there = IsRegularFile(dir_.Sub("qwklist")); };
-  EXPECT_TRUE(ArchivePacket(runner_, settings_, Job(4)));
+  EXPECT_TRUE(ArchivePacket(HostFileSystem(), runner_, settings_, Job(4)));
   ASSERT_EQ(runner_.commands.size(), 1u);
   EXPECT_EQ(runner_.commands[0].Line(), "/usr/bin/packer a /m1 BBSNAME.QWK !qwklist");
   EXPECT_EQ(runner_.commands[0].options.working_dir, dir_.path());
@@ -96,13 +97,13 @@ TEST_F(ArchivePacketTest, FailuresReturnFalseAndStillDeleteList) {
                                    {ProcessResult::Kind::kSignalled, 9}};
   for (const ProcessResult& r : results) {
     runner_.PushResult(r);
-    EXPECT_FALSE(ArchivePacket(runner_, settings_, Job(0)));
+    EXPECT_FALSE(ArchivePacket(HostFileSystem(), runner_, settings_, Job(0)));
     EXPECT_FALSE(PathExistsOnDisk(dir_.Sub("qwklist")));
   }
 }
 
 TEST_F(ArchivePacketTest, UnknownCodeRunsNothing) {
-  EXPECT_FALSE(ArchivePacket(runner_, settings_, Job(1)));
+  EXPECT_FALSE(ArchivePacket(HostFileSystem(), runner_, settings_, Job(1)));
   EXPECT_TRUE(runner_.commands.empty());
   EXPECT_FALSE(PathExistsOnDisk(dir_.Sub("qwklist")));
 }
@@ -110,19 +111,19 @@ TEST_F(ArchivePacketTest, UnknownCodeRunsNothing) {
 TEST_F(ArchivePacketTest, UnpackRunsInAnEmptyDirectoryOnly) {
   TempDir unpack;
   ProcessResult result;
-  ASSERT_TRUE(UnpackQwkReply(runner_, settings_, 3, "/usr/bin/rar", "/start/BBS.REP", unpack.path(), &result).ok());
+  ASSERT_TRUE(UnpackQwkReply(HostFileSystem(), runner_, settings_, 3, "/usr/bin/rar", "/start/BBS.REP", unpack.path(), &result).ok());
   ASSERT_EQ(runner_.commands.size(), 1u);
   EXPECT_EQ(runner_.commands[0].Line(), "/usr/bin/rar e /start/BBS.REP -y");
   EXPECT_EQ(runner_.commands[0].options.working_dir, unpack.path());
-  ASSERT_TRUE(UnpackBlueWaveReply(runner_, settings_, 3, "/usr/bin/rar", "/start/BBS.NEW", unpack.path()).ok());
+  ASSERT_TRUE(UnpackBlueWaveReply(HostFileSystem(), runner_, settings_, 3, "/usr/bin/rar", "/start/BBS.NEW", unpack.path()).ok());
   EXPECT_EQ(runner_.commands[1].Line(), "/usr/bin/rar e /start/BBS.NEW");
 
   unpack.Write("plimuser.dat", "x");
-  EXPECT_EQ(UnpackQwkReply(runner_, settings_, 0, "unzip", "/start/BBS.REP", unpack.path()).kind(),
+  EXPECT_EQ(UnpackQwkReply(HostFileSystem(), runner_, settings_, 0, "unzip", "/start/BBS.REP", unpack.path()).kind(),
             ErrorKind::kInvalid);
-  EXPECT_EQ(UnpackBlueWaveReply(runner_, settings_, 0, "unzip", "/start/BBS.NEW", unpack.path() + "/nope").kind(),
+  EXPECT_EQ(UnpackBlueWaveReply(HostFileSystem(), runner_, settings_, 0, "unzip", "/start/BBS.NEW", unpack.path() + "/nope").kind(),
             ErrorKind::kNotFound);
-  EXPECT_EQ(UnpackQwkReply(runner_, settings_, 1, "x", "/start/BBS.REP", unpack.path()).kind(), ErrorKind::kInvalid);
+  EXPECT_EQ(UnpackQwkReply(HostFileSystem(), runner_, settings_, 1, "x", "/start/BBS.REP", unpack.path()).kind(), ErrorKind::kInvalid);
   EXPECT_EQ(runner_.commands.size(), 2u);
 }
 
@@ -134,11 +135,11 @@ TEST(SendPacketTest, SendsOnlyAnExistingArchiveToACallerOnLine) {
     sent.push_back(name);
     return true;
   };
-  EXPECT_TRUE(SendPacket(dir.Sub("BBS.QWK"), true, send));
-  EXPECT_FALSE(SendPacket(dir.Sub("BBS.QWK"), false, send));
-  EXPECT_FALSE(SendPacket(dir.Sub("MISSING.QWK"), true, send));
+  EXPECT_TRUE(SendPacket(HostFileSystem(), dir.Sub("BBS.QWK"), true, send));
+  EXPECT_FALSE(SendPacket(HostFileSystem(), dir.Sub("BBS.QWK"), false, send));
+  EXPECT_FALSE(SendPacket(HostFileSystem(), dir.Sub("MISSING.QWK"), true, send));
   EXPECT_EQ(sent, (std::vector<std::string>{dir.Sub("BBS.QWK")}));
-  EXPECT_FALSE(SendPacket(dir.Sub("BBS.QWK"), true, [](const std::string&) { return false; }));
+  EXPECT_FALSE(SendPacket(HostFileSystem(), dir.Sub("BBS.QWK"), true, [](const std::string&) { return false; }));
 }
 
 }  // namespace

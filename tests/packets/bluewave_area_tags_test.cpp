@@ -6,6 +6,7 @@
 #include "packets/bluewave_format.h"
 #include "packets/bluewave_writer.h"
 #include "common/log_sink.h"
+#include "platform/host_files.h"
 
 namespace plim {
 namespace {
@@ -31,7 +32,7 @@ TEST(BlueWaveAreaTagsTest, TheInfShowsThePresentedTags) {
     a.caller_has_access = true;
     settings.bbs_areas.push_back(a);
   }
-  const Bytes inf = BlueWavePacketWriter(settings, log).InfBytes();
+  const Bytes inf = BlueWavePacketWriter(HostFileSystem(), settings, log).InfBytes();
   ASSERT_EQ(inf.size(), kBlueWaveInfHeaderSize + 3 * kBlueWaveInfAreaSize);
   std::vector<std::string> tags;
   for (int i = 0; i < 3; ++i) {

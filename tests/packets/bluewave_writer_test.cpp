@@ -6,6 +6,7 @@
 #include "config/door_config.h"
 #include "packet_fixture.h"
 #include "packets/qwk_writer.h"
+#include "platform/host_files.h"
 
 namespace plim::test {
 namespace {
@@ -50,7 +51,7 @@ TEST_F(BlueWaveWriterTest, InfHeaderAtPublishedOffsets) {
   s.bulletins.want_welcome = true;
   s.blue_freqs = 0;
   s.net_crash = s.direct = true;
-  BlueWavePacketWriter w(s, log_);
+  BlueWavePacketWriter w(HostFileSystem(), s, log_);
   Pack(w, {});
   const Bytes inf = File("inf");
   // The area the caller may not read and the division marker get no record.
@@ -89,12 +90,12 @@ TEST_F(BlueWaveWriterTest, PlimIniKeysReachTheHeader) {
                          "Welcome=C:\\MAX\\WELCOME.BBS\r\nDriveC=" + dir_.Sub("c") + "\r\n");
   dir_.Write("c/MAX/WELCOME.BBS", "Welcome\r\n");
   BlueWavePacketSettings s = Settings();
-  const DoorConfig config = LoadDoorConfig(dir_.Sub("plim.ini"), dir_.path());
+  const DoorConfig config = LoadDoorConfig(HostFileSystem(), dir_.Sub("plim.ini"), dir_.path());
   ApplyDoorConfig(config, &s);
   ApplyBulletinConfig(config, dir_.path(), &s.bulletins);
   EXPECT_EQ(s.bulletins.welcome, dir_.Sub("c") + "/MAX/WELCOME.BBS");
   s.bulletins.want_welcome = true;
-  BlueWavePacketWriter w(s, log_);
+  BlueWavePacketWriter w(HostFileSystem(), s, log_);
   Pack(w, {});
   const Bytes inf = File("inf");
   EXPECT_EQ(CField(inf, 1, 13), "WELCOME.BBS");
@@ -108,7 +109,7 @@ TEST_F(BlueWaveWriterTest, PlimIniKeysReachTheHeader) {
 }
 
 TEST_F(BlueWaveWriterTest, DefaultsAnnounceOneFileRequestAndNoWelcome) {
-  BlueWavePacketWriter w(Settings(), log_);
+  BlueWavePacketWriter w(HostFileSystem(), Settings(), log_);
   Pack(w, {});
   const Bytes inf = File("inf");
   EXPECT_EQ(inf[1], 0);
@@ -126,7 +127,7 @@ TEST_F(BlueWaveWriterTest, AreaRecordsPresentTagOrNameAndFlags) {
   hidden.number = 6;
   hidden.caller_has_access = false;
   s.bbs_areas.push_back(hidden);
-  BlueWavePacketWriter w(s, log_);
+  BlueWavePacketWriter w(HostFileSystem(), s, log_);
   Pack(w, {});
   const Bytes inf = File("inf");
   struct Expect {
@@ -157,7 +158,7 @@ TEST_F(BlueWaveWriterTest, AreaRecordsPresentTagOrNameAndFlags) {
 TEST_F(BlueWaveWriterTest, EchomailAreaWithGatewayTagIsNotInternet) {
   BlueWavePacketSettings s = Settings();
   s.uucp_base = "FIDO_CHAT";
-  BlueWavePacketWriter w(s, log_);
+  BlueWavePacketWriter w(HostFileSystem(), s, log_);
   Pack(w, {});
   EXPECT_EQ(File("inf")[1230 + 80 + 79], 0);
 }
@@ -172,7 +173,7 @@ TEST_F(BlueWaveWriterTest, MessageIndexTextAndMix) {
   m.attributes = msgattr::kLocal;
   FakeMessageBase area1({m, Msg(301, "All", "a\x8d" "b\rc\n")});
   FakeMessageBase area2;  // nothing new
-  BlueWavePacketWriter w(Settings(), log_);
+  BlueWavePacketWriter w(HostFileSystem(), Settings(), log_);
   Pack(w, {{0, &area1}, {1, &area2}});
 
   const Bytes fti = File("fti");
@@ -218,7 +219,7 @@ TEST_F(BlueWaveWriterTest, PersonalByPrivateNameAliasOrPrivilege) {
     s.work_directory = dir.path();
     s.caller.privileged = c.privileged;
     FakeMessageBase base(msgs);
-    BlueWavePacketWriter w(s, log_);
+    BlueWavePacketWriter w(HostFileSystem(), s, log_);
     ASSERT_TRUE(w.Begin().ok());
     ASSERT_TRUE(w.BeginArea(FixtureAreas()[0]).ok());
     OfferAll(w, base);
@@ -240,7 +241,7 @@ TEST_F(BlueWaveWriterTest, PersonalByPrivateNameAliasOrPrivilege) {
 
 TEST_F(BlueWaveWriterTest, SelectionDiffersFromQwkForReadOnlyArea) {
   FakeMessageBase bw_base({Msg(1, "All", "news")});
-  BlueWavePacketWriter bw(Settings(), log_);
+  BlueWavePacketWriter bw(HostFileSystem(), Settings(), log_);
   Pack(bw, {{3, &bw_base}});
   EXPECT_EQ(written_.back(), (std::vector<bool>{true}));
 
@@ -249,7 +250,7 @@ TEST_F(BlueWaveWriterTest, SelectionDiffersFromQwkForReadOnlyArea) {
   q.work_directory = qdir.path();
   q.caller = FixtureCaller();
   FakeMessageBase q_base({Msg(1, "All", "news")});
-  QwkPacketWriter qwk(q, log_);
+  QwkPacketWriter qwk(HostFileSystem(), q, log_);
   ASSERT_TRUE(qwk.Begin().ok());
   ASSERT_TRUE(qwk.BeginArea(FixtureAreas()[3]).ok());
   EXPECT_EQ(OfferAll(qwk, q_base), (std::vector<bool>{false}));
@@ -262,7 +263,7 @@ TEST_F(BlueWaveWriterTest, PrivateOnlyAreaSkipsOthersMailUnlessPrivileged) {
     s.work_directory = dir.path();
     s.caller.privileged = privileged;
     FakeMessageBase base({Msg(1, "Other", "x", msgattr::kPrivate), Msg(2, "John Doe", "y", msgattr::kPrivate)});
-    BlueWavePacketWriter w(s, log_);
+    BlueWavePacketWriter w(HostFileSystem(), s, log_);
     ASSERT_TRUE(w.Begin().ok());
     ASSERT_TRUE(w.BeginArea(FixtureAreas()[2]).ok());
     EXPECT_EQ(OfferAll(w, base), (std::vector<bool>{privileged, true}));
@@ -282,7 +283,7 @@ TEST_F(BlueWaveWriterTest, PersonalAttachIsCopiedFlaggedAndNotedForTheReceivedMa
   dir_.Write("bulletins/newfiles.txt", "new files");
   s.bulletins.files = dir_.Sub("bulletins/newfiles.txt");
   s.bulletins.want_files = true;
-  BlueWavePacketWriter w(s, log_);
+  BlueWavePacketWriter w(HostFileSystem(), s, log_);
   Pack(w, {{0, &base}});
   // The bulletin and the attached file are copied in under their plain names.
   EXPECT_EQ(ReadText(dir_.Sub("bluelist")),
@@ -306,10 +307,10 @@ TEST_F(BlueWaveWriterTest, RepeatedPacketsAreIdentical) {
   bbs.Write("welcome.bbs", "Hello");
   s.bulletins.welcome = bbs.Sub("welcome.bbs");
   s.bulletins.want_welcome = true;
-  BlueWavePacketWriter first(s, log_);
+  BlueWavePacketWriter first(HostFileSystem(), s, log_);
   Pack(first, {});
   const Bytes inf1 = File("inf");
-  BlueWavePacketWriter second(s, log_);
+  BlueWavePacketWriter second(HostFileSystem(), s, log_);
   Pack(second, {});
   EXPECT_EQ(File("inf"), inf1);
 }
@@ -318,7 +319,7 @@ TEST_F(BlueWaveWriterTest, MissingWelcomeBulletinIsLoggedAndNotAnnounced) {
   BlueWavePacketSettings s = Settings();
   s.bulletins.welcome = dir_.Sub("no-such/welcome.bbs");
   s.bulletins.want_welcome = true;
-  BlueWavePacketWriter w(s, log_);
+  BlueWavePacketWriter w(HostFileSystem(), s, log_);
   Pack(w, {});
   EXPECT_EQ(File("inf")[1], 0);  // the reader is not sent looking for it
   EXPECT_EQ(ReadText(dir_.Sub("bluelist")), "MUFFINBB.inf\nMUFFINBB.fti\nMUFFINBB.mix\nMUFFINBB.dat\n");
@@ -328,7 +329,7 @@ TEST_F(BlueWaveWriterTest, MissingWelcomeBulletinIsLoggedAndNotAnnounced) {
 
 TEST_F(BlueWaveWriterTest, AbortRemovesEverythingWritten) {
   FakeMessageBase base({Msg(1, "All", "a")});
-  BlueWavePacketWriter w(Settings(), log_);
+  BlueWavePacketWriter w(HostFileSystem(), Settings(), log_);
   Pack(w, {{0, &base}});
   w.Abort();
   EXPECT_TRUE(FindFiles(dir_.path(), "*").empty());

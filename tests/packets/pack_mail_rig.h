@@ -22,6 +22,7 @@
 #include "packets/pack_mail.h"
 #include "packets/qwk_writer.h"
 #include "platform/file.h"
+#include "platform/host_files.h"
 #include "support/temp_dir.h"
 #include "terminal/d_io_rig.h"
 
@@ -32,7 +33,7 @@ struct MailRig {
   IoRig io_rig{true};  // remote: the caller's output is recorded by the fake connection
   BuiltFixture built;
   std::unique_ptr<PrmSource> source;
-  BbsData bbs;
+  BbsData bbs{HostFileSystem()};
   RecordingLogSink log;
   std::unique_ptr<SharedFiles> files;
   std::unique_ptr<StandardBaseFactory> factory;
@@ -49,10 +50,10 @@ struct MailRig {
     auto b = BuildFixtureBbsFromText(description, JoinPath(dir.path(), "bbs"), io_rig.clock);
     ASSERT_TRUE(b.ok()) << b.status().ToString();
     built = *b;
-    source = std::make_unique<PrmSource>(built.prm_door_path, built.last_user_door_path, built.drives);
+    source = std::make_unique<PrmSource>(HostFileSystem(), built.prm_door_path, built.last_user_door_path, built.drives);
     LoadFixtureBbs(built, bbs, log);
     if (::testing::Test::HasFatalFailure()) return;
-    files = std::make_unique<SharedFiles>(built.drives, io_rig.clock, &log);
+    files = std::make_unique<SharedFiles>(HostFileSystem(), built.drives, io_rig.clock, &log);
     factory = std::make_unique<StandardBaseFactory>(*files);
     area = std::make_unique<CurrentArea>(bbs, *factory, BbsDiagnostics{log, debug, nullptr});
     settings.name = "Joe User";
@@ -94,14 +95,14 @@ inline std::unique_ptr<PacketWriter> MakeWriter(PacketFormat f, MailRig& rig, Ma
     q.packet_name = "MUFFIN";
     q.caller = PacketCallerFrom(scope);
     q.bbs_areas = AllPacketAreas(scope);
-    return std::make_unique<QwkPacketWriter>(q, rig.log);
+    return std::make_unique<QwkPacketWriter>(HostFileSystem(), q, rig.log);
   }
   BlueWavePacketSettings b;
   b.work_directory = rig.work();
   b.packet_name = "MUFFIN";
   b.caller = PacketCallerFrom(scope);
   b.bbs_areas = AllPacketAreas(scope);
-  return std::make_unique<BlueWavePacketWriter>(b, rig.log);
+  return std::make_unique<BlueWavePacketWriter>(HostFileSystem(), b, rig.log);
 }
 
 }  // namespace plim::test

@@ -244,7 +244,7 @@ TEST(PackMailFailureTest, MissingWorkDirectoryFailsAtTheStart) {
   QwkPacketSettings q;
   q.work_directory = JoinPath(rig.dir.path(), "no-such-dir");
   q.caller = PacketCallerFrom(scope);
-  QwkPacketWriter w(q, rig.log);
+  QwkPacketWriter w(HostFileSystem(), q, rig.log);
   auto r = PackMail(rig.io(), scope, w, PacketFormat::kQwk, scan, true, 1, 500);
   EXPECT_FALSE(r.ok());
 }

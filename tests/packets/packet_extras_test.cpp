@@ -11,6 +11,7 @@
 
 #include "common/log_sink.h"
 #include "platform/file.h"
+#include "platform/host_files.h"
 #include "support/temp_dir.h"
 
 namespace plim::test {
@@ -27,7 +28,7 @@ class PacketExtrasTest : public ::testing::Test {
     for (const char* own : {"plim.ini", "plimuser.dat", "NODE1.CTL"}) rules_.door_files.push_back(*IdentityOf(start_.Sub(own)));
     rules_.reserved_names.push_back("MUFFIN.QWK");
   }
-  PacketExtras Make() { return PacketExtras(work_.Sub("w"), rules_, {"messages.dat", "*.ndx"}, log_); }
+  PacketExtras Make() { return PacketExtras(HostFileSystem(), work_.Sub("w"), rules_, {"messages.dat", "*.ndx"}, log_); }
   std::vector<std::string> WorkFiles() const {
     std::vector<std::string> names;
     for (const DirEntry& e : FindFiles(work_.Sub("w"), "*", EntryKind::kAny)) names.push_back(e.name);

@@ -5,6 +5,7 @@
 #include "common/log_sink.h"
 #include "packets/mbf_float.h"
 #include "packet_fixture.h"
+#include "platform/host_files.h"
 
 namespace plim::test {
 namespace {
@@ -44,7 +45,7 @@ class QwkWriterTest : public ::testing::Test {
 
 TEST_F(QwkWriterTest, WritesProducerBlockAndHeaderBytes) {
   FakeMessageBase base({Msg(7, "All", "Hello\r")});
-  QwkPacketWriter w(Settings(), log_);
+  QwkPacketWriter w(HostFileSystem(), Settings(), log_);
   PackOneArea(w, base, 1);
   const Bytes dat = Messages();
   ASSERT_EQ(dat.size(), 3 * 128u);
@@ -80,7 +81,7 @@ TEST_F(QwkWriterTest, BlockCountsFollowTextLength) {
     QwkPacketSettings s = Settings();
     s.work_directory = dir.path();
     FakeMessageBase base({Msg(1, "All", c.text)});
-    QwkPacketWriter w(s, log_);
+    QwkPacketWriter w(HostFileSystem(), s, log_);
     ASSERT_TRUE(w.Begin().ok());
     ASSERT_TRUE(w.BeginArea(FixtureAreas()[0]).ok());
     OfferAll(w, base);
@@ -96,7 +97,7 @@ TEST_F(QwkWriterTest, BlockCountsFollowTextLength) {
 
 TEST_F(QwkWriterTest, IndexRecordsCountBlocksFromOne) {
   FakeMessageBase base({Msg(1, "All", "one\r"), Msg(2, "All", std::string(200, 'x')), Msg(3, "All", "three")});
-  QwkPacketWriter w(Settings(), log_);
+  QwkPacketWriter w(HostFileSystem(), Settings(), log_);
   PackOneArea(w, base);
   const Bytes ndx = ReadBytes(dir_.Sub("001.ndx"));
   // Headers at blocks 1, 3 and 3 + 1 + 2 (200 characters wrap into 78 + 78 + 44: 203 bytes).
@@ -118,7 +119,7 @@ TEST_F(QwkWriterTest, StatusByteFollowsPrivacyAndPersonalIndexTheRecipient) {
       sent,
       Msg(5, "All", "d", 0),
   });
-  QwkPacketWriter w(Settings(), log_);
+  QwkPacketWriter w(HostFileSystem(), Settings(), log_);
   const std::vector<bool> written = PackOneArea(w, base);
   EXPECT_EQ(written, (std::vector<bool>{true, true, false, true, true}));
   const Bytes dat = Messages();
@@ -134,7 +135,7 @@ TEST_F(QwkWriterTest, StatusByteFollowsPrivacyAndPersonalIndexTheRecipient) {
 TEST_F(QwkWriterTest, PrivateOnlyAreaKeepsOnlyTheCallersMail) {
   FakeMessageBase base({Msg(1, "Someone Else", "x", msgattr::kPrivate), Msg(2, "John Doe", "y", msgattr::kPrivate),
                         Msg(3, "JD", "z", msgattr::kPrivate)});
-  QwkPacketWriter w(Settings(), log_);
+  QwkPacketWriter w(HostFileSystem(), Settings(), log_);
   EXPECT_EQ(PackOneArea(w, base, 2), (std::vector<bool>{false, true, true}));
   EXPECT_EQ(w.MessagesWritten(), 2u);
   EXPECT_EQ(ReadBytes(dir_.Sub("003.ndx")).size(), 10u);
@@ -142,14 +143,14 @@ TEST_F(QwkWriterTest, PrivateOnlyAreaKeepsOnlyTheCallersMail) {
 
 TEST_F(QwkWriterTest, ReadOnlyAreaWithoutPublicOrPrivateIsNotPacked) {
   FakeMessageBase base({Msg(1, "All", "x")});
-  QwkPacketWriter w(Settings(), log_);
+  QwkPacketWriter w(HostFileSystem(), Settings(), log_);
   EXPECT_EQ(PackOneArea(w, base, 3), (std::vector<bool>{false}));
   EXPECT_TRUE(ReadBytes(dir_.Sub("004.ndx")).empty());
   EXPECT_TRUE(IsRegularFile(dir_.Sub("004.ndx")));  // the area's index exists, empty
 }
 
 TEST_F(QwkWriterTest, AreaZeroGetsNoIndex) {
-  QwkPacketWriter w(Settings(), log_);
+  QwkPacketWriter w(HostFileSystem(), Settings(), log_);
   ASSERT_TRUE(w.Begin().ok());
   PacketArea none;
   EXPECT_EQ(w.BeginArea(none).kind(), ErrorKind::kInvalid);
@@ -162,7 +163,7 @@ TEST_F(QwkWriterTest, EmptyCallerAliasMatchesNoRecipient) {
   QwkPacketSettings s = Settings();
   s.caller.alias = "";
   FakeMessageBase base({Msg(1, "", "x", msgattr::kPrivate)});
-  QwkPacketWriter w(s, log_);
+  QwkPacketWriter w(HostFileSystem(), s, log_);
   EXPECT_EQ(PackOneArea(w, base, 2), (std::vector<bool>{false}));
   EXPECT_TRUE(ReadBytes(dir_.Sub("personal.ndx")).empty());
 }
@@ -184,7 +185,7 @@ TEST_F(QwkWriterTest, SeenByLineEndsTheText) {
     QwkPacketSettings s = Settings();
     s.work_directory = dir.path();
     FakeMessageBase base({Msg(1, "All", c.text)});
-    QwkPacketWriter w(s, log_);
+    QwkPacketWriter w(HostFileSystem(), s, log_);
     ASSERT_TRUE(w.Begin().ok());
     ASSERT_TRUE(w.BeginArea(FixtureAreas()[1]).ok());
     OfferAll(w, base);
@@ -201,7 +202,7 @@ TEST_F(QwkWriterTest, NetmailStartsWithTheSendersAddress) {
   FakeMessage node = Msg(2, "John Doe", "Ho\r", msgattr::kPrivate);
   node.orig = NetAddress{1, 234, 56, 0};
   FakeMessageBase base({point, node});
-  QwkPacketWriter w(Settings(), log_);
+  QwkPacketWriter w(HostFileSystem(), Settings(), log_);
   EXPECT_EQ(PackOneArea(w, base, 2), (std::vector<bool>{true, true}));
   const Bytes dat = Messages();
   EXPECT_EQ(Slice(dat, 256, 20), std::string("From: 2:250/17.3") + kE3 + kE3 + "Hi");
@@ -211,7 +212,7 @@ TEST_F(QwkWriterTest, NetmailStartsWithTheSendersAddress) {
   QwkPacketSettings s = Settings();
   s.work_directory = echo_dir.path();
   FakeMessageBase echo({point});
-  QwkPacketWriter e(s, log_);
+  QwkPacketWriter e(HostFileSystem(), s, log_);
   ASSERT_TRUE(e.Begin().ok());
   ASSERT_TRUE(e.BeginArea(FixtureAreas()[0]).ok());
   OfferAll(e, echo);
@@ -224,7 +225,7 @@ TEST_F(QwkWriterTest, LongFieldsAreCutToTheirWidth) {
   m.from = "Frank From";
   m.subject = std::string(40, 'S');
   FakeMessageBase base({m});
-  QwkPacketWriter w(Settings(), log_);
+  QwkPacketWriter w(HostFileSystem(), Settings(), log_);
   PackOneArea(w, base);
   const Bytes dat = Messages();
   EXPECT_EQ(Slice(dat, 128 + 21, 25), std::string(25, 'T'));
@@ -236,7 +237,7 @@ TEST_F(QwkWriterTest, LongMessageIsCarriedWhole) {
   std::string text;
   for (int i = 0; i < 500; ++i) text += "Line " + std::to_string(i) + " of a long message with some words in it\r";
   FakeMessageBase base({Msg(1, "All", text)});
-  QwkPacketWriter w(Settings(), log_);
+  QwkPacketWriter w(HostFileSystem(), Settings(), log_);
   PackOneArea(w, base);
   const Bytes dat = Messages();
   const std::string body(dat.begin() + 256, dat.end());
@@ -253,7 +254,7 @@ TEST_F(QwkWriterTest, ControlFilesAndListNameEveryPacketFile) {
   s.bulletins.welcome = bbs.Sub("welcome.txt");
   s.bulletins.logoff = "/srv/bbs/bye.txt";
   s.bulletins.want_welcome = true;
-  QwkPacketWriter w(s, log_);
+  QwkPacketWriter w(HostFileSystem(), s, log_);
   FakeMessageBase base1({Msg(1, "All", "a"), Msg(2, "All", "b")});
   FakeMessageBase base2({Msg(5, "All", "c")});
   ASSERT_TRUE(w.Begin().ok());
@@ -294,7 +295,7 @@ TEST_F(QwkWriterTest, FileAttachesStayInsideTheAttachDirectory) {
     m.subject = subj;
     base.Add(m);
   }
-  QwkPacketWriter w(Settings(), log_);
+  QwkPacketWriter w(HostFileSystem(), Settings(), log_);
   PackOneArea(w, base);
   const std::string list = ReadText(dir_.Sub("qwklist"));
   EXPECT_NE(list.find("\nReport.ZIP\n"), std::string::npos);
@@ -308,7 +309,7 @@ TEST_F(QwkWriterTest, FileAttachesStayInsideTheAttachDirectory) {
 TEST_F(QwkWriterTest, AbortRemovesEverythingWritten) {
   dir_.Write("keep.txt", "mine");
   FakeMessageBase base({Msg(1, "All", "a")});
-  QwkPacketWriter w(Settings(), log_);
+  QwkPacketWriter w(HostFileSystem(), Settings(), log_);
   PackOneArea(w, base);
   w.Abort();
   const std::vector<DirEntry> left = FindFiles(dir_.path(), "*");

@@ -10,6 +10,7 @@
 #include "packets/bluewave_writer.h"
 #include "packets/qwk_writer.h"
 #include "platform/clock.h"
+#include "platform/host_files.h"
 
 namespace plim::test {
 namespace {
@@ -41,7 +42,7 @@ class RealBasePackingTest : public ::testing::Test {
   TempDir dir_;
   FakeClock clock_;
   PathMap paths_;
-  SharedFiles files_{paths_, clock_};
+  SharedFiles files_{HostFileSystem(), paths_, clock_};
   RecordingLogSink log_;
 };
 
@@ -57,7 +58,7 @@ TEST_F(RealBasePackingTest, SquishMessagesIntoQwkAndBlueWave) {
   QwkPacketSettings q;
   q.work_directory = dir_.Sub("qwk");
   q.caller = FixtureCaller();
-  QwkPacketWriter qwk(q, log_);
+  QwkPacketWriter qwk(HostFileSystem(), q, log_);
   Pack(qwk, base, FixtureAreas()[0]);
   const Bytes dat = ReadBytes(dir_.Sub("qwk/messages.dat"));
   ASSERT_EQ(dat.size(), 5 * 128u);
@@ -73,7 +74,7 @@ TEST_F(RealBasePackingTest, SquishMessagesIntoQwkAndBlueWave) {
   b.work_directory = dir_.Sub("bw");
   b.packet_name = "MUFFIN";
   b.caller = FixtureCaller();
-  BlueWavePacketWriter bw(b, log_);
+  BlueWavePacketWriter bw(HostFileSystem(), b, log_);
   Pack(bw, base, FixtureAreas()[0]);
   EXPECT_EQ(ReadText(dir_.Sub("bw/MUFFIN.dat")), " First line\rSecond line\rSEEN-BY: 1/1 2\r Hi\r");
   const Bytes fti = ReadBytes(dir_.Sub("bw/MUFFIN.fti"));
@@ -95,7 +96,7 @@ TEST_F(RealBasePackingTest, MsgAreaKludgeLinesTravelInQwkText) {
   QwkPacketSettings q;
   q.work_directory = dir_.Sub("qwk");
   q.caller = FixtureCaller();
-  QwkPacketWriter qwk(q, log_);
+  QwkPacketWriter qwk(HostFileSystem(), q, log_);
   Pack(qwk, base, FixtureAreas()[0]);
   const Bytes dat = ReadBytes(dir_.Sub("qwk/messages.dat"));
   ASSERT_GE(dat.size(), 3 * 128u);
@@ -107,13 +108,13 @@ TEST_F(RealBasePackingTest, MsgAreaKludgeLinesTravelInQwkText) {
 TEST_F(RealBasePackingTest, MissingWorkDirectoryFailsAndLeavesNothing) {
   QwkPacketSettings q;
   q.work_directory = dir_.Sub("gone");
-  QwkPacketWriter qwk(q, log_);
+  QwkPacketWriter qwk(HostFileSystem(), q, log_);
   EXPECT_FALSE(qwk.Begin().ok());
   qwk.Abort();
   BlueWavePacketSettings b;
   b.work_directory = dir_.Sub("gone");
   b.packet_name = "X";
-  BlueWavePacketWriter bw(b, log_);
+  BlueWavePacketWriter bw(HostFileSystem(), b, log_);
   EXPECT_FALSE(bw.Begin().ok());
   bw.Abort();
   EXPECT_TRUE(FindFiles(dir_.path(), "*", EntryKind::kAny).empty());

@@ -15,6 +15,7 @@
 #include "packets/reply_source.h"
 #include "packets/seen_replies.h"
 #include "platform/dos_path.h"
+#include "platform/host_files.h"
 #include "reply_rig.h"
 
 namespace plim {
@@ -109,7 +110,7 @@ class ReplyPostTest : public ::testing::TestWithParam<const char*> {
   void NewUpload() {
     rig.NewContext();
     rig.ctx->door_address = kDoorAddress;
-    seen = std::make_unique<SeenReplies>(rig.Path(kSeenRepliesFileName), rig.settings.name, rig.clock, rig.log);
+    seen = std::make_unique<SeenReplies>(HostFileSystem(), rig.Path(kSeenRepliesFileName), rig.settings.name, rig.clock, rig.log);
     rig.ctx->seen = seen.get();
   }
   // The tag area `n` is shown under in a BlueWave packet.
@@ -374,8 +375,8 @@ TEST_P(ReplyPostTest, EchoTossLogNamesEachEchoOnceUnderItsConfiguredName) {
     Post(f, {a, b, c, local});
   }
   const std::string named = JoinPath(rig.built.system_dir_host, "EchoToss.Log");
-  EXPECT_TRUE(ExactFileExists(named)) << "the file the BBS configures, under that name";
-  EXPECT_FALSE(ExactFileExists(JoinPath(rig.built.system_dir_host, "echotoss.log")));
+  EXPECT_TRUE(ExactFileExists(HostFileSystem(), named)) << "the file the BBS configures, under that name";
+  EXPECT_FALSE(ExactFileExists(HostFileSystem(), JoinPath(rig.built.system_dir_host, "echotoss.log")));
   EXPECT_EQ(rig.EchoToss(), "ECHO_REAL\nECHO_ALIAS\n");
 }
 
@@ -386,7 +387,7 @@ TEST_P(ReplyPostTest, AnEchoTossLogOfAnotherCaseIsTheOneWritten) {
   a.area = 4;
   b.area = 6;
   Post(Format::kBlueWave, {a, b});
-  EXPECT_FALSE(ExactFileExists(JoinPath(rig.built.system_dir_host, "EchoToss.Log")));
+  EXPECT_FALSE(ExactFileExists(HostFileSystem(), JoinPath(rig.built.system_dir_host, "EchoToss.Log")));
   auto text = ReadWholeFile(lower);
   ASSERT_TRUE(text.ok());
   EXPECT_EQ(std::string(text->begin(), text->end()), "ECHO_REAL\r\nECHO_PLAIN\n");

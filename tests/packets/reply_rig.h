@@ -27,6 +27,7 @@
 #include "packets/reply_reporter.h"
 #include "platform/clock.h"
 #include "platform/file.h"
+#include "platform/host_files.h"
 #include "support/temp_dir.h"
 
 namespace plim::test {
@@ -257,7 +258,7 @@ struct ReplyRig {
   TempDir dir;
   FakeClock clock{1766440000};  // 2025-12-22 21:46:40 UTC
   BuiltFixture built;
-  BbsData bbs;
+  BbsData bbs{HostFileSystem()};
   RecordingLogSink log;
   std::vector<std::string> shown;
   std::unique_ptr<SharedFiles> files;
@@ -277,7 +278,7 @@ struct ReplyRig {
     built = *b;
     LoadFixtureBbs(built, bbs, log, clock);
     if (::testing::Test::HasFatalFailure()) return;
-    files = std::make_unique<SharedFiles>(built.drives, clock);
+    files = std::make_unique<SharedFiles>(HostFileSystem(), built.drives, clock);
     factory = std::make_unique<StandardBaseFactory>(*files);
     area = std::make_unique<CurrentArea>(bbs, *factory, BbsDiagnostics{log, false, nullptr});
     settings.name = "joe user";
@@ -298,7 +299,7 @@ struct ReplyRig {
   std::vector<StoredMessage> Messages(int n) { return ReadStoredMessages(*area, bbs, n); }
 
   std::string EchoToss() {
-    auto b = ReadWholeFile(EchoTossLogPath(bbs.params, bbs.paths));
+    auto b = ReadWholeFile(EchoTossLogPath(HostFileSystem(), bbs.params, bbs.paths));
     return b.ok() ? std::string(b->begin(), b->end()) : std::string();
   }
 

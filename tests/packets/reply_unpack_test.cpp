@@ -10,6 +10,7 @@
 #include "packets/reply_unpack.h"
 #include "platform/dos_path.h"
 #include "platform/file.h"
+#include "platform/host_files.h"
 #include "support/temp_dir.h"
 
 namespace plim {
@@ -85,7 +86,7 @@ class RealUnpackTest : public ::testing::Test {
                                ArchiverSettings settings = {}, UnpackLimits limits = {}) {
     Result<OwnedDirectory> unpacked = OwnedDirectory::Open(Unpacked());
     if (!unpacked.ok()) return unpacked.status();
-    ReplyUnpack u{runner, settings, code, program, limits};
+    ReplyUnpack u{HostFileSystem(), runner, settings, code, program, limits};
     return UnpackReplyArchive(u, kind, archive, *unpacked, log);
   }
   test::TempDir dir;
@@ -94,7 +95,7 @@ class RealUnpackTest : public ::testing::Test {
 };
 
 TEST_F(RealUnpackTest, ZipWithParentAndAbsolutePathsLandsFlatInsideWithUnzip) {
-  const std::string unzip = FindProgramOnPath("unzip").value_or("");
+  const std::string unzip = FindProgramOnPath(HostFileSystem(), "unzip").value_or("");
   if (unzip.empty()) GTEST_SKIP() << "unzip not installed";
   const std::string absolute = JoinPath(Outside(), "abs.txt");
   const std::string archive = JoinPath(dir.path(), "upload/MUFFIN.REP");
@@ -112,7 +113,7 @@ TEST_F(RealUnpackTest, ZipWithParentAndAbsolutePathsLandsFlatInsideWithUnzip) {
 }
 
 TEST_F(RealUnpackTest, SevenZipExtractCommandBecomesFlat) {
-  const std::string sevenzip = FindProgramOnPath("7z").value_or("");
+  const std::string sevenzip = FindProgramOnPath(HostFileSystem(), "7z").value_or("");
   if (sevenzip.empty()) GTEST_SKIP() << "7z not installed";
   const std::string archive = JoinPath(dir.path(), "upload/MUFFIN.NEW");
   ASSERT_TRUE(WriteWholeFile(archive, StoredZip({{"MUFFIN.UPL", "x"}, {"../../escape.txt", "e"}, {"d/t.msg", "t"}})).ok());
@@ -126,7 +127,7 @@ TEST_F(RealUnpackTest, SevenZipExtractCommandBecomesFlat) {
 }
 
 TEST_F(RealUnpackTest, ArjArchiveWithDirectoriesLandsFlat) {
-  const std::string arj = FindProgramOnPath("arj").value_or("");
+  const std::string arj = FindProgramOnPath(HostFileSystem(), "arj").value_or("");
   if (arj.empty()) GTEST_SKIP() << "arj not installed";
   const std::string src = JoinPath(dir.path(), "src");
   ASSERT_TRUE(MakeDirectories(JoinPath(src, "sub")).ok());
@@ -140,7 +141,7 @@ TEST_F(RealUnpackTest, ArjArchiveWithDirectoriesLandsFlat) {
 }
 
 TEST_F(RealUnpackTest, SymbolicLinkMembersAreRemovedUnread) {
-  const std::string unzip = FindProgramOnPath("unzip").value_or(""), zip = FindProgramOnPath("zip").value_or("");
+  const std::string unzip = FindProgramOnPath(HostFileSystem(), "unzip").value_or(""), zip = FindProgramOnPath(HostFileSystem(), "zip").value_or("");
   if (unzip.empty() || zip.empty()) GTEST_SKIP() << "zip/unzip not installed";
   const std::string victim = JoinPath(Outside(), "plimuser.dat");
   ASSERT_TRUE(WriteWholeFile(victim, Bytes{'k'}).ok());
@@ -157,7 +158,7 @@ TEST_F(RealUnpackTest, SymbolicLinkMembersAreRemovedUnread) {
 }
 
 TEST_F(RealUnpackTest, NotAnArchiveUnpacksNothing) {
-  const std::string unzip = FindProgramOnPath("unzip").value_or("");
+  const std::string unzip = FindProgramOnPath(HostFileSystem(), "unzip").value_or("");
   if (unzip.empty()) GTEST_SKIP() << "unzip not installed";
   const std::string archive = JoinPath(dir.path(), "MUFFIN.REP");
   ASSERT_TRUE(WriteWholeFile(archive, Bytes(1000, 'z')).ok());
@@ -181,14 +182,14 @@ std::string ZerosArchive(const test::TempDir& dir, const std::string& packer, st
                                                   : std::vector<std::string>{"a", "-y", "-e", "../BOMB.REP"};
   for (int i = 0; i < members; ++i) {
     const std::string name = "PART" + std::to_string(i) + ".MSG";
-    Result<File> f = File::Create(JoinPath(src, name));
+    Result<File> f = HostFileSystem().Create(JoinPath(src, name));
     if (!f.ok() || !f->Truncate(member).ok()) return {};
     args.push_back(name);
   }
   SystemProcessRunner r;
   RunOptions o;
   o.working_dir = src;
-  Result<File> null_device = File::Open("/dev/null", OpenMode::kReadWrite);
+  Result<File> null_device = HostFileSystem().Open("/dev/null", OpenMode::kReadWrite);
   if (null_device.ok()) o.stdout_fd = null_device->fd();
   return r.Run(packer, args, o).ok() ? dir.Sub("BOMB.REP") : std::string();
 }
@@ -216,8 +217,8 @@ TEST_F(RealUnpackTest, ArchivesPastTheLimitsAreRefusedWithTheRealUnpackers) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(c.unpacker) + " " + std::to_string(c.members) + " x " + std::to_string(c.member));
-    const std::string unpacker = FindProgramOnPath(c.unpacker).value_or("");
-    if (unpacker.empty() || !FindProgramOnPath(c.packer)) continue;
+    const std::string unpacker = FindProgramOnPath(HostFileSystem(), c.unpacker).value_or("");
+    if (unpacker.empty() || !FindProgramOnPath(HostFileSystem(), c.packer)) continue;
     test::TempDir work;
     const std::string archive = ZerosArchive(work, c.packer, c.member, c.members);
     ASSERT_FALSE(archive.empty());
@@ -240,12 +241,12 @@ TEST(ReplyFilesTest, UploadDirectoryIsEmptiedWithoutFollowingLinks) {
   ASSERT_TRUE(MakeDirectories(keep).ok());
   ASSERT_TRUE(WriteWholeFile(JoinPath(keep, "f"), Bytes{'1'}).ok());
   ASSERT_TRUE(MakeDirectories(JoinPath(dir.path(), "work")).ok());
-  auto first = PrepareUploadDirectory(JoinPath(dir.path(), "work"), 3);
+  auto first = PrepareUploadDirectory(HostFileSystem(), JoinPath(dir.path(), "work"), 3);
   ASSERT_TRUE(first.ok());
   EXPECT_EQ(first->root, JoinPath(dir.path(), "work/upload3"));
   ASSERT_TRUE(WriteWholeFile(JoinPath(first->received, "OLD.REP"), Bytes{'o'}).ok());
   fs::create_symlink(keep, JoinPath(first->unpacked, "link"));
-  auto second = PrepareUploadDirectory(JoinPath(dir.path(), "work"), 3);
+  auto second = PrepareUploadDirectory(HostFileSystem(), JoinPath(dir.path(), "work"), 3);
   ASSERT_TRUE(second.ok());
   EXPECT_TRUE(Names(second->received).empty());
   EXPECT_TRUE(Names(second->unpacked).empty());
@@ -258,9 +259,9 @@ TEST(ReplyFilesTest, ReplyFilesAreFoundInAnyCaseByTheNameCutTo8) {
   test::TempDir dir;
   ASSERT_TRUE(WriteWholeFile(JoinPath(dir.path(), "longboar.rep"), Bytes{}).ok());
   ASSERT_TRUE(WriteWholeFile(JoinPath(dir.path(), "Other.Msg"), Bytes{}).ok());
-  EXPECT_EQ(FindReplyFile(dir.path(), "LONGBOARDBBS", "REP"), JoinPath(dir.path(), "longboar.rep"));
-  EXPECT_EQ(FindReplyFile(dir.path(), "other", "msg"), JoinPath(dir.path(), "Other.Msg"));
-  EXPECT_FALSE(FindReplyFile(dir.path(), "LONGBOARDBBS", "MSG").has_value());
+  EXPECT_EQ(FindReplyFile(HostFileSystem(), dir.path(), "LONGBOARDBBS", "REP"), JoinPath(dir.path(), "longboar.rep"));
+  EXPECT_EQ(FindReplyFile(HostFileSystem(), dir.path(), "other", "msg"), JoinPath(dir.path(), "Other.Msg"));
+  EXPECT_FALSE(FindReplyFile(HostFileSystem(), dir.path(), "LONGBOARDBBS", "MSG").has_value());
   EXPECT_EQ(ReplyFileName("longboardbbs", "new"), "LONGBOAR.NEW");
 }
 

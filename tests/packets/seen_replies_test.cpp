@@ -7,6 +7,7 @@
 #include "packets/seen_replies.h"
 #include "platform/dos_path.h"
 #include "platform/file.h"
+#include "platform/host_files.h"
 #include "support/temp_dir.h"
 
 namespace plim {
@@ -15,7 +16,7 @@ namespace {
 class SeenRepliesTest : public ::testing::Test {
  protected:
   std::string Path() const { return dir.Sub(kSeenRepliesFileName); }
-  SeenReplies Open(const std::string& caller = "Joe User") { return SeenReplies(Path(), caller, clock, log); }
+  SeenReplies Open(const std::string& caller = "Joe User") { return SeenReplies(HostFileSystem(), Path(), caller, clock, log); }
   test::TempDir dir;
   FakeClock clock{1766440000};
   RecordingLogSink log;
@@ -77,7 +78,7 @@ TEST_F(SeenRepliesTest, ADamagedFileIsReadAsFarAsItIsWhole) {
 }
 
 TEST_F(SeenRepliesTest, ARecordThatCannotBeKeptIsLoggedOnce) {
-  SeenReplies s(dir.Sub("no/such/dir/plimseen.dat"), "Joe User", clock, log);
+  SeenReplies s(HostFileSystem(), dir.Sub("no/such/dir/plimseen.dat"), "Joe User", clock, log);
   s.Add(1);
   s.Add(2);
   EXPECT_TRUE(s.Contains(2)) << "this upload still knows its own replies";

@@ -7,6 +7,7 @@
 
 #include "platform/dos_path.h"
 #include "platform/file.h"
+#include "platform/host_files.h"
 #include "support/temp_dir.h"
 
 namespace plim {
@@ -45,7 +46,7 @@ std::vector<std::string> Paths(const test::TempDir& dir) {
 TEST(DirectoryCacheTest, ResolvesAsResolveCaseEveryTime) {
   test::TempDir dir;
   WriteTree(dir);
-  DirectoryCache cache;
+  DirectoryCache cache{HostFileSystem()};
   for (int round = 0; round < 2; ++round) {  // the second round is served from the listings
     for (const std::string& p : Paths(dir)) {
       EXPECT_EQ(cache.Resolve(p), ResolveCase(p)) << p << " round " << round;
@@ -58,7 +59,7 @@ TEST(DirectoryCacheTest, ResolvesAsResolveCaseEveryTime) {
 TEST(DirectoryCacheTest, ReadsADirectoryOnceForAllItsNames) {
   test::TempDir dir;
   for (int i = 1; i <= 200; ++i) dir.Write("Msg/area" + std::to_string(i) + ".sqd", "");
-  DirectoryCache cache;
+  DirectoryCache cache{HostFileSystem()};
   for (int round = 0; round < 3; ++round) {
     for (int i = 1; i <= 200; ++i) {
       const std::string n = std::to_string(i);
@@ -73,7 +74,7 @@ TEST(DirectoryCacheTest, ReadsADirectoryOnceForAllItsNames) {
 TEST(DirectoryCacheTest, SeesWhatAnotherProgramChangedSince) {
   test::TempDir dir;
   dir.Write("Msg/OLD.TXT", "");
-  DirectoryCache cache;
+  DirectoryCache cache{HostFileSystem()};
   EXPECT_EQ(cache.Resolve(dir.Sub("Msg/old.txt")), dir.Sub("Msg/OLD.TXT"));
   EXPECT_EQ(cache.Resolve(dir.Sub("Msg/Later.txt")), dir.Sub("Msg/Later.txt"));  // a miss
 
@@ -97,14 +98,14 @@ TEST(DirectoryCacheTest, SeesWhatAnotherProgramChangedSince) {
 TEST(DirectoryCacheTest, NamesTheDoorCreatesCostNoRead) {
   test::TempDir dir;
   for (int i = 1; i <= 50; ++i) dir.Write("Msg/area" + std::to_string(i) + ".sqd", "");
-  DirectoryCache cache;
+  DirectoryCache cache{HostFileSystem()};
   for (int i = 1; i <= 50; ++i) {
     // The last-read file of each area is missing, looked for, then created.
     const std::string given = dir.Sub("Msg/Area" + std::to_string(i) + ".SQL");
     ASSERT_EQ(cache.Resolve(given), given);
     const std::string made = cache.ResolveForCreate(given, true);
     ASSERT_EQ(made, dir.Sub("Msg/area" + std::to_string(i) + ".sql"));
-    ASSERT_TRUE(File::OpenOrCreateOnDisk(made).ok());
+    ASSERT_TRUE(HostFileSystem().OpenOrCreateOnDisk(made).ok());
     cache.Created(made);
     ASSERT_EQ(cache.Resolve(given), made);
   }
@@ -121,7 +122,7 @@ TEST(DirectoryCacheTest, ReadAfreshListsEveryEntryAndRenewsAKeptListing) {
   dir.Write("Area/1.MSG", "");
   dir.Write("Area/2.msg", "");
   dir.Write("Area/Sub/x", "");
-  DirectoryCache cache;
+  DirectoryCache cache{HostFileSystem()};
   auto entries = cache.ReadAfresh(dir.Sub("Area"));
   ASSERT_TRUE(entries.has_value());
   std::vector<std::string> names;

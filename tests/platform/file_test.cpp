@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/dos_path.h"
+#include "platform/host_files.h"
 #include "support/temp_dir.h"
 
 namespace plim {
@@ -15,7 +16,7 @@ namespace {
 TEST(FileTest, OpenCreateReadWriteAnyCase) {
   test::TempDir dir;
   dir.Write("Data/Base.Dat", "hello");
-  auto f = File::Open(dir.Sub("DATA/BASE.DAT"), OpenMode::kReadWrite);
+  auto f = HostFileSystem().Open(dir.Sub("DATA/BASE.DAT"), OpenMode::kReadWrite);
   ASSERT_TRUE(f.ok()) << f.status().ToString();
   char buf[16] = {};
   auto n = f->ReadAt(1, buf, sizeof buf);
@@ -30,17 +31,17 @@ TEST(FileTest, OpenCreateReadWriteAnyCase) {
   EXPECT_FALSE(f->is_open());
   EXPECT_EQ(dir.Read("Data/Base.Dat"), std::string("hello\0", 6));
 
-  auto missing = File::Open(dir.Sub("none"), OpenMode::kRead);
+  auto missing = HostFileSystem().Open(dir.Sub("none"), OpenMode::kRead);
   EXPECT_EQ(missing.status().kind(), ErrorKind::kNotFound);
   EXPECT_EQ(missing.status().DosCode(), 2);
-  auto a_dir = File::Open(dir.Sub("data"), OpenMode::kRead);
+  auto a_dir = HostFileSystem().Open(dir.Sub("data"), OpenMode::kRead);
   EXPECT_FALSE(a_dir.ok());
   EXPECT_EQ(a_dir.status().DosCode(), 5);
 
-  auto created = File::Create(dir.Sub("DATA/NEW.SQD"), true);
+  auto created = HostFileSystem().Create(dir.Sub("DATA/NEW.SQD"), true);
   ASSERT_TRUE(created.ok());
   EXPECT_EQ(created->path(), dir.Sub("Data/new.sqd"));
-  auto same = File::OpenOrCreate(dir.Sub("data/NEW.sqd"));
+  auto same = HostFileSystem().OpenOrCreate(dir.Sub("data/NEW.sqd"));
   ASSERT_TRUE(same.ok());
   EXPECT_EQ(same->path(), dir.Sub("Data/new.sqd"));
 }
@@ -174,13 +175,13 @@ int InChild(F body) {
 TEST(FileLockTest, LocksHoldBetweenProcesses) {
   test::TempDir dir;
   dir.Write("base.sqd", "data");
-  auto f = File::Open(dir.Sub("base.sqd"), OpenMode::kReadWrite);
+  auto f = HostFileSystem().Open(dir.Sub("base.sqd"), OpenMode::kReadWrite);
   ASSERT_TRUE(f.ok());
   ASSERT_TRUE(f->TryLock(0, 1).ok());
   std::string path = dir.Sub("base.sqd");
   auto other_try = [path](std::uint64_t offset) {
     return InChild([path, offset] {
-      auto g = File::Open(path, OpenMode::kReadWrite);
+      auto g = HostFileSystem().Open(path, OpenMode::kReadWrite);
       if (!g.ok()) return 2;
       Status s = g->TryLock(offset, 1);
       return s.ok() ? 0 : (s.kind() == ErrorKind::kAccessDenied ? 1 : 3);
@@ -191,7 +192,7 @@ TEST(FileLockTest, LocksHoldBetweenProcesses) {
 
   // Opening and closing the same file again in this process keeps the lock.
   {
-    auto again = File::Open(path, OpenMode::kRead);
+    auto again = HostFileSystem().Open(path, OpenMode::kRead);
     ASSERT_TRUE(again.ok());
   }
   EXPECT_EQ(other_try(0), 1);
@@ -203,8 +204,8 @@ TEST(FileLockTest, LocksHoldBetweenProcesses) {
 TEST(FileLockTest, TwoDescriptorsInOneProcessConflict) {
   test::TempDir dir;
   dir.Write("base.sqd", "data");
-  auto a = File::Open(dir.Sub("base.sqd"), OpenMode::kReadWrite);
-  auto b = File::Open(dir.Sub("base.sqd"), OpenMode::kReadWrite);
+  auto a = HostFileSystem().Open(dir.Sub("base.sqd"), OpenMode::kReadWrite);
+  auto b = HostFileSystem().Open(dir.Sub("base.sqd"), OpenMode::kReadWrite);
   ASSERT_TRUE(a.ok() && b.ok());
   ASSERT_TRUE(a->TryLock(0, 1).ok());
   EXPECT_EQ(b->TryLock(0, 1).kind(), ErrorKind::kAccessDenied);

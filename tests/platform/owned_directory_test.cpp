@@ -1,6 +1,7 @@
 // OwnedDirectory on real directories: a symbolic link where the door expects a directory
 // of its own is refused, and whatever it removes or moves inside never follows a link to
 // the files behind it (the BBS's message bases, in the case that matters).
+#include "platform/host_files.h"
 #include "platform/owned_directory.h"
 
 #include <sys/stat.h>

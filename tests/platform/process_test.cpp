@@ -1,3 +1,4 @@
+#include "platform/host_files.h"
 #include "platform/process.h"
 
 #include <fcntl.h>
@@ -31,17 +32,17 @@ TEST(FindProgramTest, PathSearchWithDosEndings) {
   WriteScript(dir, "bin2/Arj.EXE", "exit 0");
   WriteScript(dir, "bin2/readme", "exit 0");
   std::string path = dir.Sub("bin1") + ":" + dir.Sub("bin2");
-  EXPECT_EQ(FindProgramOnPath("pkzip.exe", path), dir.Sub("bin2/pkzip"));
-  EXPECT_EQ(FindProgramOnPath("PKZIP.EXE", path), dir.Sub("bin2/pkzip"));
-  EXPECT_EQ(FindProgramOnPath("pkzip.com", path), dir.Sub("bin2/pkzip"));
-  EXPECT_EQ(FindProgramOnPath("PKZIP", path), dir.Sub("bin2/pkzip"));
-  EXPECT_EQ(FindProgramOnPath("arj.exe", path), dir.Sub("bin2/Arj.EXE"));  // the full name first
-  EXPECT_EQ(FindProgramOnPath("readme", path), dir.Sub("bin2/readme"));    // not executable skipped
-  EXPECT_EQ(FindProgramOnPath("pkzip.zip", path), std::nullopt);
-  EXPECT_EQ(FindProgramOnPath("lha.exe", path), std::nullopt);
-  EXPECT_EQ(FindProgramOnPath("", path), std::nullopt);
-  EXPECT_EQ(FindProgramOnPath(dir.Sub("BIN2/PKZIP.EXE"), ""), dir.Sub("bin2/pkzip"));  // a path
-  EXPECT_EQ(FindProgramOnPath("sh", "/bin:/usr/bin").has_value(), true);
+  EXPECT_EQ(FindProgramOnPath(HostFileSystem(), "pkzip.exe", path), dir.Sub("bin2/pkzip"));
+  EXPECT_EQ(FindProgramOnPath(HostFileSystem(), "PKZIP.EXE", path), dir.Sub("bin2/pkzip"));
+  EXPECT_EQ(FindProgramOnPath(HostFileSystem(), "pkzip.com", path), dir.Sub("bin2/pkzip"));
+  EXPECT_EQ(FindProgramOnPath(HostFileSystem(), "PKZIP", path), dir.Sub("bin2/pkzip"));
+  EXPECT_EQ(FindProgramOnPath(HostFileSystem(), "arj.exe", path), dir.Sub("bin2/Arj.EXE"));  // the full name first
+  EXPECT_EQ(FindProgramOnPath(HostFileSystem(), "readme", path), dir.Sub("bin2/readme"));    // not executable skipped
+  EXPECT_EQ(FindProgramOnPath(HostFileSystem(), "pkzip.zip", path), std::nullopt);
+  EXPECT_EQ(FindProgramOnPath(HostFileSystem(), "lha.exe", path), std::nullopt);
+  EXPECT_EQ(FindProgramOnPath(HostFileSystem(), "", path), std::nullopt);
+  EXPECT_EQ(FindProgramOnPath(HostFileSystem(), dir.Sub("BIN2/PKZIP.EXE"), ""), dir.Sub("bin2/pkzip"));  // a path
+  EXPECT_EQ(FindProgramOnPath(HostFileSystem(), "sh", "/bin:/usr/bin").has_value(), true);
 }
 
 TEST(ProcessRunnerTest, ExitCodesArgumentsAndDirectory) {
@@ -152,9 +153,9 @@ TEST(CommandShellTest, ComspecOrSh) {
   const char* saved = std::getenv("COMSPEC");
   std::string keep = saved ? saved : "";
   ::unsetenv("COMSPEC");
-  EXPECT_EQ(CommandShell(), "/bin/sh");
+  EXPECT_EQ(CommandShell(HostFileSystem()), "/bin/sh");
   ::setenv("COMSPEC", "/bin/bash", 1);
-  EXPECT_EQ(CommandShell(), "/bin/bash");
+  EXPECT_EQ(CommandShell(HostFileSystem()), "/bin/bash");
   if (saved) ::setenv("COMSPEC", keep.c_str(), 1); else ::unsetenv("COMSPEC");
 }
 

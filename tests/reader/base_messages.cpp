@@ -1,3 +1,4 @@
+#include "platform/host_files.h"
 #include "reader/base_messages.h"
 
 #include "bbsdata/bbs_data.h"
@@ -83,19 +84,19 @@ BbsContents ReadBbsContents(const BuiltFixture& built) {
   auto clock = MakeSystemClock();
   RecordingLogSink log;
   const std::string ini = JoinPath(built.output_dir, "fixture.ini");
-  const DoorConfig door = LoadDoorConfig(ini, built.output_dir);
-  const HostConfig host = LoadHostConfig(ini);
+  const DoorConfig door = LoadDoorConfig(HostFileSystem(), ini, built.output_dir);
+  const HostConfig host = LoadHostConfig(HostFileSystem(), ini);
   BbsSourceChoice choice =
-      ChooseBbsSource(door, host, HostEnvironment{"", "", built.output_dir}, *clock, log);
-  BbsData bbs;
+      ChooseBbsSource(HostFileSystem(), door, host, HostEnvironment{"", "", built.output_dir}, *clock, log);
+  BbsData bbs{HostFileSystem()};
   if (!choice.source || TryLoadBbsParameters(*choice.source, bbs) ||
       TryLoadAreaIndex(*choice.source, bbs, log) || TryLoadAccessClasses(*choice.source, bbs)) {
     out.error = "the fixture BBS cannot be loaded";
     return out;
   }
-  out.echo_toss_log = EchoTossLogPath(bbs.params, bbs.paths);
+  out.echo_toss_log = EchoTossLogPath(HostFileSystem(), bbs.params, bbs.paths);
 
-  SharedFiles files(door.drives, *clock, &log);
+  SharedFiles files(HostFileSystem(), door.drives, *clock, &log);
   StandardBaseFactory factory(files);
   CurrentArea current(bbs, factory, BbsDiagnostics{log, false, {}});
   for (std::uint16_t n = 1; n <= bbs.areas.AreaCount(); ++n) {

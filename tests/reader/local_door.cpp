@@ -1,3 +1,4 @@
+#include "platform/host_files.h"
 #include "reader/local_door.h"
 
 #include <algorithm>

@@ -1,3 +1,4 @@
+#include "platform/host_files.h"
 #include "reader/multimail.h"
 
 #include <chrono>
@@ -112,8 +113,8 @@ const ReaderArea* ReaderPacket::Find(const std::string& number) const {
 }
 
 std::string MultiMail::Missing() {
-  if (!FindProgramOnPath("mm")) return "MultiMail (mm, Debian package multimail) is not installed";
-  if (!FindProgramOnPath("tmux")) return "tmux is not installed";
+  if (!FindProgramOnPath(HostFileSystem(), "mm")) return "MultiMail (mm, Debian package multimail) is not installed";
+  if (!FindProgramOnPath(HostFileSystem(), "tmux")) return "tmux is not installed";
   return "";
 }
 

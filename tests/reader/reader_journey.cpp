@@ -1,3 +1,4 @@
+#include "platform/host_files.h"
 #include "reader/reader_journey.h"
 
 #include "platform/process.h"
@@ -11,7 +12,7 @@ std::string MissingProgramsFor(const ReaderCase& c) {
   const std::vector<std::string> programs =
       c.archiver == 4 ? std::vector<std::string>{"arj"} : std::vector<std::string>{"7z", "zip", "unzip"};
   for (const std::string& p : programs)
-    if (!FindProgramOnPath(p)) return p + " is not installed";
+    if (!FindProgramOnPath(HostFileSystem(), p)) return p + " is not installed";
   return "";
 }
 

@@ -18,6 +18,7 @@
 
 #include "e2e/e2e_text.h"
 #include "platform/file.h"
+#include "platform/host_files.h"
 #include "reader/reader_journey.h"
 #include "reader/text_lines.h"
 

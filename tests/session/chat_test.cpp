@@ -1,4 +1,5 @@
 // Chat: who ends it, the line chat's word wrap, the split chat's windows.
+#include "platform/host_files.h"
 #include "session/chat.h"
 
 #include <gtest/gtest.h>
@@ -37,7 +38,7 @@ class SysopAfterCaller : public Keyboard {
 
 struct ChatRig {
   explicit ChatRig(Emulation e) : rig(line, true, e), sysop(line) {
-    rig.io = std::make_unique<DoorIo>(rig.user, line, rig.console, sysop, rig.clock);
+    rig.io = std::make_unique<DoorIo>(rig.user, line, rig.console, sysop, rig.clock, HostFileSystem());
     rig.user.comm_open = false;
     EXPECT_TRUE(rig.io->OpenComm());
   }

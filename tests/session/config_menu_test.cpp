@@ -1,5 +1,6 @@
 // The configuration menu and its prompts: packet limit answers, bulletin questions,
 // archiver and protocol choices, Enter and lower-case keys.
+#include "platform/host_files.h"
 #include "session/config_menu.h"
 
 #include <gtest/gtest.h>
@@ -82,8 +83,8 @@ TEST(ConfigMenu, ArchiverChoiceFindsItsPrograms) {
     PickArchiver(s);
     EXPECT_EQ(s.caller_settings.archiver, c.code);
     const std::string packer = c.code == 0 ? "true" : c.code == 3 ? "sh" : c.code == 4 ? "cat" : "ls";
-    EXPECT_EQ(s.archiver_path, FindProgramOnPath(packer).value());
-    EXPECT_EQ(s.unarchiver_path, c.code == 0 ? FindProgramOnPath("false").value() : s.archiver_path);
+    EXPECT_EQ(s.archiver_path, FindProgramOnPath(HostFileSystem(), packer).value());
+    EXPECT_EQ(s.unarchiver_path, c.code == 0 ? FindProgramOnPath(HostFileSystem(), "false").value() : s.archiver_path);
   }
 }
 
@@ -101,7 +102,7 @@ TEST(ConfigMenu, ArchiverChoiceOffersOnlyInstalledArchivers) {
   EXPECT_NE(screen.find("[Z]ip  [A]rj"), std::string::npos) << screen;
   EXPECT_EQ(screen.find("[L]ha"), std::string::npos) << screen;
   EXPECT_EQ(screen.find("[R]ar"), std::string::npos) << screen;
-  EXPECT_EQ(AvailableArchivers(s.config, ProgramSearchPath()), (std::vector<int>{0, 4}));
+  EXPECT_EQ(AvailableArchivers(HostFileSystem(), s.config, ProgramSearchPath(HostFileSystem())), (std::vector<int>{0, 4}));
 }
 
 // With no archiver at all the caller is told, his choice stays, and the log names the keys.

@@ -12,6 +12,7 @@
 #include <string>
 
 #include "bbsdata/bbs_fixture.h"
+#include "platform/host_files.h"
 #include "support/exit_code_of.h"
 #include "bbsdata/bbs_source.h"
 #include "bbsdata/fixture_builder.h"
@@ -54,7 +55,7 @@ struct DownloadRig {
     auto b = BuildFixtureBbsFromText(description, Path("bbs"), clock);
     ASSERT_TRUE(b.ok()) << b.status().ToString();
     built = *b;
-    session = std::make_unique<Session>(SessionServices{clock, console, keyboard,
+    session = std::make_unique<Session>(SessionServices{clock, HostFileSystem(), console, keyboard,
                                                         real_programs ? static_cast<ProcessRunner&>(system_runner)
                                                                       : static_cast<ProcessRunner&>(runner)},
                                         std::vector<std::string>{}, start());

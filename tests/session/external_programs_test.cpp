@@ -1,5 +1,6 @@
 // External programs: finding them, running them with the line handed over, the sysop's
 // shell only on the sysop's own terminal.
+#include "platform/host_files.h"
 #include "session/external_programs.h"
 
 #include <gtest/gtest.h>
@@ -22,12 +23,12 @@ using test::TempDir;
 TEST(ExternalPrograms, LocateProgram) {
   TempDir dir;
   dir.Write("tool.bin", "x");
-  EXPECT_EQ(LocateProgram(dir.Sub("tool.bin")), dir.Sub("tool.bin"));
-  EXPECT_EQ(LocateProgram("sh"), FindProgramOnPath("sh").value());
-  EXPECT_EQ(LocateProgram("SH.EXE"), FindProgramOnPath("sh").value());
-  EXPECT_EQ(LocateProgram("no-such-program-here"), "");
-  EXPECT_EQ(LocateProgram(dir.Sub("missing")), "");
-  EXPECT_EQ(LocateProgram(""), "");
+  EXPECT_EQ(LocateProgram(HostFileSystem(), dir.Sub("tool.bin")), dir.Sub("tool.bin"));
+  EXPECT_EQ(LocateProgram(HostFileSystem(), "sh"), FindProgramOnPath(HostFileSystem(), "sh").value());
+  EXPECT_EQ(LocateProgram(HostFileSystem(), "SH.EXE"), FindProgramOnPath(HostFileSystem(), "sh").value());
+  EXPECT_EQ(LocateProgram(HostFileSystem(), "no-such-program-here"), "");
+  EXPECT_EQ(LocateProgram(HostFileSystem(), dir.Sub("missing")), "");
+  EXPECT_EQ(LocateProgram(HostFileSystem(), ""), "");
 }
 
 TEST(ExternalPrograms, RunProgramHandsTheLineOverAndCharges) {
@@ -36,7 +37,7 @@ TEST(ExternalPrograms, RunProgramHandsTheLineOverAndCharges) {
   RecordingProcessRunner runner;
   RunProgram(*rig.io, runner, "sh", "-c  true");
   ASSERT_EQ(runner.commands.size(), 1u);
-  EXPECT_EQ(runner.commands[0].program, FindProgramOnPath("sh").value());
+  EXPECT_EQ(runner.commands[0].program, FindProgramOnPath(HostFileSystem(), "sh").value());
   EXPECT_EQ(runner.commands[0].args, (std::vector<std::string>{"-c", "true"}));
   EXPECT_TRUE(rig.user.comm_open);  // taken back
   RunProgram(*rig.io, runner, "no-such-program-here", "x");
@@ -56,7 +57,7 @@ TEST(ExternalPrograms, ShellNeedsTheSysopsTerminal) {
   LocalTerminalHooks sysop{true, -1, [&] { ++before; }, [&] { ++after; }, nullptr};
   ShellToDos(*rig.io, runner, sysop);
   ASSERT_EQ(runner.commands.size(), 1u);
-  EXPECT_EQ(runner.commands[0].program, CommandShell());
+  EXPECT_EQ(runner.commands[0].program, CommandShell(HostFileSystem()));
   EXPECT_EQ(runner.commands[0].options.stdin_fd, -1);  // the sysop's terminal, not the line
   EXPECT_EQ(before, 1);
   EXPECT_EQ(after, 1);

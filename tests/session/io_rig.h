@@ -8,6 +8,7 @@
 #include <ctime>
 #include <memory>
 
+#include "platform/host_files.h"
 #include "support/exit_code_of.h"
 #include "doorenv/node_control.h"
 #include "platform/clock.h"
@@ -25,7 +26,7 @@ struct SessionIoRig {
     user.com_port = remote ? 1 : 0;
     user.local_mode = !remote;
     user.emulation = emulation;
-    io = std::make_unique<DoorIo>(user, line, console, keyboard, clock);
+    io = std::make_unique<DoorIo>(user, line, console, keyboard, clock, HostFileSystem());
     if (remote) {
       EXPECT_TRUE(io->OpenComm());
     }

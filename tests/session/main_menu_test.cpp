@@ -1,6 +1,7 @@
 // The main menu and the session load: keys, the packet kind toggle, the packet name, the
 // archiver check, the settings saved at Q, the caller's level from the BBS, the work
 // directory check.
+#include "platform/host_files.h"
 #include "session/main_menu.h"
 
 #include <gtest/gtest.h>
@@ -143,7 +144,7 @@ TEST(MainMenu, SavedArchiverOneForcesTheChoice) {
   rig.keyboard.Type("xRQ");  // x is ignored by the archiver screen
   EXPECT_EQ(ExitCodeOf([&] { MainMenu(*rig.session); }), -1);
   EXPECT_EQ(rig.StoredSettings().archiver, 3);
-  EXPECT_EQ(rig.session->archiver_path, FindProgramOnPath("false").value());
+  EXPECT_EQ(rig.session->archiver_path, FindProgramOnPath(HostFileSystem(), "false").value());
   EXPECT_EQ(rig.session->unarchiver_path, rig.session->archiver_path);  // RAR packs and unpacks
 }
 
@@ -152,8 +153,8 @@ TEST(MainMenu, ValidSavedArchiverIsNotAskedAndProgramsAreFound) {
   rig.Build(AreasDescription(2), "zipuncompress=false\n");
   rig.keyboard.Type("Q");
   EXPECT_EQ(ExitCodeOf([&] { MainMenu(*rig.session); }), -1);
-  EXPECT_EQ(rig.session->archiver_path, FindProgramOnPath("true").value());
-  EXPECT_EQ(rig.session->unarchiver_path, FindProgramOnPath("false").value());  // ZIP's own unpacker
+  EXPECT_EQ(rig.session->archiver_path, FindProgramOnPath(HostFileSystem(), "true").value());
+  EXPECT_EQ(rig.session->unarchiver_path, FindProgramOnPath(HostFileSystem(), "false").value());  // ZIP's own unpacker
 }
 
 // A missing archiver program (or a name no program can have) never ends the session: the
@@ -304,7 +305,7 @@ TEST(SessionLoad, TheBbsOwnNameWinsOverAnUnsetNodeFileName) {
 TEST(SessionLoad, LocalStartWithoutDropFileIsTheSysop) {
   SessionRig rig;
   rig.Build(AreasDescription(1));
-  rig.session = std::make_unique<Session>(SessionServices{rig.clock, rig.console, rig.keyboard, rig.runner},
+  rig.session = std::make_unique<Session>(SessionServices{rig.clock, HostFileSystem(), rig.console, rig.keyboard, rig.runner},
                                           std::vector<std::string>{"/L"}, rig.dir.path());
   rig.Load();
   EXPECT_EQ(rig.session->user.user_name, "Sam Sysop");

@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/host_files.h"
 #include "support/exit_code_of.h"
 #include "bbsdata/fixture_builder.h"
 #include "doorenv/caller_settings.h"
@@ -65,7 +66,7 @@ struct SessionRig {
                                  std::to_string(level), "1", "12/22/26", "3600", "60", "GR"};
     for (const auto& l : lines) door_sys += l + "\r\n";
     dir.Write("DOOR.SYS", door_sys);
-    session = std::make_unique<Session>(SessionServices{clock, console, keyboard, runner},
+    session = std::make_unique<Session>(SessionServices{clock, HostFileSystem(), console, keyboard, runner},
                                         std::vector<std::string>{"/D=" + dir.Sub("DOOR.SYS")}, dir.path());
   }
 

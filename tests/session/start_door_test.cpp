@@ -1,4 +1,5 @@
 // The start-up around the caller: the ANSI question loop, the choice of the caller's line.
+#include "platform/host_files.h"
 #include "session/start_door.h"
 
 #include <gtest/gtest.h>
@@ -132,7 +133,7 @@ TEST(StartDoor, UsageAndStartupFailuresEndTheDoor) {
   for (const auto& c : cases) {
     SessionRig rig;
     rig.Build(AreasDescription(1));
-    rig.session = std::make_unique<Session>(SessionServices{rig.clock, rig.console, rig.keyboard, rig.runner},
+    rig.session = std::make_unique<Session>(SessionServices{rig.clock, HostFileSystem(), rig.console, rig.keyboard, rig.runner},
                                             c.args, rig.dir.path());
     bool chosen = false, local = false;
     rig.session->line_chosen = [&](Session& s) {

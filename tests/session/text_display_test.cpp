@@ -1,5 +1,6 @@
 // Text display: colour codes, the pager's paging (21 lines, T/B/P/M, Q and ESC), the page
 // buffer, a missing file, and the MAX window bytes.
+#include "platform/host_files.h"
 #include "session/text_display.h"
 
 #include <gtest/gtest.h>

@@ -11,6 +11,7 @@
 #include "packets/offline_config.h"
 #include "packets/qwk_reply_format.h"
 #include "platform/dos_path.h"
+#include "platform/host_files.h"
 #include "session/upload_command.h"
 #include "upload_rig.h"
 
@@ -93,7 +94,7 @@ std::vector<std::string> Subjects(Session& s, int area) {
 class UploadCommandTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    if (!FindProgramOnPath("zip") || !FindProgramOnPath("unzip")) GTEST_SKIP() << "zip/unzip not installed";
+    if (!FindProgramOnPath(HostFileSystem(), "zip") || !FindProgramOnPath(HostFileSystem(), "unzip")) GTEST_SKIP() << "zip/unzip not installed";
     rig.Build(kBbs);
   }
   bool NothingLeft() { return !PathExistsOnDisk(JoinPath(rig.work(), "upload2")); }

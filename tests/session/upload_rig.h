@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "bbsdata/bbs_fixture.h"
+#include "platform/host_files.h"
 #include "support/exit_code_of.h"
 #include "bbsdata/bbs_source.h"
 #include "bbsdata/fixture_builder.h"
@@ -53,7 +54,7 @@ struct UploadRig {
     auto b = BuildFixtureBbsFromText(description, Path("bbs"), clock);
     ASSERT_TRUE(b.ok()) << b.status().ToString();
     built = *b;
-    session = std::make_unique<Session>(SessionServices{clock, console, keyboard, runner},
+    session = std::make_unique<Session>(SessionServices{clock, HostFileSystem(), console, keyboard, runner},
                                         std::vector<std::string>{}, start());
     Session& s = *session;
     s.config.drives = built.drives;
@@ -77,7 +78,7 @@ struct UploadRig {
     s.node_control.sysop_level = 100;
     s.work_directory = work();
     s.rootname = "MUFFIN";
-    s.unarchiver_path = FindProgramOnPath("unzip").value_or("");
+    s.unarchiver_path = FindProgramOnPath(HostFileSystem(), "unzip").value_or("");
     // The door's own files, which no upload may touch.
     ASSERT_TRUE(WriteWholeFile(JoinPath(start(), "plim.ini"), Text("[real]\r\n")).ok());
     ASSERT_TRUE(WriteWholeFile(JoinPath(start(), "plimuser.dat"), Text("users")).ok());
@@ -94,7 +95,7 @@ struct UploadRig {
       EXPECT_TRUE(WriteWholeFile(JoinPath(src, name), bytes).ok());
       args.push_back(JoinPath(src, name));
     }
-    ProcessResult r = runner.Run(FindProgramOnPath("zip").value_or("zip"), args, RunOptions{});
+    ProcessResult r = runner.Run(FindProgramOnPath(HostFileSystem(), "zip").value_or("zip"), args, RunOptions{});
     EXPECT_TRUE(r.ok());
     return JoinPath(outside(), archive);
   }

@@ -8,6 +8,7 @@
 #include <ctime>
 #include <memory>
 
+#include "platform/host_files.h"
 #include "support/exit_code_of.h"
 #include "platform/clock.h"
 #include "platform/console.h"
@@ -26,7 +27,7 @@ struct IoRig {
     user.com_port = remote ? 1 : 0;
     user.local_mode = !remote;
     user.emulation = emulation;
-    io = std::make_unique<DoorIo>(user, conn, console, keyboard, clock);
+    io = std::make_unique<DoorIo>(user, conn, console, keyboard, clock, HostFileSystem());
     // The logs of the rig's door stay in its own directory, not the test's current one.
     io->SetLogLocation(PathMap(), log_dir.path() + "/", "plim.log");
     if (remote) {

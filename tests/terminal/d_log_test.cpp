@@ -2,6 +2,7 @@
 
 #include "d_io_rig.h"
 #include "platform/file.h"
+#include "platform/host_files.h"
 #include "support/temp_dir.h"
 
 namespace plim::test {

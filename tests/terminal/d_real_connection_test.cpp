@@ -15,6 +15,7 @@
 #include "platform/clock.h"
 #include "platform/connection.h"
 #include "platform/console.h"
+#include "platform/host_files.h"
 #include "platform/keyboard.h"
 #include "platform/process_end.h"
 #include "platform/signal_hangup.h"
@@ -33,7 +34,7 @@ namespace {
   Console console;
   NullKeyboard keyboard;
   auto clock = MakeSystemClock();
-  DoorIo io(user, *connection, console, keyboard, *clock);
+  DoorIo io(user, *connection, console, keyboard, *clock, HostFileSystem());
   int code = 99;
   try {
     if (!io.OpenComm()) _exit(98);

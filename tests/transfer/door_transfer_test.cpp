@@ -1,5 +1,6 @@
 // The file transfer wired to the door's own I/O object: the driver gets the caller's
 // connection as its standard input and output, with the door's port released meanwhile.
+#include "platform/host_files.h"
 #include "transfer/door_transfer_io.h"
 
 #include <gtest/gtest.h>
@@ -45,7 +46,7 @@ class DoorTransferTest : public ::testing::Test {
 
 TEST_F(DoorTransferTest, DriverGetsTheConnectionWhileThePortIsReleased) {
   test::FakeConnection conn;
-  DoorIo io(user_, conn, console_, keyboard_, clock_);
+  DoorIo io(user_, conn, console_, keyboard_, clock_, HostFileSystem());
   ASSERT_TRUE(io.OpenComm());
   DoorTransferIo tio(io);
   test::RecordingProcessRunner runner;
@@ -59,7 +60,7 @@ TEST_F(DoorTransferTest, DriverGetsTheConnectionWhileThePortIsReleased) {
   node.transfer_option = 1;
   node.port_base = "02F8";
   node.irq = 3;
-  FileTransfer transfer(tio, io, runner, user_, NodeDriverOptionsFrom(node), settings);
+  FileTransfer transfer(tio, io, runner, HostFileSystem(), user_, NodeDriverOptionsFrom(node), settings);
   dir_.Write("bbs.qwk", "packet");
 
   EXPECT_TRUE(transfer.SendFile("bbs.qwk", 0));
@@ -80,18 +81,18 @@ TEST_F(DoorTransferTest, DriverGetsTheConnectionWhileThePortIsReleased) {
 TEST_F(DoorTransferTest, RealAdapterSendsThePacketToTheCallersReceiver) {
   const std::string adapter_dir = PLIM_BUILD_DIR;
   if (!IsRegularFile(adapter_dir + "/plim-pdrive")) GTEST_SKIP() << "plim-pdrive is not built";
-  if (!FindProgramOnPath("rz")) GTEST_SKIP() << "lrzsz is not installed";
+  if (!FindProgramOnPath(HostFileSystem(), "rz")) GTEST_SKIP() << "lrzsz is not installed";
   int sv[2];
   ASSERT_EQ(::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, sv), 0);
   auto conn = MakeStdioConnection(sv[0], sv[0], false);
-  DoorIo io(user_, *conn, console_, keyboard_, clock_);
+  DoorIo io(user_, *conn, console_, keyboard_, clock_, HostFileSystem());
   ASSERT_TRUE(io.OpenComm());
   DoorTransferIo tio(io);
   SystemProcessRunner runner;
   TransferSettings settings;
   settings.driver_search.current_dir = dir_.path();
   settings.driver_search.program_dir = adapter_dir;
-  FileTransfer transfer(tio, io, runner, user_, {}, settings);
+  FileTransfer transfer(tio, io, runner, HostFileSystem(), user_, {}, settings);
   ASSERT_EQ(transfer.FindDriverProgram(), adapter_dir + "/plim-pdrive");
 
   ASSERT_TRUE(MakeDirectories(dir_.Sub("caller")).ok());
@@ -123,14 +124,14 @@ TEST_F(DoorTransferTest, CarrierLostDuringTheTransferEndsTheSession) {
   int sv[2];
   ASSERT_EQ(::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, sv), 0);
   auto conn = MakeStdioConnection(sv[0], sv[0], false);
-  DoorIo io(user_, *conn, console_, keyboard_, clock_);
+  DoorIo io(user_, *conn, console_, keyboard_, clock_, HostFileSystem());
   ASSERT_TRUE(io.OpenComm());
   DoorTransferIo tio(io);
   SystemProcessRunner runner;
   TransferSettings settings;
   settings.driver_search.current_dir = dir_.path();
   settings.driver_search.program_dir = adapter_dir;
-  FileTransfer transfer(tio, io, runner, user_, {}, settings);
+  FileTransfer transfer(tio, io, runner, HostFileSystem(), user_, {}, settings);
   std::string packet(3 << 20, 'x');
   dir_.Write("BBS.QWK", packet);
   ASSERT_TRUE(MakeDirectories(dir_.Sub("caller")).ok());

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/file.h"
+#include "platform/host_files.h"
 #include "platform/process.h"
 #include "support/temp_dir.h"
 #include "transfer/driver_adapter_args.h"
@@ -80,7 +81,7 @@ TEST_F(AdapterPlanTest, SendsPerProtocol) {
       {"/Z /F=BBS.QWK /S", {"-b", file}},
   };
   for (const auto& c : cases) {
-    auto run = PlanLrzszRun(Request(c.tail), dir_.path());
+    auto run = PlanLrzszRun(HostFileSystem(), Request(c.tail), dir_.path());
     ASSERT_TRUE(run.ok()) << c.tail << ": " << run.status().ToString();
     EXPECT_EQ(run->program, "sz");
     EXPECT_EQ(run->args, c.args) << c.tail;
@@ -92,7 +93,7 @@ TEST_F(AdapterPlanTest, BatchListNamesBecomeAbsolutePaths) {
   dir_.Write("a.qwk", "a");
   dir_.Write("sub/-b.qwk", "b");
   dir_.Write("BATCH.LST", "A.QWK\r\n\r\n  sub\\-B.QWK \r\n");
-  auto run = PlanLrzszRun(Request("/Z /L=BATCH.LST /S"), dir_.path());
+  auto run = PlanLrzszRun(HostFileSystem(), Request("/Z /L=BATCH.LST /S"), dir_.path());
   ASSERT_TRUE(run.ok()) << run.status().ToString();
   EXPECT_EQ(run->args, (std::vector<std::string>{"-b", dir_.Sub("a.qwk"), dir_.Sub("sub/-b.qwk")}));
 }
@@ -105,7 +106,7 @@ TEST_F(AdapterPlanTest, SendFailures) {
   dir_.Write("GONE.LST", "a.qwk\r\nnope.qwk\r\n");
   for (const char* tail : {"/X /L=TWO.LST /S", "/Z /L=EMPTY.LST /S", "/Z /L=GONE.LST /S", "/Z /L=NOLIST.LST /S",
                            "/Z /F=NOPE.QWK /S"}) {
-    EXPECT_FALSE(PlanLrzszRun(Request(tail), dir_.path()).ok()) << tail;
+    EXPECT_FALSE(PlanLrzszRun(HostFileSystem(), Request(tail), dir_.path()).ok()) << tail;
   }
 }
 
@@ -122,7 +123,7 @@ TEST_F(AdapterPlanTest, ReceivesPerProtocolInTheGivenDirectory) {
       {"/K /R=" + dir_.Sub("UP") + "\\ /N=BBS.REP", {"--xmodem", "-c", "-b", "BBS.REP"}},
   };
   for (const auto& c : cases) {
-    auto run = PlanLrzszRun(Request(c.tail), dir_.path());
+    auto run = PlanLrzszRun(HostFileSystem(), Request(c.tail), dir_.path());
     ASSERT_TRUE(run.ok()) << c.tail << ": " << run.status().ToString();
     EXPECT_EQ(run->program, "rz");
     EXPECT_EQ(run->args, c.args) << c.tail;
@@ -135,9 +136,9 @@ TEST_F(AdapterPlanTest, XmodemReceiveNeedsAFreshPlainName) {
   dir_.Write("BBS.REP", "old");
   const std::string r = " /R=" + dir_.path() + "\\";
   for (const char* name : {"", "../x", "/etc/x", "a\\b", "..", "-y", "C:X", "bbs.rep"}) {
-    EXPECT_FALSE(PlanLrzszRun(Request(std::string("/X") + r + " /N=" + name), dir_.path()).ok()) << name;
+    EXPECT_FALSE(PlanLrzszRun(HostFileSystem(), Request(std::string("/X") + r + " /N=" + name), dir_.path()).ok()) << name;
   }
-  EXPECT_FALSE(PlanLrzszRun(Request("/Z /R=" + dir_.Sub("missing")), dir_.path()).ok());
+  EXPECT_FALSE(PlanLrzszRun(HostFileSystem(), Request("/Z /R=" + dir_.Sub("missing")), dir_.path()).ok());
 }
 
 TEST(TelnetCodecTest, EscapeDoublesIac) {

@@ -1,3 +1,4 @@
+#include "platform/host_files.h"
 #include "transfer/file_transfer.h"
 
 #include <gtest/gtest.h>
@@ -42,7 +43,7 @@ class FileTransferTest : public ::testing::Test {
   ~FileTransferTest() override { (void)ChangeDirectory(saved_dir_); }
 
   FileTransfer& Transfer() {
-    if (!transfer_) transfer_ = std::make_unique<FileTransfer>(io_, log_, runner_, user_, node_, settings_);
+    if (!transfer_) transfer_ = std::make_unique<FileTransfer>(io_, log_, runner_, HostFileSystem(), user_, node_, settings_);
     return *transfer_;
   }
   void WorkFile(const std::string& name, const std::string& content = "data") { dir_.Write("work/" + name, content); }

@@ -1,3 +1,4 @@
+#include "platform/host_files.h"
 #include "transfer/find_driver.h"
 
 #include <gtest/gtest.h>
@@ -22,33 +23,33 @@ class FindDriverTest : public ::testing::Test {
 };
 
 TEST_F(FindDriverTest, CurrentDirectoryThenPathThenOwnDirectory) {
-  EXPECT_EQ(FindDriver("PDRIVE.EXE", Where()), "");
+  EXPECT_EQ(FindDriver(HostFileSystem(), "PDRIVE.EXE", Where()), "");
   Program("self/plim-pdrive");
-  EXPECT_EQ(FindDriver("PDRIVE.EXE", Where()), dir_.Sub("self/plim-pdrive"));
+  EXPECT_EQ(FindDriver(HostFileSystem(), "PDRIVE.EXE", Where()), dir_.Sub("self/plim-pdrive"));
   Program("self/pdrive");
-  EXPECT_EQ(FindDriver("PDRIVE.EXE", Where()), dir_.Sub("self/pdrive"));
+  EXPECT_EQ(FindDriver(HostFileSystem(), "PDRIVE.EXE", Where()), dir_.Sub("self/pdrive"));
   Program("path2/pdrive");
-  EXPECT_EQ(FindDriver("PDRIVE.EXE", Where()), dir_.Sub("path2/pdrive"));
+  EXPECT_EQ(FindDriver(HostFileSystem(), "PDRIVE.EXE", Where()), dir_.Sub("path2/pdrive"));
   Program("path1/PDRIVE.EXE");
-  EXPECT_EQ(FindDriver("PDRIVE.EXE", Where()), dir_.Sub("path1/PDRIVE.EXE"));
+  EXPECT_EQ(FindDriver(HostFileSystem(), "PDRIVE.EXE", Where()), dir_.Sub("path1/PDRIVE.EXE"));
   Program("cwd/Pdrive");
-  EXPECT_EQ(FindDriver("PDRIVE.EXE", Where()), dir_.Sub("cwd/Pdrive"));
+  EXPECT_EQ(FindDriver(HostFileSystem(), "PDRIVE.EXE", Where()), dir_.Sub("cwd/Pdrive"));
 }
 
 TEST_F(FindDriverTest, AFileThatCannotRunIsNoDriver) {
   dir_.Write("cwd/pdrive", "not a program");  // not executable
-  EXPECT_EQ(FindDriver("PDRIVE.EXE", Where()), "");
+  EXPECT_EQ(FindDriver(HostFileSystem(), "PDRIVE.EXE", Where()), "");
 }
 
 TEST_F(FindDriverTest, ConfiguredPathIsTakenAsItStands) {
   Program("opt/mydriver");
-  EXPECT_EQ(FindDriver(dir_.Sub("opt/mydriver"), Where()), dir_.Sub("opt/mydriver"));
-  EXPECT_EQ(FindDriver(dir_.Sub("opt/other"), Where()), "");
+  EXPECT_EQ(FindDriver(HostFileSystem(), dir_.Sub("opt/mydriver"), Where()), dir_.Sub("opt/mydriver"));
+  EXPECT_EQ(FindDriver(HostFileSystem(), dir_.Sub("opt/other"), Where()), "");
 }
 
 TEST_F(FindDriverTest, OwnProgramDirectoryIsKnown) {
-  ASSERT_FALSE(OwnProgramDirectory().empty());
-  EXPECT_TRUE(std::filesystem::equivalent(OwnProgramDirectory(), PLIM_BUILD_DIR));
+  ASSERT_FALSE(OwnProgramDirectory(HostFileSystem()).empty());
+  EXPECT_TRUE(std::filesystem::equivalent(OwnProgramDirectory(HostFileSystem()), PLIM_BUILD_DIR));
 }
 
 }  // namespace

@@ -1,3 +1,4 @@
+#include "platform/host_files.h"
 #include "transfer/local_copy.h"
 
 #include <gtest/gtest.h>
@@ -28,7 +29,7 @@ TEST(LocalCopyTest, ResultCodesAndTheirLines) {
        " Error occured opening Destination"},
   };
   for (const auto& c : cases) {
-    EXPECT_EQ(CopyFileForTransfer(c.from, c.to), c.result) << c.from << " -> " << c.to;
+    EXPECT_EQ(CopyFileForTransfer(HostFileSystem(), c.from, c.to), c.result) << c.from << " -> " << c.to;
     EXPECT_EQ(CopyErrorText(c.result), c.line);
   }
   EXPECT_EQ(dir.Read("ok/BBS.QWK"), std::string(200000, 'q'));

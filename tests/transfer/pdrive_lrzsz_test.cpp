@@ -11,6 +11,7 @@
 
 #include "lrzsz_link.h"
 #include "platform/file.h"
+#include "platform/host_files.h"
 #include "platform/process.h"
 #include "support/temp_dir.h"
 
@@ -36,7 +37,7 @@ class PdriveLrzszTest : public ::testing::Test {
  protected:
   void SetUp() override {
     if (!IsRegularFile(kAdapter)) GTEST_SKIP() << "plim-pdrive is not built at " << kAdapter;
-    if (!FindProgramOnPath("sz") || !FindProgramOnPath("rz")) GTEST_SKIP() << "lrzsz (sz, rz) is not installed";
+    if (!FindProgramOnPath(HostFileSystem(), "sz") || !FindProgramOnPath(HostFileSystem(), "rz")) GTEST_SKIP() << "lrzsz (sz, rz) is not installed";
     ASSERT_TRUE(MakeDirectories(dir_.Sub("door")).ok());
     ASSERT_TRUE(MakeDirectories(dir_.Sub("caller")).ok());
   }

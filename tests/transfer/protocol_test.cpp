@@ -1,3 +1,4 @@
+#include "platform/host_files.h"
 #include "transfer/protocol.h"
 
 #include <gtest/gtest.h>

@@ -8,6 +8,7 @@
 #include "doorenv/node_control.h"
 #include "platform/dos_path.h"
 #include "platform/file.h"
+#include "platform/host_files.h"
 #include "platform/process.h"
 #include "platform/standard_streams.h"
 
@@ -34,7 +35,7 @@ bool KeyIsSet(const std::string& ini_text, const char* key) {
 
 void CheckProgram(Report& r, const char* key, const std::string& name) {
   const std::string cut = name.substr(0, 20);  // as the door looks it up
-  if (auto found = FindProgramOnPath(cut)) {
+  if (auto found = FindProgramOnPath(HostFileSystem(), cut)) {
     r.Ok(key, cut + " -> " + *found);
   } else {
     r.Fail(std::string(key) + "=" + cut + ": no such program on PATH - install it or correct the key (the door ends "
@@ -49,7 +50,7 @@ int CheckDoorSetup(const std::string& ini_path, int node) {
   const std::string start = DirName(ini_path).empty() ? CurrentDirectory() : DirName(ini_path);
   auto bytes = ReadWholeFile(ini_path);
   const std::string text = bytes.ok() ? std::string(bytes->begin(), bytes->end()) : std::string();
-  const DoorConfig c = LoadDoorConfig(ini_path, start);
+  const DoorConfig c = LoadDoorConfig(HostFileSystem(), ini_path, start);
 
   if (IsWritableDirectory(start)) r.Ok("Start directory", start + " (writable)");
   else r.Fail("start directory " + start + " cannot be written: plim.log, ERROR.LOG and plimuser.dat would be lost");

@@ -31,6 +31,7 @@
 #include "door_checks.h"
 #include "platform/clock.h"
 #include "platform/file.h"
+#include "platform/host_files.h"
 
 namespace plim {
 namespace {
@@ -159,10 +160,10 @@ int Run(int argc, char** argv) {
   auto source_clock = MakeSystemClock();
   RecordingLogSink log;
   BbsSourceChoice choice =
-      ChooseBbsSource(door, HostConfig{o.max_config}, HostEnvironment::FromProcess(), *source_clock, log);
+      ChooseBbsSource(HostFileSystem(), door, HostConfig{o.max_config}, HostEnvironment::FromProcess(HostFileSystem()), *source_clock, log);
   BbsSource& source = *choice.source;
   const auto* toml = dynamic_cast<const HostTomlSource*>(&source);
-  BbsData bbs;
+  BbsData bbs{HostFileSystem()};
   std::printf("Source            : %s\n", source.Describe().c_str());
   std::printf("Chosen because    : %s\n", choice.reason.c_str());
   report(TryLoadBbsParameters(source, bbs), "configuration");
@@ -185,7 +186,7 @@ int Run(int argc, char** argv) {
   std::printf("Packet name       : %s\n", p.packet_name.c_str());
   std::printf("System directory  : %s -> %s\n", p.system_directory.c_str(), bbs.paths.ToHost(p.system_directory).c_str());
   std::printf("Attach directory  : %s -> %s\n", p.attach_directory.c_str(), bbs.paths.ToHost(p.attach_directory).c_str());
-  std::printf("Echo-toss log     : %s -> %s\n", p.echo_toss_log.c_str(), EchoTossLogPath(p, bbs.paths).c_str());
+  std::printf("Echo-toss log     : %s -> %s\n", p.echo_toss_log.c_str(), EchoTossLogPath(HostFileSystem(), p, bbs.paths).c_str());
   std::printf("Area index        : %s -> %s\n", source.AreaIndexName(p).c_str(), source.AreaIndexPath(p).c_str());
   std::printf("Area data         : %s -> %s\n", source.AreaDataName(p).c_str(), source.AreaDataPath(p).c_str());
   report(TryLoadAreaIndex(source, bbs, log), "area files");
@@ -236,7 +237,7 @@ int Run(int argc, char** argv) {
     std::printf("Caller            : level %d keys 0x%08X name \"%s\" alias \"%s\"%s\n", o.level, o.keys,
                 o.name.c_str(), o.alias.c_str(), IsPrivilegedCaller(o.level, o.sysop_level) ? " (privileged)" : "");
     auto clock = MakeSystemClock();
-    SharedFiles files(o.drives, *clock);
+    SharedFiles files(HostFileSystem(), o.drives, *clock);
     StandardBaseFactory factory(files);
     CallerAccess caller{o.name, o.alias, o.keys, IsPrivilegedCaller(o.level, o.sysop_level)};
     for (std::uint16_t n = 1; n <= bbs.areas.AreaCount(); ++n) {

@@ -5,7 +5,8 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <cstring>
+
+#include "platform/status.h"
 
 namespace plim::pdrive {
 
@@ -79,7 +80,7 @@ std::unique_ptr<Line> OpenInheritedLine() { return std::make_unique<InheritedLin
 std::unique_ptr<Line> OpenSerialLine(const std::string& device, unsigned baud, std::string& error) {
   int fd = ::open(device.c_str(), O_RDWR | O_NOCTTY | O_CLOEXEC);
   if (fd < 0) {
-    error = device + ": " + std::strerror(errno);
+    error = Status::FromErrno(errno, device).ToString();
     return nullptr;
   }
   termios t{};

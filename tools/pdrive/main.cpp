@@ -13,6 +13,7 @@
 #include "line.h"
 #include "platform/dos_path.h"
 #include "platform/file.h"
+#include "platform/host_files.h"
 #include "platform/owned_directory.h"
 #include "relay.h"
 #include "transfer/driver_adapter_args.h"
@@ -89,7 +90,7 @@ int main(int argc, char** argv) {
     line = plim::pdrive::OpenInheritedLine();
   }
 
-  auto run = plim::PlanLrzszRun(*request, plim::CurrentDirectory());
+  auto run = plim::PlanLrzszRun(plim::HostFileSystem(), *request, plim::CurrentDirectory());
   if (!run.ok()) {
     // The caller's program is already waiting to send or receive: tell it to stop.
     plim::pdrive::SendCancel(line->out_fd());

@@ -1,3 +1,4 @@
+#include "platform/host_files.h"
 #include "relay.h"
 
 #include <fcntl.h>
@@ -15,6 +16,7 @@
 #include "common/strings.h"
 #include "platform/file.h"
 #include "platform/process.h"
+#include "platform/status.h"
 #include "transfer/telnet_codec.h"
 
 namespace plim::pdrive {
@@ -47,7 +49,8 @@ class NonBlocking {
   int flags_;
 };
 
-bool WouldBlock(int err) { return err == EAGAIN || err == EWOULDBLOCK || err == EINTR; }
+// Nothing moved now, but the line is fine: try again at the next poll.
+bool TryLater(int err) { return WouldBlock(err) || Interrupted(err); }
 
 // Writes as much of `pending` as the fd takes now. False on a hard error.
 bool WriteSome(int fd, std::string& pending) {
@@ -57,7 +60,7 @@ bool WriteSome(int fd, std::string& pending) {
       pending.erase(0, static_cast<std::size_t>(n));
       continue;
     }
-    if (n < 0 && WouldBlock(errno)) return true;
+    if (n < 0 && TryLater(errno)) return true;
     return false;
   }
   return true;
@@ -82,7 +85,7 @@ RelayResult RunRelayed(const LrzszRun& run, const RelayConfig& config) {
   // lrzsz's messages go to a scratch file read after it ended. The child's end of the
   // socketpair survives exec: dup2 onto 0/1 clears close-on-exec.
   Result<File> messages = OpenScratchFile();
-  if (!messages.ok()) messages = File::Open("/dev/null", OpenMode::kReadWrite);
+  if (!messages.ok()) messages = HostFileSystem().Open("/dev/null", OpenMode::kReadWrite);
   RunOptions options;
   options.working_dir = run.working_dir;
   options.stdin_fd = options.stdout_fd = sv[1];
@@ -169,7 +172,7 @@ RelayResult RunRelayed(const LrzszRun& run, const RelayConfig& config) {
       i_out = nfds++;
     }
     int pr = ::poll(fds, static_cast<nfds_t>(nfds), 100);
-    if (pr < 0 && errno != EINTR) break;
+    if (pr < 0 && !Interrupted(errno)) break;
     if (pr <= 0) continue;
     now = SteadyClock::now();
 
@@ -189,7 +192,7 @@ RelayResult RunRelayed(const LrzszRun& run, const RelayConfig& config) {
         if (config.telnet) decoder.Decode(data, to_child);
         else to_child.append(data);
         last_traffic = now;
-      } else if (n == 0 || !WouldBlock(errno)) {
+      } else if (n == 0 || !TryLater(errno)) {
         lose_connection();
       }
     }
@@ -201,7 +204,7 @@ RelayResult RunRelayed(const LrzszRun& run, const RelayConfig& config) {
           if (config.telnet) TelnetEscape(data, to_conn);
           else to_conn.append(data);
         }
-      } else if (n == 0 || !WouldBlock(errno)) {
+      } else if (n == 0 || !TryLater(errno)) {
         child_out_open = false;
       }
     }
