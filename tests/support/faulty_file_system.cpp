@@ -17,8 +17,11 @@ class FaultyHandle : public FileHandle {
     return inner_.ReadAt(offset, buf, fs_.ReadLimit(n));
   }
   Status WriteAt(std::uint64_t offset, const void* buf, std::size_t n) override {
+    Result<std::uint64_t> size = inner_.Size();
+    if (!size.ok()) return size.status();
+    const std::uint64_t end = offset + n;
     std::size_t allowed = n;
-    const Status full = fs_.Write(n, &allowed);
+    const Status full = fs_.Write(n, end > *size ? end - std::max(offset, *size) : 0, &allowed);
     if (allowed > 0) {
       if (Status s = inner_.WriteAt(offset, buf, allowed); !s.ok()) return s;
     }
@@ -61,16 +64,23 @@ std::optional<Status> FaultyFileSystem::Denied(const std::string& path) {
   return std::nullopt;
 }
 
-Status FaultyFileSystem::Write(std::size_t n, std::size_t* allowed) {
+Status FaultyFileSystem::Write(std::size_t n, std::uint64_t growth, std::size_t* allowed) {
   *allowed = n;
-  if (!write_budget_ || n <= *write_budget_) {
-    if (write_budget_) *write_budget_ -= n;
+  if (!write_budget_ || growth <= *write_budget_) {
+    if (write_budget_) *write_budget_ -= growth;
     return Status::Ok();
   }
-  *allowed = static_cast<std::size_t>(*write_budget_);
+  // What fits: the bytes inside the file and as many new ones as there is room for.
+  *allowed = static_cast<std::size_t>(n - growth + *write_budget_);
   *write_budget_ = 0;
   ++faults_;
   return Status::FromErrno(ENOSPC, "write");
+}
+
+std::size_t FaultyFileSystem::ReadLimit(std::size_t n) {
+  if (!read_limit_ || n <= *read_limit_) return n;
+  ++faults_;
+  return *read_limit_;
 }
 
 bool FaultyFileSystem::LocksHeld() {
@@ -90,7 +100,7 @@ Result<File> FaultyFileSystem::OpenFileOnDisk(const std::string& path, const Fil
 Status FaultyFileSystem::AppendOnDisk(const std::string& path, std::string_view text) {
   if (auto denied = Denied(path)) return *denied;
   std::size_t allowed = text.size();
-  const Status full = Write(text.size(), &allowed);
+  const Status full = Write(text.size(), text.size(), &allowed);
   if (allowed > 0) {
     if (Status s = target().AppendOnDisk(path, text.substr(0, allowed)); !s.ok()) return s;
   }

@@ -1,8 +1,9 @@
 // FaultyFileSystem: the host's file system with chosen faults, for the tests of the paths
 // where data is at stake. Everything goes to the real file system until a fault applies:
-// - a full disk: once `bytes` more have been written through it (all files together),
-//   every write fails with ENOSPC; the write that crosses the limit writes what fits
-//   first, as a real disk does;
+// - a full disk: once files have grown by `bytes` more through it (all files together),
+//   every write that would grow a file fails with ENOSPC; the write that crosses the limit
+//   writes what fits first, as a real disk does. Bytes rewritten inside a file take no
+//   new space and are always written;
 // - access denied: every open, create, append, rename, link or removal of a path that
 //   contains a chosen text fails with EACCES;
 // - a lock held: every byte-range lock is refused as held by another process;
@@ -29,7 +30,7 @@ class FaultyFileSystem : public ForwardingFileSystem {
  public:
   explicit FaultyFileSystem(FileSystem& target = HostFileSystem());
 
-  // Writes fail with ENOSPC once `bytes` more have been written.
+  // Writes that grow a file fail with ENOSPC once files have grown by `bytes`.
   void FailWritesAfter(std::uint64_t bytes) { write_budget_ = bytes; }
   // Calls on a path containing `fragment` fail with EACCES.
   void DenyPath(std::string fragment) { denied_.push_back(std::move(fragment)); }
@@ -50,9 +51,10 @@ class FaultyFileSystem : public ForwardingFileSystem {
   Result<std::string> MakeTempFileOnDisk(const std::string& dir, std::string_view prefix) override;
 
   // The faults as the open files meet them.
-  Status Write(std::size_t n, std::size_t* allowed);
+  // A write of `n` bytes of which `growth` are new space: how many may be written.
+  Status Write(std::size_t n, std::uint64_t growth, std::size_t* allowed);
   bool LocksHeld();
-  std::size_t ReadLimit(std::size_t n) const { return read_limit_ ? std::min(n, *read_limit_) : n; }
+  std::size_t ReadLimit(std::size_t n);
 
  private:
   std::optional<Status> Denied(const std::string& path);
