@@ -289,7 +289,7 @@ TEST(PlimCheck, ExitsNonZeroForEachThingTheDoorWouldStopOn) {
       << no_zip.output;
 
   // A program named by a long path is looked up whole, as the door runs it.
-  auto seven_zip = FindProgramOnPath("7z");
+  auto seven_zip = FindProgramOnPath(HostFileSystem(), "7z");
   ASSERT_TRUE(seven_zip.has_value());
   const std::string long_dir = JoinPath(door.start_dir(), "archivers-installed-by-the-sysop");
   ASSERT_TRUE(MakeDirectories(long_dir).ok());

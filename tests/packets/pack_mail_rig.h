@@ -41,6 +41,8 @@ struct MailRig {
   UserSettings settings;
   bool debug = false;
   bool set_last_read = true;
+  // Where the bases are read and the packet written (set before Build).
+  FileSystem* file_system = &HostFileSystem();
 
   DoorIo& io() { return *io_rig.io; }
   std::string work() const { return JoinPath(dir.path(), "work"); }
@@ -53,7 +55,7 @@ struct MailRig {
     source = std::make_unique<PrmSource>(HostFileSystem(), built.prm_door_path, built.last_user_door_path, built.drives);
     LoadFixtureBbs(built, bbs, log);
     if (::testing::Test::HasFatalFailure()) return;
-    files = std::make_unique<SharedFiles>(HostFileSystem(), built.drives, io_rig.clock, &log);
+    files = std::make_unique<SharedFiles>(*file_system, built.drives, io_rig.clock, &log);
     factory = std::make_unique<StandardBaseFactory>(*files);
     area = std::make_unique<CurrentArea>(bbs, *factory, BbsDiagnostics{log, debug, nullptr});
     settings.name = "Joe User";
@@ -95,14 +97,14 @@ inline std::unique_ptr<PacketWriter> MakeWriter(PacketFormat f, MailRig& rig, Ma
     q.packet_name = "MUFFIN";
     q.caller = PacketCallerFrom(scope);
     q.bbs_areas = AllPacketAreas(scope);
-    return std::make_unique<QwkPacketWriter>(HostFileSystem(), q, rig.log);
+    return std::make_unique<QwkPacketWriter>(*rig.file_system, q, rig.log);
   }
   BlueWavePacketSettings b;
   b.work_directory = rig.work();
   b.packet_name = "MUFFIN";
   b.caller = PacketCallerFrom(scope);
   b.bbs_areas = AllPacketAreas(scope);
-  return std::make_unique<BlueWavePacketWriter>(HostFileSystem(), b, rig.log);
+  return std::make_unique<BlueWavePacketWriter>(*rig.file_system, b, rig.log);
 }
 
 }  // namespace plim::test
