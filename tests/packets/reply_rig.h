@@ -255,10 +255,14 @@ inline std::vector<StoredMessage> ReadStoredMessages(CurrentArea& area, const Bb
 }
 
 struct ReplyRig {
+  // `fs`: where the bases are stored and the reply files read.
+  explicit ReplyRig(FileSystem& fs = HostFileSystem()) : file_system(fs), bbs(fs) {}
+
   TempDir dir;
   FakeClock clock{1766440000};  // 2025-12-22 21:46:40 UTC
   BuiltFixture built;
-  BbsData bbs{HostFileSystem()};
+  FileSystem& file_system;
+  BbsData bbs;
   RecordingLogSink log;
   std::vector<std::string> shown;
   std::unique_ptr<SharedFiles> files;
@@ -278,7 +282,7 @@ struct ReplyRig {
     built = *b;
     LoadFixtureBbs(built, bbs, log, clock);
     if (::testing::Test::HasFatalFailure()) return;
-    files = std::make_unique<SharedFiles>(HostFileSystem(), built.drives, clock);
+    files = std::make_unique<SharedFiles>(file_system, built.drives, clock);
     factory = std::make_unique<StandardBaseFactory>(*files);
     area = std::make_unique<CurrentArea>(bbs, *factory, BbsDiagnostics{log, false, nullptr});
     settings.name = "joe user";
