@@ -202,6 +202,11 @@ class MessageBase {
   virtual std::string GetTo() { return {}; }
   virtual bool EndOfText() { return false; }
 
+  // The control information of the current message (its kludges, each from byte 1, up to
+  // its NUL), for a base that keeps it apart from the text (Squish); empty for a base
+  // whose kludges are lines of the text (*.MSG).
+  virtual std::string ControlInfo() { return {}; }
+
  protected:
   bool was_wrap_ = false;
 };

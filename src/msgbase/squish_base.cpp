@@ -323,6 +323,14 @@ void SquishBase::RewindText() {
   text_pos_ = static_cast<std::uint32_t>(std::min<std::uint64_t>(frame_.clen, text_.size()));
 }
 
+std::string SquishBase::ControlInfo() {
+  if (!text_loaded_) RewindText();
+  const std::size_t clen = std::min<std::size_t>(frame_.clen, text_.size());
+  std::size_t end = 0;
+  while (end < clen && text_[end] != 0) ++end;
+  return std::string(reinterpret_cast<const char*>(text_.data()), end);
+}
+
 char SquishBase::GetChar() {
   if (!text_loaded_) RewindText();
   if (text_pos_ >= text_.size() || text_[text_pos_] == 0) {

@@ -5,7 +5,7 @@
 // Reading walks the index kept in memory (grown as needed, bounded by the files' real
 // sizes); an index record whose offset lies inside the base header or whose frame is not a
 // message frame (another writer's record or frame in the making) is skipped. Texts are read
-// whole; the control information in front of the text is skipped.
+// whole; the control information in front of the text is skipped by the text reads.
 //
 // Storing takes the write lock on byte 0 of the .sqd (retried 150 times 100 ms apart), sees
 // the header and index as others left them, places the frame (a free frame strictly longer
@@ -124,6 +124,8 @@ class SquishBase : public MessageBase {
   bool IsCrash() override { return HasAttr(msgattr::kCrash); }
   void SetExportPending(bool v) override { SetAttr(msgattr::kScanned, !v); }
   void WriteChar(char c) override { text_.push_back(static_cast<std::uint8_t>(c)); }
+  // The control information of the current message (up to its NUL), read with its text.
+  std::string ControlInfo() override;
   char GetChar() override;
   void ReadRemainingText(std::string& out) override;
   std::string GetDate() override;
