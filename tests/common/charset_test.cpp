@@ -69,8 +69,12 @@ TEST(Cp437EncoderTest, EveryUpperGlyphOfTheConsoleTableMapsBackToItsByte) {
   for (int b = 0x80; b <= 0xFF; ++b) {
     const std::string utf8 = Cp437ToUtf8(static_cast<std::uint8_t>(b));
     CharsetConverter converter;
-    EXPECT_EQ(converter.ForName("UTF-8").ToCp437(utf8), std::string(1, static_cast<char>(b))) << b;
+    // But i grave: its byte 0x8D is the soft line end that every text reader drops.
+    const std::string want = b == 0x8D ? std::string("i") : std::string(1, static_cast<char>(b));
+    EXPECT_EQ(converter.ForName("UTF-8").ToCp437(utf8), want) << b;
   }
+  EXPECT_EQ(Convert("UTF-8", "Cos\u00EC \u00E8 \x8D"), "Cosi \x8A \x8D");
+  EXPECT_EQ(Convert("LATIN-1", "Cos\xEC"), "Cosi");
 }
 
 TEST(Cp437EncoderTest, ControlBytesAreControlsNotGlyphs) {
