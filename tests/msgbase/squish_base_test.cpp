@@ -235,7 +235,7 @@ TEST_F(SquishBaseTest, ControlInformationIsSkipped) {
   EXPECT_EQ(r->GetString(70), "Body");
   EXPECT_EQ(r->GetTextPos(), 18u + 5);
   // The packet writers reach the kludges through the base's interface.
-  EXPECT_EQ(static_cast<MessageBase&>(*r).ControlInfo(), std::string("\x01PID: x\x01MSGID: y", 17));
+  EXPECT_EQ(static_cast<MessageBase&>(*r).ControlInfo(), "\x01PID: x\x01MSGID: y");
 }
 
 TEST_F(SquishBaseTest, SetMsgPathCutsExtensionOfLastComponentOnly) {

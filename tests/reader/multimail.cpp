@@ -282,16 +282,10 @@ std::optional<ReaderPacket> MultiMail::ReadAll() {
   for (ReaderArea& area : packet.areas) {
     if (area.total == 0) continue;
     if (!EnterArea(area.number)) return std::nullopt;
-    const std::string file_name = "area-" + area.number + "-" + std::to_string(++saves_) + ".txt";
-    if (!SaveArea(file_name, area.total)) return std::nullopt;
-    SavedLetters saved = ParseSavedLetters(ReadText(JoinPath(saved_, file_name)));
-    if (!saved.problem.empty()) {
-      Fail("the saved letters of area " + area.number + ": " + saved.problem);
-      return std::nullopt;
-    }
-    packet.system = saved.system;
-    area.letters = std::move(saved.letters);
-    // Each letter's window shows its flags.
+    // Each letter's window shows its flags. Opening a letter is also what makes MultiMail
+    // read the whole To, From and Subject of a QWKE letter from its text (the list shows
+    // the header's until then), so the letters are opened before they are saved.
+    std::vector<bool> private_flags;
     int count = 0;
     if (!OpenLetter(1, &count)) return std::nullopt;
     for (int k = 1; k <= count; ++k) {
@@ -300,8 +294,7 @@ std::optional<ReaderPacket> MultiMail::ReadAll() {
         Fail("reading the flags of letter " + std::to_string(k));
         return std::nullopt;
       }
-      if (k <= static_cast<int>(area.letters.size()))
-        area.letters[static_cast<std::size_t>(k - 1)].is_private = is_private;
+      private_flags.push_back(is_private);
       if (k == count) break;
       tmux_->Enter();
       const bool next = Await([&] {
@@ -313,6 +306,19 @@ std::optional<ReaderPacket> MultiMail::ReadAll() {
         return std::nullopt;
       }
     }
+    tmux_->Type("q");
+    if (!WaitScreen("Msg#  From", "the letter list of area " + area.number)) return std::nullopt;
+    const std::string file_name = "area-" + area.number + "-" + std::to_string(++saves_) + ".txt";
+    if (!SaveArea(file_name, area.total)) return std::nullopt;
+    SavedLetters saved = ParseSavedLetters(ReadText(JoinPath(saved_, file_name)));
+    if (!saved.problem.empty()) {
+      Fail("the saved letters of area " + area.number + ": " + saved.problem);
+      return std::nullopt;
+    }
+    packet.system = saved.system;
+    area.letters = std::move(saved.letters);
+    for (std::size_t k = 0; k < private_flags.size() && k < area.letters.size(); ++k)
+      area.letters[k].is_private = private_flags[k];
     if (!BackToAreaList()) return std::nullopt;
   }
   return packet;

@@ -6,7 +6,9 @@
 // list showing all its entries), and the packet copied in.
 //
 // The letters' texts come from MultiMail's own "save all" of each area, so they are
-// exactly what it shows; the private flag comes from each letter's window. Every step waits
+// exactly what it shows (each saved after its letters were opened: MultiMail reads the
+// whole names and subject of a QWKE letter when it opens it); the private flag comes from
+// each letter's window. Every step waits
 // for the screen it expects (generous deadlines, no fixed sleeps); a step that does not see
 // it fails and error() says what was awaited and what the screen showed.
 #pragma once

@@ -26,6 +26,7 @@ bool ReaderJourney::DownloadAndRead() {
   setup.bbs = ReaderBbsDescription(case_.toml);
   setup.drop = DropKind::kLocalDoorSys;
   setup.qwk = qwk();
+  setup.qwke = case_.format == PacketFormat::kQwke;
   setup.archiver = case_.archiver;
   setup.node = case_.caller.node;
   setup.caller_name = case_.caller.name;

@@ -44,7 +44,7 @@ class ReaderJourney {
   bool DownloadAndRead();
 
   const ReaderCase& params() const { return case_; }
-  bool qwk() const { return case_.format == PacketFormat::kQwk; }
+  bool qwk() const { return case_.format != PacketFormat::kBlueWave; }
   Viewer viewer() const;
   E2eDoor& door() { return *door_; }
   LocalDoor& local() { return *local_; }

@@ -27,9 +27,9 @@ namespace {
 class ReaderReplyTest : public ::testing::TestWithParam<ReaderCase> {};
 
 INSTANTIATE_TEST_SUITE_P(Replies, ReaderReplyTest,
-                         ::testing::Values(ReaderCase{"QwkPrm", PacketFormat::kQwk},
+                         ::testing::Values(ReaderCase{"QwkePrm", PacketFormat::kQwke},
                                            ReaderCase{"BlueWavePrm", PacketFormat::kBlueWave},
-                                           ReaderCase{"QwkToml", PacketFormat::kQwk, true},
+                                           ReaderCase{"QwkeToml", PacketFormat::kQwke, true},
                                            ReaderCase{"BlueWaveToml", PacketFormat::kBlueWave, true}),
                          [](const auto& info) { return std::string(info.param.name); });
 
