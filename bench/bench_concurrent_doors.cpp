@@ -9,10 +9,7 @@
 //   plim-bench-concurrent_doors --plim=PATH [--doors=N] [--replies=K] [--dir=DIR] [--keep]
 //
 // Prints one line per door and a summary; exits 0 when everything checked out.
-#include <poll.h>
 #include <strings.h>
-#include <signal.h>
-#include <sys/socket.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -23,14 +20,10 @@
 #include <map>
 #include <set>
 #include <string>
-#include <thread>
 #include <vector>
 
-#include "bbsdata/fixture_builder.h"
-#include "bbsdata/fixture_host_toml.h"
+#include "bench_door_line.h"
 #include "common/shared_file.h"
-#include "doorenv/caller_settings.h"
-#include "doorenv/node_control.h"
 #include "msgbase/squish_base.h"
 #include "msgbase/squish_check.h"
 #include "packets/qwk_reply_format.h"
@@ -67,9 +60,7 @@ std::string Description(int doors) {
   return d;
 }
 
-bool WriteText(const std::string& path, const std::string& text) {
-  return plim::WriteWholeFile(path, Bytes(text.begin(), text.end())).ok();
-}
+using plim::bench::WriteText;
 
 std::string CallerName(int node) { return "Caller " + std::to_string(node); }
 std::string ReplySubject(int node, int area, int k) {
@@ -80,37 +71,20 @@ std::string ReplySubject(int node, int area, int k) {
 // NODE<n>.CTL per node, plimuser.dat with every caller's record, the work directory (the
 // door makes work/node<n>/ itself) and the log.
 bool SetUpStart(const plim::BuiltFixture& bbs, const std::string& start, int doors, plim::Clock& clock) {
-  if (!plim::MakeDirectories(JoinPath(start, "work")).ok()) return false;
-  std::string ini = "[general]\n" + plim::FixtureDoorSettings(bbs) + "WorkDirectory=" + JoinPath(start, "work") +
-                    "\nDstPath=" + start + "\nLogPath=" + start +
-                    "/\nqwktype=FALSE\nzipcompress=7z\nzipadd=a -tzip\nzipuncompress=unzip\nzipunzip=-o\n";
-  if (!WriteText(JoinPath(start, "plim.ini"), ini)) return false;
-  Bytes settings;
+  std::vector<plim::UserSettings> records;
   for (int node = 1; node <= doors; ++node) {
-    plim::NodeControl nc = plim::DefaultNodeControl(clock.Now());
-    nc.sysop_first_name = "Sam";
-    nc.sysop_last_name = "Sysop";
-    nc.bbs_name = "Muffin Test BBS";
-    if (!plim::WriteWholeFile(JoinPath(start, plim::NodeControlFileName(node)), plim::EncodeNodeControl(nc)).ok())
-      return false;
     plim::UserSettings me = plim::SessionCallerSettings(CallerName(node), CallerName(node), 10);
     for (int a = 1; a <= 3; ++a) me.SetTagged(a, true);
-    const Bytes record = plim::EncodeUserSettings(me);
-    settings.insert(settings.end(), record.begin(), record.end());
+    records.push_back(me);
   }
-  return plim::WriteWholeFile(plim::CallerSettingsPath(start), settings).ok();
+  return plim::bench::WriteDoorStart(bbs, start, doors, records, "", clock);
 }
 
 // One node's own directory, as the BBS keeps it: the drop file it writes, and the caller's
 // side (the files the caller's terminal program sends and receives).
 bool SetUpNode(const std::string& node_dir, int node) {
-  if (!plim::MakeDirectories(JoinPath(node_dir, "caller")).ok()) return false;
-  const std::vector<std::string> lines = {"COM1:", "38400", "8", std::to_string(node), "38400", "Y", "Y", "Y", "Y",
-                                          CallerName(node), "Town", "555", "555", "", "10", "1", "12/22/26", "3600",
-                                          "60", "GR", "24", "Y", "", "", "", std::to_string(node)};
-  std::string door_sys;
-  for (const auto& l : lines) door_sys += l + "\r\n";
-  return WriteText(JoinPath(node_dir, "DOOR.SYS"), door_sys);
+  return plim::MakeDirectories(JoinPath(node_dir, "caller")).ok() &&
+         plim::bench::WriteDoorSys(JoinPath(node_dir, "DOOR.SYS"), CallerName(node), node);
 }
 
 // The lines of the packet's control.dat: the seventh names the caller the door made the
@@ -159,127 +133,25 @@ bool MakeReply(const std::string& dir, int node, int replies) {
   return std::system(cmd.c_str()) == 0;
 }
 
-// The caller's side of one session, on descriptor `fd`.
-class Line {
- public:
-  explicit Line(int fd) : fd_(fd) {}
-  void Send(const std::string& s) {
-    if (::write(fd_, s.data(), s.size()) < 0) return;
-  }
-  bool Expect(const std::string& text, int seconds) {
-    auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
-    for (;;) {
-      auto pos = buf_.find(text, mark_);
-      if (pos != std::string::npos) {
-        mark_ = pos + text.size();
-        return true;
-      }
-      // One read at least, even with no time left (seconds 0: take what is there).
-      struct pollfd p {fd_, POLLIN, 0};
-      if (::poll(&p, 1, 50) > 0) {
-        char b[8192];
-        ssize_t n = ::read(fd_, b, sizeof b);
-        if (n <= 0) return false;
-        buf_.append(b, static_cast<std::size_t>(n));
-        continue;
-      }
-      if (std::chrono::steady_clock::now() > deadline) return false;
-    }
-  }
-  // Presses a key at each "Press Any Key" until the main menu prompt. The caller's rz may
-  // have read the menu the door drew right after the transfer (lrzsz reads ahead while it
-  // waits for the sender's last "OO"): when nothing comes for a while, T twice makes the
-  // door draw the menu again and leaves the packet kind as it was.
-  bool BackToMenu(int seconds) {
-    for (int i = 0; i < seconds * 10; ++i) {
-      if (i == 50) {
-        Send("T");
-        if (!Expect("Command: ", 30)) return false;
-        Send("T");
-      }
-      Expect("\x01never", 0);
-      std::string unread = buf_.substr(mark_);
-      auto key = unread.find("Press Any Key To Continue");
-      auto menu = unread.find("Command: ");
-      if (key != std::string::npos && (menu == std::string::npos || key < menu)) {
-        mark_ += key + 25;
-        Send(" ");
-        continue;
-      }
-      if (menu != std::string::npos) {
-        mark_ += menu + 9;
-        return true;
-      }
-      std::this_thread::sleep_for(std::chrono::milliseconds(100));
-      struct pollfd p {fd_, POLLIN, 0};
-      if (::poll(&p, 1, 0) > 0) {
-        char b[8192];
-        ssize_t n = ::read(fd_, b, sizeof b);
-        if (n <= 0) return false;
-        buf_.append(b, static_cast<std::size_t>(n));
-      }
-    }
-    return false;
-  }
-  int fd() const { return fd_; }
-  const std::string& received() const { return buf_; }
-
- private:
-  int fd_;
-  std::string buf_;
-  std::size_t mark_ = 0;
-};
-
-int RunOn(const std::vector<std::string>& argv, const std::string& cwd, int fd) {
-  pid_t pid = ::fork();
-  if (pid == 0) {
-    if (::chdir(cwd.c_str()) != 0) ::_exit(126);
-    ::dup2(fd, 0);
-    ::dup2(fd, 1);
-    std::freopen("/dev/null", "w", stderr);
-    std::vector<char*> a;
-    for (const auto& s : argv) a.push_back(const_cast<char*>(s.c_str()));
-    a.push_back(nullptr);
-    ::execvp(a[0], a.data());
-    ::_exit(127);
-  }
-  int st = 0;
-  ::waitpid(pid, &st, 0);
-  return WIFEXITED(st) ? WEXITSTATUS(st) : 128 + WTERMSIG(st);
-}
-
 // One node's whole session; returns a failure text or "".
 std::string Session(const Options& o, const std::string& start, const std::string& node_dir, int node) {
-  int sv[2];
-  if (::socketpair(AF_UNIX, SOCK_STREAM, 0, sv) != 0) return "socketpair";
-  pid_t door = ::fork();
-  if (door == 0) {
-    ::close(sv[0]);
-    if (::chdir(start.c_str()) != 0) ::_exit(126);
-    ::dup2(sv[1], 0);
-    ::dup2(sv[1], 1);
-    ::dup2(sv[1], 2);
-    const std::string drop = "/D=" + JoinPath(node_dir, "DOOR.SYS");
-    ::execl(o.plim.c_str(), o.plim.c_str(), drop.c_str(), static_cast<char*>(nullptr));
-    ::_exit(127);
-  }
-  ::close(sv[1]);
-  Line line(sv[0]);
+  plim::bench::RunningDoor door = plim::bench::StartDoor(o.plim, start, JoinPath(node_dir, "DOOR.SYS"));
+  if (door.pid <= 0) return "could not start the door";
+  const int fd = door.fd;
+  plim::bench::DoorLine line(fd);
   std::string failure;
   const std::string caller = JoinPath(node_dir, "caller");
   auto step = [&](bool ok, const char* what) {
     if (!ok && failure.empty()) failure = what;
     return ok;
   };
-  if (step(line.Expect("\x1b[6n", 30), "probe")) line.Send("\x1b[25;80R");
-  if (failure.empty() && step(line.Expect("\x1b[6n", 30), "screen length probe")) line.Send("\x1b[25;80R");
-  if (failure.empty()) step(line.Expect("Command: ", 60), "main menu");
+  if (step(line.AnswerProbes(30), "terminal probes")) step(line.Expect("Command: ", 60), "main menu");
   if (failure.empty()) {
     line.Send("D");
     if (step(line.Expect(" format ? ", 120), "format question")) line.Send("Y");
     if (failure.empty() && step(line.Expect("(y/N) ?", 60), "logoff question")) line.Send("N");
     if (failure.empty()) step(line.Expect("**\x18" "B", 180), "zmodem start (download)");
-    if (failure.empty()) step(RunOn({"rz", "-b", "-y"}, caller, sv[0]) == 0, "rz");
+    if (failure.empty()) step(plim::bench::RunOn({"rz", "-b", "-y"}, caller, fd) == 0, "rz");
     if (failure.empty()) {
       // MUFFIN.QWK, or MUFFIN.QW<digit> by the caller's session count.
       auto names = plim::FindFiles(caller, "MUFFIN.QW*", plim::EntryKind::kRegularFile);
@@ -300,28 +172,12 @@ std::string Session(const Options& o, const std::string& start, const std::strin
     // The packet is in; the reply goes up.
     line.Send("U");
     if (step(line.Expect("**\x18" "B", 120), "zmodem start (upload)"))
-      step(RunOn({"sz", "-b", "MUFFIN.REP"}, caller, sv[0]) == 0, "sz");
+      step(plim::bench::RunOn({"sz", "-b", "MUFFIN.REP"}, caller, fd) == 0, "sz");
     if (failure.empty()) step(line.BackToMenu(300), "menu after upload");
   }
-  if (failure.empty()) line.Send("Q");
-  if (!failure.empty()) {
-    WriteText(JoinPath(node_dir, "screen.txt"), line.received());
-    ::close(sv[0]);  // a failed session: the caller hangs up
-  }
-  // After Q the line stays up until the door has ended (a caller who drops it at once
-  // would be a carrier loss, exit code 3); the door's last output is read and dropped.
-  int st = 0;
-  for (int i = 0; i < 600; ++i) {
-    if (::waitpid(door, &st, WNOHANG) == door) break;
-    if (failure.empty()) line.Expect("\x01never", 0);
-    std::this_thread::sleep_for(std::chrono::milliseconds(100));
-    if (i == 599) {
-      ::kill(door, SIGKILL);
-      ::waitpid(door, &st, 0);
-    }
-  }
-  if (failure.empty()) ::close(sv[0]);
-  const int code = WIFEXITED(st) ? WEXITSTATUS(st) : 128 + WTERMSIG(st);
+  if (!failure.empty()) WriteText(JoinPath(node_dir, "screen.txt"), line.received());
+  // A failed session: the caller hangs up.
+  const int code = plim::bench::EndSession(door, line, 60, !failure.empty());
   if (failure.empty() && code != 0) failure = "exit code " + std::to_string(code);
   return failure;
 }

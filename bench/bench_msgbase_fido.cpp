@@ -1,14 +1,20 @@
 // Benchmark of the *.MSG base: builds an area of 5,000 messages of about 1 KB, then
-// measures reading every message (header and text through GetString) against reading the
-// same files' bytes with one plain read loop, and storing 10,000 new messages.
+// measures reading every message (opening the area, each header, the text through
+// GetString) against a plain read of the same files (one directory read, then each file
+// opened and read with one read loop), and storing 10,000 new messages. The target: the
+// door within 1.7x of the plain read (the reference message-base library of the FidoNet
+// tools on Linux reads such an area in 1.7x the plain read).
 // Usage: plim-bench-msgbase_fido [messages-to-read] [messages-to-store]
+#include <dirent.h>
 #include <fcntl.h>
+#include <strings.h>
 #include <sys/resource.h>
 #include <unistd.h>
 
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -86,19 +92,25 @@ ReadResult ReadAll(plim::SharedFiles& files, const std::string& dir) {
   return r;
 }
 
-// The same files' bytes, each opened and read with one read loop.
+// The same files' bytes: the directory read once, each *.msg file opened and read with one
+// read loop.
 ReadResult ReadRaw(const std::string& dir) {
   ReadResult r;
   std::vector<char> buf(65536);
   auto t0 = Clock::now();
-  for (const plim::DirEntry& e : plim::FindFiles(dir, "*.msg")) {
-    int fd = ::open((dir + "/" + e.name).c_str(), O_RDONLY);
+  DIR* d = ::opendir(dir.c_str());
+  if (!d) return r;
+  while (struct dirent* e = ::readdir(d)) {
+    const std::size_t len = std::strlen(e->d_name);
+    if (len < 5 || strcasecmp(e->d_name + len - 4, ".msg") != 0) continue;
+    int fd = ::open((dir + "/" + e->d_name).c_str(), O_RDONLY);
     if (fd < 0) continue;
     ssize_t n;
     while ((n = ::read(fd, buf.data(), buf.size())) > 0) r.text_bytes += n;
     ::close(fd);
     ++r.messages;
   }
+  ::closedir(d);
   r.seconds = Seconds(t0);
   return r;
 }
@@ -121,7 +133,7 @@ int main(int argc, char** argv) {
 
   double build_rate = StoreMany(files, area, area_size);
   ReadResult best{1e9, 0, 0}, raw_best{1e9, 0, 0};
-  for (int round = 0; round < 3; ++round) {
+  for (int round = 0; round < 5; ++round) {
     ReadResult r = ReadAll(files, area);
     if (r.seconds < best.seconds) best = r;
     ReadResult raw = ReadRaw(area);
@@ -135,9 +147,9 @@ int main(int argc, char** argv) {
   std::printf("  building the area:      %9.0f messages/s\n", build_rate);
   std::printf("  read all (header+text): %9.0f messages/s  (%.3f s, %ld messages)\n",
               best.messages / best.seconds, best.seconds, best.messages);
-  std::printf("  raw read loop:          %9.0f files/s     (%.3f s, %ld bytes)\n",
+  std::printf("  plain read of the files: %8.0f files/s     (%.3f s, %ld bytes)\n",
               raw_best.messages / raw_best.seconds, raw_best.seconds, raw_best.text_bytes);
-  std::printf("  ratio read-all / raw:   %9.2f x\n", best.seconds / raw_best.seconds);
+  std::printf("  ratio read-all / plain: %9.2f x  (target: within 1.7x)\n", best.seconds / raw_best.seconds);
   std::printf("  storing %d messages:  %9.0f messages/s\n", store_count, store_rate);
   std::printf("  peak RSS:               %9ld KB\n", usage.ru_maxrss);
   (void)plim::RemoveTree(root);

@@ -1,7 +1,8 @@
 // Benchmark of the Squish base: builds a base of 50,000 messages of about 1 KB in a
 // temporary directory, then measures reading every message (header fields and the text
-// through GetString) against reading the same files' bytes with one plain read loop, and
-// storing 10,000 more messages. Reports messages per second, the ratio, and peak memory.
+// through GetString) against reading the same files' bytes with one plain read loop
+// (target: within 4x), and storing 10,000 more messages. Reports messages per second, the
+// ratio, and peak memory.
 #include <sys/resource.h>
 
 #include <algorithm>
@@ -124,17 +125,15 @@ int main() {
 
   const std::string sqd = plim::SquishDataPath(base);
   const std::string sqi = plim::SquishIndexPath(base);
-  double raw_best = 1e9;
+  // The two reads take turns, so a busy moment of the machine falls on both alike.
+  double raw_best = 1e9, read_best = 1e9;
   std::uint64_t raw_bytes = 0;
-  for (int rep = 0; rep < 5; ++rep) {
+  ReadResult rr;
+  for (int rep = 0; rep < 7; ++rep) {
     auto t = Clock::now();
     raw_bytes = RawRead(sqd) + RawRead(sqi);
     raw_best = std::min(raw_best, Seconds(t));
-  }
-  double read_best = 1e9;
-  ReadResult rr;
-  for (int rep = 0; rep < 5; ++rep) {
-    auto t = Clock::now();
+    t = Clock::now();
     rr = ReadAll(files, base);
     read_best = std::min(read_best, Seconds(t));
   }
@@ -161,7 +160,7 @@ int main() {
               static_cast<double>(raw_bytes) / 1e6 / raw_best);
   std::printf("read every message (header + GetString text): %d messages in %.4f s = %.0f msg/s\n",
               rr.messages, read_best, rr.messages / read_best);
-  std::printf("ratio read / raw read: %.2fx (target within 10x)\n", read_best / raw_best);
+  std::printf("ratio read / raw read: %.2fx (target: within 4x)\n", read_best / raw_best);
   std::printf("store %d messages into the 50,000-message base: %.3f s = %.0f msg/s\n", kStore, store_s,
               kStore / store_s);
   std::printf("peak memory: %ld KB after building, %ld KB after reading (ru_maxrss)\n", rss_after_build,

@@ -8,7 +8,7 @@ if [ -f "$build/install_manifest.txt" ]; then
 fi
 rm -f -- "$prefix/bin/pdrive"
 for f in plim plim-nodectl plim-check plim-fixture plim-pdrive; do rm -f -- "$prefix/bin/$f"; done
-rm -f -- "$prefix/share/man/man1/plim.1"
+for page in plim plim-check plim-nodectl plim-fixture plim-pdrive; do rm -f -- "$prefix/share/man/man1/$page.1"; done
 rm -rf -- "$prefix/share/plim"
 # Directories the install made and nothing else uses any more.
 for d in "$prefix/share/man/man1" "$prefix/share/man" "$prefix/share" "$prefix/bin"; do

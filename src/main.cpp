@@ -5,6 +5,7 @@
 //
 // Hang-up (SIGHUP, SIGTERM) only sets the platform's hang-up flag: the door sees it as
 // carrier loss at its next carrier check and ends with exit code 3.
+#include <cstdio>
 #include <memory>
 #include <string>
 #include <vector>
@@ -15,12 +16,12 @@
 #include "platform/file.h"
 #include "platform/keyboard.h"
 #include "platform/process.h"
-#include "platform/process_end.h"
 #include "platform/signal_hangup.h"
+#include "platform/standard_streams.h"
+#include "session/information_request.h"
 #include "session/keyboard_slot.h"
-#include "doorenv/exit_codes.h"
-#include "session/main_menu.h"
 #include "session/session.h"
+#include "session/session_end.h"
 
 namespace {
 
@@ -36,7 +37,7 @@ struct SysopTerminal {
   // Leaves the sysop's terminal with the cursor below the door's screen.
   ~SysopTerminal() {
     if (!view) return;
-    console.GotoXY(1, plim::kConsoleRows);
+    console.GotoXY(1, console.rows());
     console.Flush();
   }
 
@@ -68,26 +69,31 @@ struct SysopTerminal {
       AttachView();
       AttachKeyboard();
     };
+    s.local_terminal.screen_size = [this]() -> std::optional<std::pair<int, int>> {
+      if (!view || !device.empty()) return std::nullopt;
+      return view->TerminalSize();
+    };
   }
 };
 
 }  // namespace
 
 int main(int argc, char** argv) {
+  std::vector<std::string> args(argv + 1, argv + argc);
+  if (auto text = plim::InformationRequestText(args)) {
+    std::fwrite(text->data(), 1, text->size(), stdout);
+    return 0;
+  }
   plim::InstallHangupSignals();
   auto clock = plim::MakeSystemClock();
   plim::Console console;
   plim::KeyboardSlot keyboard;
   plim::SystemProcessRunner runner;
-  std::vector<std::string> args(argv + 1, argv + argc);
   plim::Session session(plim::SessionServices{*clock, console, keyboard, runner}, std::move(args),
                         plim::CurrentDirectory());
+  session.usage_as_text = !plim::IsTerminalDescriptor(plim::kStandardInput) ||
+                          !plim::IsTerminalDescriptor(plim::kStandardOutput);
   SysopTerminal sysop{console, keyboard, nullptr, {}};
   session.line_chosen = [&sysop](plim::Session& s) { sysop.Attach(s); };
-  try {
-    plim::MainMenu(session);
-    return plim::exit_code::kNormal;
-  } catch (const plim::ProcessEnd& end) {
-    return end.exit_code;
-  }
+  return plim::RunDoor(session);
 }

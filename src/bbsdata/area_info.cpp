@@ -50,6 +50,7 @@ AreaInfo ParseAreaRecord(const std::uint8_t* d, std::size_t size, BbsLayout layo
   a.path = text(12);
   a.tag = text(14);
   a.description = text(16);
+  a.origin = text(18);
   a.attributes = U16At(d, size, 24);
   a.address = {U16At(d, size, 26), U16At(d, size, 28), U16At(d, size, 30), U16At(d, size, 32)};
   a.base_type = U16At(d, size, 44);
@@ -74,7 +75,7 @@ Bytes EncodeAreaRecord(const AreaInfo& a, BbsLayout layout) {
   // The heap: every distinct text once, offset 0 holding the empty text.
   TextHeap heap(/*empty_at_zero=*/true);
   std::uint16_t name = heap.Put(a.name), access = heap.Put(a.access), path = heap.Put(a.path), tag = heap.Put(a.tag),
-                desc = heap.Put(a.description), barricade = heap.Put(a.barricade);
+                desc = heap.Put(a.description), origin = heap.Put(a.origin), barricade = heap.Put(a.barricade);
   std::vector<std::uint16_t> ov;
   for (const AreaOverride& o : a.overrides) ov.push_back(heap.Put(o.access));
 
@@ -83,7 +84,7 @@ Bytes EncodeAreaRecord(const AreaInfo& a, BbsLayout layout) {
   w.U16(static_cast<std::uint16_t>(a.overrides.size()));
   w.U16(static_cast<std::uint16_t>(heap.bytes().size()));
   w.U16(0);
-  for (std::uint16_t v : {name, access, path, tag, desc}) w.U16(v);
+  for (std::uint16_t v : {name, access, path, tag, desc, origin}) w.U16(v);
   w.Zeros(24 - w.size());
   w.U16(a.attributes);
   w.U16(a.address.zone);

@@ -3,7 +3,8 @@
 // Area record bytes (at the position its index entry gives):
 //   +0  u16 length of the fixed part (66 today; a value below 66 counts as 66)
 //   +2  u16 override count          +4  u16 heap length
-//   +8, +10, +12, +14, +16  u16 heap offsets of Name, Access, Path, Tag, Description
+//   +8, +10, +12, +14, +16, +18  u16 heap offsets of Name, Access, Path, Tag, Description,
+//                                Origin (the origin line's text; empty: the system name)
 //   +24 u16 Attributes     +26 +28 +30 +32  u16 zone, net, node, point
 //   +44 u16 BaseType (1 = *.MSG, anything else Squish)   +52 u16 heap offset of Barricade
 //   fixed length ..  override entries (8 bytes DOS: u16 code at +0, access offset at +4;
@@ -54,6 +55,7 @@ struct AreaInfo {
   std::string path;
   std::string tag;
   std::string description;
+  std::string origin;   // the text of echomail origin lines; empty for the system name
   std::uint16_t attributes = 0;
   NetAddress address;
   std::uint16_t base_type = 0;

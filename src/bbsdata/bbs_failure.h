@@ -12,6 +12,7 @@
 //   class file identifier wrong      -                                             exit 254
 //   last-user file cannot be opened  "IO error on lastus" + NN + ".bbs" 255 yes
 //   last-user file too short         -                                             exit 100
+// A failure that is no fatal entry also gives the sysop one line (BbsFailureReport).
 #pragma once
 
 #include <optional>
@@ -25,6 +26,9 @@ class ErrorLogger {
  public:
   virtual ~ErrorLogger() = default;
   virtual void ErrorLog(const std::string& message, int errorlevel, bool fatal) = 0;
+  // One line for the sysop (the door log, standard error) on a failure that is not a
+  // fatal entry, which reports itself; ignored unless overridden.
+  virtual void Report(const std::string& line) { (void)line; }
 };
 
 enum class BbsFailureKind {
@@ -44,7 +48,11 @@ struct BbsFailure {
   int errorlevel = 0;
   bool fatal = false;
   int exit_code = 0;       // 0: the door goes on after the entry
+  std::string file;        // the file concerned, as the loader named it
 };
+
+// The sysop's line of a failure: the file, what is wrong with it and where to look.
+std::string BbsFailureReport(const BbsFailure& f);
 
 // The table entry for `kind`; `name` is the file name the message carries.
 BbsFailure MakeBbsFailure(BbsFailureKind kind, const std::string& name);

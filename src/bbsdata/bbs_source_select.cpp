@@ -40,6 +40,7 @@ BbsSourceChoice ChooseBbsSource(const DoorConfig& door, const HostConfig& host, 
     BbsSourceChoice c;
     c.source = std::make_unique<HostTomlSource>(Absolute(dir, env.current_directory), door.drives, clock, log, retry);
     c.reason = std::move(reason);
+    c.host_toml = true;
     return c;
   };
   auto prm = [&](std::string reason) {

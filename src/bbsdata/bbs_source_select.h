@@ -34,6 +34,9 @@ struct HostEnvironment {
 struct BbsSourceChoice {
   std::unique_ptr<BbsSource> source;
   std::string reason;
+  // The TOML configuration of the current Linux release: that host hands a native door
+  // the caller's raw telnet stream on its standard input/output.
+  bool host_toml = false;
 };
 
 BbsSourceChoice ChooseBbsSource(const DoorConfig& door, const HostConfig& host, const HostEnvironment& env,

@@ -13,6 +13,7 @@ class DoorIoErrorLogger : public ErrorLogger {
   void ErrorLog(const std::string& message, int errorlevel, bool fatal) override {
     io_.ErrorLog(message, errorlevel, fatal);
   }
+  void Report(const std::string& line) override { io_.ReportProblem(line); }
 
  private:
   DoorIo& io_;

@@ -92,6 +92,8 @@ void WriteMessage(MessageBase& base, const FixtureMessage& m, const FixtureArea&
   base.SetTime(time);
   base.SetOrig(area.info.address);
   const std::string orig = AddrToText(area.info.address);
+  // Kludges go at the top of the text in both kinds of base, as older tools stored them
+  // (the door's readers look there and in Squish control information).
   switch (m.kind) {
     case FixtureMessageKind::kPublic:
       base.SetMailType(MailType::kLocal);
@@ -106,17 +108,17 @@ void WriteMessage(MessageBase& base, const FixtureMessage& m, const FixtureArea&
       break;
     case FixtureMessageKind::kEcho:
       base.SetMailType(MailType::kEchomail);
-      base.WriteKludgeLine("\x01MSGID: " + orig + " " + HexLong(serial).substr(0, 8));
-      base.WriteKludgeLine("\x01PID: plim-fixture");
+      base.WriteLine("\x01MSGID: " + orig + " " + HexLong(serial).substr(0, 8));
+      base.WriteLine("\x01PID: plim-fixture");
       break;
     case FixtureMessageKind::kNet:
       base.SetMailType(MailType::kNetmail);
       base.SetPrivate(true);
       base.SetDest(m.dest);
-      base.WriteKludgeLine("\x01INTL " + AddrToTextNoPoint(m.dest) + " " + AddrToTextNoPoint(area.info.address));
-      if (area.info.address.point) base.WriteKludgeLine("\x01" "FMPT " + std::to_string(area.info.address.point));
-      if (m.dest.point) base.WriteKludgeLine("\x01TOPT " + std::to_string(m.dest.point));
-      base.WriteKludgeLine("\x01MSGID: " + orig + " " + HexLong(serial).substr(0, 8));
+      base.WriteLine("\x01INTL " + AddrToTextNoPoint(m.dest) + " " + AddrToTextNoPoint(area.info.address));
+      if (area.info.address.point) base.WriteLine("\x01" "FMPT " + std::to_string(area.info.address.point));
+      if (m.dest.point) base.WriteLine("\x01TOPT " + std::to_string(m.dest.point));
+      base.WriteLine("\x01MSGID: " + orig + " " + HexLong(serial).substr(0, 8));
       break;
   }
   std::size_t start = 0;

@@ -180,6 +180,7 @@ Result<FixtureDescription> ParseFixtureDescription(std::string_view text) {
       else if (word == "path") { i.path = arg; a.path_given = true; }
       else if (word == "tag") i.tag = arg;
       else if (word == "desc") i.description = arg;
+      else if (word == "origin") i.origin = arg;
       else if (word == "barricade") i.barricade = arg;
       else if (word == "nobase") a.write_base = false;
       else if (word == "override") {
@@ -262,7 +263,6 @@ Description: one statement per line; '#' starts a comment line.
   classfile BASE            class file base (default Access)
   areafile BASE             area file base (default Marea)
   echotoss NAME             echo-toss log field (default EchoToss.Log)
-  attach DIR                attach directory
   class NAME LEVEL [ALIAS]  an access class, in file order
   lastuser NODE             a last-user record; lines after it:
     name TEXT | alias TEXT | level N | keys LETTERS | slot N | minutes N | word N
@@ -270,7 +270,7 @@ Description: one statement per line; '#' starts a comment line.
     access TEXT             e.g. Normal/1A!C
     override CODE TEXT      an override entry (0x194, 0x195, 0x1A5 replace access)
     path DOORPATH           default Msg\NAME (Squish) or Msg\NAME\ (*.MSG)
-    tag TEXT | desc TEXT | barricade DOORPATH | address Z:N/F.P | nobase
+    tag TEXT | desc TEXT | origin TEXT | barricade DOORPATH | address Z:N/F.P | nobase
                             (the tag is NAME unless given; a bare "tag": none)
     attr WORDS              private public net echo conference anonymous realname
                             alias readonly attach, or a number

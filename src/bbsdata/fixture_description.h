@@ -27,8 +27,8 @@
 //     override CODE TEXT      an override entry (CODE decimal or 0x hex)
 //     path DOORPATH           base path (relative to sysdir when not absolute);
 //                             default Msg\<name> (Squish) or Msg\<name>\ (*.MSG)
-//     tag TEXT | desc TEXT | barricade DOORPATH   (the tag is NAME unless given; a bare
-//                             "tag" gives the area none, as local areas have)
+//     tag TEXT | desc TEXT | origin TEXT | barricade DOORPATH   (the tag is NAME unless
+//                             given; a bare "tag" gives the area none, as local areas have)
 //     attr WORDS              private public net echo conference anonymous realname alias
 //                             readonly attach, or a number (0x hex)
 //     address Z:N/F.P         type squish|msg|N      nobase (no message base is written)

@@ -34,6 +34,19 @@ void CurrentArea::OpenArea(std::int16_t n) {
   hi_num_ = base_->GetHighMsgNum();
 }
 
+std::unique_ptr<MessageBase> CurrentArea::OpenAreaBase(std::uint16_t n) {
+  AreaInfo info;
+  if (n == 0 || !bbs_.areas.ReadArea(n, &info)) return nullptr;
+  std::unique_ptr<MessageBase> base = factory_.Make(info);
+  base->SetMsgPath(bbs_.paths.ToHost(info.path));
+  if (!base->MsgBaseExists()) {
+    diag_.LogIfDebug((info.tag.empty() ? info.name : info.tag) + " does not exist");
+    return nullptr;
+  }
+  (void)base->OpenMsgBase();  // a base that fails to open refuses its stores
+  return base;
+}
+
 std::uint32_t CurrentArea::GetCallerLastRead() {
   return base_ ? base_->GetLastRead(bbs_.LastReadSlot()) : 0;
 }
@@ -57,17 +70,10 @@ std::string CurrentArea::CallerLastReadFile() const {
                        : ResolveCase(SquishLastReadPath(host));
 }
 
-std::string EchoTossLogPath(const BbsParameters& p, const BbsPaths& paths) {
-  const std::string& v = p.echo_toss_log;
-  if (v.empty()) return paths.ToHost("echotoss.log");
-  const std::string host = paths.ToHost(v);
-  if (v.back() == '\\' || v.back() == '/' || IsDirectory(host)) return JoinPath(host, "echotoss.log");
-  return host;
-}
+void CurrentArea::LogEchoTag() { LogEchoTag(bbs_.areas.current().tag); }
 
-void CurrentArea::LogEchoTag() {
-  const std::string path = EchoTossLogPath(bbs_.params, bbs_.paths);
-  (void)AppendToFile(path, bbs_.areas.current().tag + "\r\n", true);
+void CurrentArea::LogEchoTag(const std::string& tag) {
+  (void)EchoTossLog(EchoTossLogPath(bbs_.params, bbs_.paths)).Add(tag);
 }
 
 }  // namespace plim

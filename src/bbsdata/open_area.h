@@ -13,6 +13,7 @@
 
 #include "bbsdata/bbs_data.h"
 #include "bbsdata/bbs_diagnostics.h"
+#include "bbsdata/echo_toss_log.h"
 #include "bbsdata/message_base_factory.h"
 #include "msgbase/message_base.h"
 
@@ -31,6 +32,12 @@ class CurrentArea {
 
   // The base of the area opened last (null before the first OpenArea).
   MessageBase* base() { return base_.get(); }
+
+  // Makes and opens a separate base object for area `n`, leaving the current area as it
+  // is: for a caller that keeps several areas open at once (an upload posts into each
+  // area through one object). Null for 0, a number past the end, a MsgDivision entry or a
+  // base that does not exist.
+  std::unique_ptr<MessageBase> OpenAreaBase(std::uint16_t n);
   std::int32_t current_area_number() const { return area_number_; }
   std::uint32_t current_msg_count() const { return msg_count_; }
   std::uint32_t hi_num() const { return hi_num_; }
@@ -47,9 +54,10 @@ class CurrentArea {
   // Squish base's .sql, the *.MSG directory's lastread file); "" without an area.
   std::string CallerLastReadFile() const;
 
-  // Appends the current area's tag and CR LF to the echo-toss log; a log that cannot be
-  // written is skipped.
+  // Adds the current area's tag (or `tag`) to the echo-toss log (echo_toss_log.h); a log
+  // that cannot be written is skipped.
   void LogEchoTag();
+  void LogEchoTag(const std::string& tag);
 
  private:
   BbsData& bbs_;
@@ -61,10 +69,5 @@ class CurrentArea {
   std::uint32_t hi_num_ = 0;
   bool base_open_ = false;  // the base exists and was opened
 };
-
-// The host path of the echo-toss log: the configuration's field names the file; only a
-// value ending in '\' (or '/') or naming an existing directory gets "echotoss.log" added.
-// An empty value names echotoss.log in the system directory.
-std::string EchoTossLogPath(const BbsParameters& p, const BbsPaths& paths);
 
 }  // namespace plim

@@ -14,8 +14,17 @@ BufferedFile::~BufferedFile() {
 
 bool BufferedFile::OpenFile(std::string_view name, OpenMode mode) {
   if (!files_.OpenWithRetry(name, mode, &file_)) return false;
-  auto size = file_.Size();
-  size_ = size.ok() ? *size : 0;
+  return Opened();
+}
+
+bool BufferedFile::OpenFound(const std::string& path, OpenMode mode) {
+  if (is_open()) (void)Close();
+  if (!files_.OpenFoundWithRetry(path, mode, &file_)) return false;
+  return Opened();
+}
+
+bool BufferedFile::Opened() {
+  size_ = file_.size_at_open();
   start_ = 0;
   count_ = 0;
   pos_ = 0;
@@ -57,8 +66,11 @@ bool BufferedFile::Fill() {
   if (dirty_ && !Flush()) return false;
   count_ = 0;
   if (start_ >= size_) return true;
+  // Bytes past the known size are never delivered (Read stops there), and asking for no
+  // more than the file holds spares the read that would find its end.
+  const std::size_t want = static_cast<std::size_t>(std::min<std::uint64_t>(buf_.size(), size_ - start_));
   std::size_t got = 0;
-  if (!files_.ReadWithRetry(file_, start_, buf_.data(), buf_.size(), &got)) return false;
+  if (!files_.ReadWithRetry(file_, start_, buf_.data(), want, &got)) return false;
   count_ = got;
   return true;
 }

@@ -8,6 +8,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -27,6 +28,9 @@ class BufferedFile {
   bool Open(std::string_view name, OpenMode mode);
   // Opens only an existing file; false otherwise.
   bool OpenExisting(std::string_view name, OpenMode mode);
+  // Opens a file a directory listing named (a host path as on disk, no case resolution);
+  // false when it cannot be opened.
+  bool OpenFound(const std::string& path, OpenMode mode);
   // Writes a dirty window back and closes; true when both succeeded.
   bool Close();
   // Writes the valid window bytes back at the window start.
@@ -38,6 +42,8 @@ class BufferedFile {
   // Bytes in the file, counting bytes written and not yet flushed.
   std::uint64_t Size() const;
   std::uint64_t Position() const { return pos_; }
+  // The size as known without asking the file: at open, raised by this object's flushes.
+  std::uint64_t KnownSize() const { return is_open() ? DataEnd() : 0; }
   // Delivers bytes from the position until count or the end of the file; *got: how many.
   bool Read(void* data, std::size_t count, std::size_t* got);
 
@@ -46,6 +52,8 @@ class BufferedFile {
 
  private:
   bool OpenFile(std::string_view name, OpenMode mode);
+  // The window empty at the start of the file just opened.
+  bool Opened();
   // Starts an empty window at the position, writing a dirty one back first.
   bool StartWindow(std::uint64_t position);
   std::uint64_t DataEnd() const;

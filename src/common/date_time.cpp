@@ -6,12 +6,24 @@ namespace plim {
 
 namespace {
 
-// Decimal text of v padded on the left with `pad` to `width`; a longer number keeps only
-// its leftmost `width` digits.
+// Writes the decimal text of v into out[0, width), padded on the left with `pad`; a longer
+// number keeps only its leftmost `width` digits.
+void PutField(char* out, unsigned v, std::size_t width, char pad) {
+  char digits[10];  // least significant first
+  std::size_t n = 0;
+  do {
+    digits[n++] = static_cast<char>('0' + v % 10);
+    v /= 10;
+  } while (v != 0);
+  std::size_t i = 0;
+  for (; i + n < width; ++i) out[i] = pad;
+  for (; i < width; ++i) out[i] = digits[--n];
+}
+
 std::string Field(unsigned v, std::size_t width, char pad) {
-  std::string s = std::to_string(v);
-  if (s.size() < width) s.insert(0, width - s.size(), pad);
-  return s.substr(0, width);
+  std::string s(width, pad);
+  PutField(s.data(), v, width, pad);
+  return s;
 }
 
 void Place(std::string& result, const std::string& upper_mask, std::string_view code,
@@ -125,15 +137,26 @@ std::uint32_t PackDosDateTime(const DateTimeRec& dt) {
   return (date << 16) | time;
 }
 
+// Both texts are built in place: a packer asks for them for every message.
 std::string PackedDateText(std::uint32_t packed) {
   DateTimeRec dt = UnpackDosDateTime(packed);
-  std::string year = Field(dt.year, 4, '0');
-  return Field(dt.month, 2, '0') + "-" + Field(dt.day, 2, '0') + "-" + year.substr(2, 2);
+  char year[4];
+  PutField(year, dt.year, 4, '0');
+  std::string text = "MM-DD-YY";
+  PutField(&text[0], dt.month, 2, '0');
+  PutField(&text[3], dt.day, 2, '0');
+  text[6] = year[2];
+  text[7] = year[3];
+  return text;
 }
 
 std::string PackedTimeText(std::uint32_t packed) {
   DateTimeRec dt = UnpackDosDateTime(packed);
-  return Field(dt.hour, 2, '0') + ":" + Field(dt.minute, 2, '0') + ":" + Field(dt.second, 2, '0');
+  std::string text = "HH:MM:SS";
+  PutField(&text[0], dt.hour, 2, '0');
+  PutField(&text[3], dt.minute, 2, '0');
+  PutField(&text[6], dt.second, 2, '0');
+  return text;
 }
 
 }  // namespace plim

@@ -27,10 +27,13 @@ std::string_view WithoutTrailingSeparator(std::string_view p) {
 
 bool SharedFiles::OpenWithRetry(std::string_view name, OpenMode mode, File* file) {
   if (NameTooLong(name)) return Record(file_error::kPathNotFound) == 0;
-  std::string host = HostPath(name);
+  return OpenFoundWithRetry(OnDiskPathOf(name), mode, file);
+}
+
+bool SharedFiles::OpenFoundWithRetry(const std::string& path, OpenMode mode, File* file) {
   Status s;
   for (int attempt = 0; attempt < kFileRetries; ++attempt) {
-    auto r = File::Open(host, mode);
+    auto r = File::OpenOnDisk(path, mode);
     if (r.ok()) {
       *file = std::move(r.value());
       return Record(0) == 0;
@@ -58,6 +61,8 @@ bool SharedFiles::ReadWithRetry(const File& file, std::uint64_t offset, void* bu
 }
 
 bool SharedFiles::WriteWithRetry(File& file, std::uint64_t offset, const void* buf, std::size_t count) {
+  if (writes_left_ == 0) return Record(file_error::kShortWrite) == 0;
+  if (writes_left_ > 0) --writes_left_;
   Status s;
   for (int attempt = 0; attempt < kFileRetries; ++attempt) {
     s = file.WriteAt(offset, buf, count);
@@ -93,18 +98,25 @@ std::uint16_t SharedFiles::UnlockRange(File& file, std::uint64_t offset, std::ui
 
 std::int64_t SharedFiles::FileSizeOf(std::string_view name) {
   if (NameTooLong(name)) return -1;
-  auto size = FileSize(HostPath(name));
-  if (!size.ok()) return -1;
-  return static_cast<std::int64_t>(*size);
+  std::optional<PathFacts> facts = StatOnDisk(OnDiskPathOf(name));
+  if (!facts || facts->is_directory) return -1;
+  return static_cast<std::int64_t>(facts->size);
 }
 
 bool SharedFiles::BaseFileExists(std::string_view name) {
-  return !NameTooLong(name) && !name.empty() && IsRegularFile(HostPath(name));
+  if (NameTooLong(name) || name.empty()) return false;
+  std::optional<PathFacts> facts = StatOnDisk(OnDiskPathOf(name));
+  return facts && facts->is_regular;
 }
 
 bool SharedFiles::PathExists(std::string_view path) {
   path = WithoutTrailingSeparator(path);
-  return !NameTooLong(path) && !path.empty() && PathExistsOnDisk(HostPath(path));
+  return !NameTooLong(path) && !path.empty() && StatOnDisk(OnDiskPathOf(path)).has_value();
+}
+
+bool SharedFiles::IsDirectoryOnDisk(std::string_view host_path) {
+  std::optional<PathFacts> facts = StatOnDisk(names_.Resolve(host_path));
+  return facts && facts->is_directory;
 }
 
 std::uint16_t SharedFiles::ReadFileAt(std::string_view name, void* buf, std::size_t length,
@@ -120,12 +132,15 @@ std::uint16_t SharedFiles::ReadFileAt(std::string_view name, void* buf, std::siz
 }
 
 bool SharedFiles::OpenOrCreateForWrite(std::string_view name, File* file) {
-  if (BaseFileExists(name)) return OpenWithRetry(name, OpenMode::kReadWrite, file);
-  auto created = File::OpenOrCreate(HostPath(name), true);
+  const std::string path = names_.ResolveForCreate(HostPath(name), true);
+  const std::optional<PathFacts> facts = StatOnDisk(path);
+  if (facts && facts->is_regular) return OpenFoundWithRetry(path, OpenMode::kReadWrite, file);
+  auto created = File::OpenOrCreateOnDisk(path);
   if (!created.ok()) {
     Record(FileErrorCode(created.status()));
     return false;
   }
+  if (!facts) names_.Created(path);
   *file = std::move(created.value());
   return true;
 }
@@ -172,17 +187,25 @@ bool SharedFiles::MakePath(std::string_view path_in) {
   if (!PathExists(path)) {
     for (std::size_t i = 1; i < path.size(); ++i) {
       if ((path[i] == '\\' || path[i] == '/') && path[i - 1] != ':') {
-        std::string dir = HostPath(path.substr(0, i));
-        if (!IsDirectory(dir)) (void)MakeDirectory(dir);
+        const std::string dir = HostPath(path.substr(0, i));
+        if (IsDirectoryOnDisk(dir)) continue;
+        const std::string made = names_.ResolveForCreate(dir, false);
+        if (MakeDirectory(made).ok()) names_.Created(made);
       }
     }
   }
-  return IsDirectory(HostPath(WithoutTrailingSeparator(path)));
+  return IsDirectoryOnDisk(HostPath(WithoutTrailingSeparator(path)));
+}
+
+void SharedFiles::MatchPermissions(std::string_view created, std::string_view like) {
+  const std::string host = HostPath(created);
+  std::optional<std::uint32_t> bits = like.empty() ? std::nullopt : PermissionBits(HostPath(like));
+  (void)SetPermissionBits(host, bits ? *bits : NewFileBitsIn(DirName(ResolveCase(host))));
 }
 
 std::string SharedFiles::TempFileName(std::string_view directory) {
   if (NameTooLong(directory)) return {};
-  std::string dir = HostPath(directory.empty() ? std::string_view(".") : directory);
+  std::string dir = OnDiskPathOf(directory.empty() ? std::string_view(".") : directory);
   auto made = MakeTempFile(dir, "plim");
   if (!made.ok()) {
     Record(FileErrorCode(made.status()));

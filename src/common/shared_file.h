@@ -6,19 +6,26 @@
 //
 // Names may be door paths (C:\MAX\MSG\MUFFIN, drive letters through the PathMap) or host
 // paths; both are resolved case-insensitively, and a file that does not exist in any case
-// is created with a lower-case name (as the Linux mail software sharing the bases does). Results are DOS error codes: 0 success,
-// 2 file not found, 3 path not found, 5 access denied, 33 lock violation, 100 short read,
-// 101 short write / disk full, 10 no memory for a work buffer. The code of the last
-// operation that gave one is kept in the object (LastFileError), never in a global.
+// is created with a lower-case name (as the Linux mail software sharing the bases does).
+// The object keeps the listings of the directories it resolved names in (DirectoryCache),
+// so a BBS of thousands of areas costs no directory read per file.
+//
+// Results are DOS error codes: 0 success, 2 file not found, 3 path not found, 5 access
+// denied, 33 lock violation, 100 short read, 101 short write / disk full, 10 no memory for
+// a work buffer. The code of the last operation that gave one is kept in the object
+// (LastFileError), never in a global.
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "common/log_sink.h"
 #include "platform/clock.h"
+#include "platform/directory_cache.h"
 #include "platform/dos_path.h"
 #include "platform/file.h"
 
@@ -58,16 +65,30 @@ class SharedFiles {
   void ClearFileError() { last_error_ = 0; }
   // The host path of a door (or host) path, before case resolution.
   std::string HostPath(std::string_view name) const { return paths_.ToHost(name); }
+  // A host path as it is on disk (case resolved through the kept listings).
+  std::string OnDisk(std::string_view host_path) { return names_.Resolve(host_path); }
+  // Reads a directory (a host path as on disk) afresh; a listing kept for resolutions in
+  // it is renewed. Nullopt when it cannot be read.
+  std::optional<std::vector<ListedEntry>> ListDirectory(const std::string& host_dir) {
+    return names_.ReadAfresh(host_dir);
+  }
+  // The kept listings (tests and benchmarks count their reads).
+  const DirectoryCache& directories() const { return names_; }
   const PathMap& paths() const { return paths_; }
   Clock& clock() { return clock_; }
 
   // Opens an existing file; retried while access is denied. Never exclusive.
   bool OpenWithRetry(std::string_view name, OpenMode mode, File* file);
+  // The same for a file whose host path a directory listing gave (no case resolution).
+  bool OpenFoundWithRetry(const std::string& path, OpenMode mode, File* file);
   // Reads up to count bytes at offset (*got: how many arrived; a short read at the end
   // of the file is no error). Retried while access is denied.
   bool ReadWithRetry(const File& file, std::uint64_t offset, void* buf, std::size_t count,
                      std::size_t* got);
   bool WriteWithRetry(File& file, std::uint64_t offset, const void* buf, std::size_t count);
+  // Tests of what a process killed between two writes leaves: WriteWithRetry writes only
+  // the next `n` times and then fails (101) without writing; -1 lifts the limit.
+  void TEST_LimitWrites(int n) { writes_left_ = n; }
 
   // 0 when the range is locked (or the platform offers no locking); else the code, after
   // 150 attempts 100 ms apart while another holder has it (33).
@@ -97,6 +118,11 @@ class SharedFiles {
   // The host path of a new, empty, uniquely named file in the directory; empty when none
   // can be made.
   std::string TempFileName(std::string_view directory);
+  // Gives the file `created` (new, made by the door) the permission bits of `like`, a file
+  // of the same base that the BBS or a tosser made, so that the door opens no base wider
+  // than they do (private mail stays private). Without `like` (empty, or no such file: a
+  // new base) the default of its directory (NewFileBitsIn). Failures are ignored.
+  void MatchPermissions(std::string_view created, std::string_view like);
 
  private:
   std::uint16_t Record(std::uint16_t code) { return last_error_ = code; }
@@ -105,10 +131,16 @@ class SharedFiles {
   bool OpenOrCreateForWrite(std::string_view name, File* file);
   bool NameTooLong(std::string_view name) const { return name.size() > kMaxNameLength; }
 
+  // The host path of `name` as on disk.
+  std::string OnDiskPathOf(std::string_view name) { return names_.Resolve(HostPath(name)); }
+  bool IsDirectoryOnDisk(std::string_view host_path);
+
   const PathMap& paths_;
   Clock& clock_;
   LogSink* notices_;
+  DirectoryCache names_;
   std::uint16_t last_error_ = 0;
+  int writes_left_ = -1;
 };
 
 }  // namespace plim

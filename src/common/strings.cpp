@@ -6,6 +6,10 @@ namespace plim {
 
 std::string IntToStr(std::int64_t n) { return std::to_string(n); }
 
+std::string CountText(std::int64_t n, std::string_view noun) {
+  return std::to_string(n) + " " + std::string(noun) + (n == 1 ? "" : "s");
+}
+
 std::int32_t StrToInt(std::string_view s) {
   std::int32_t v = 0;
   return ParseDecimal(s, &v) ? v : 0;

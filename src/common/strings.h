@@ -13,6 +13,8 @@ inline constexpr std::size_t kShortStringMax = 255;
 
 // Decimal, minus sign when negative, no padding.
 std::string IntToStr(std::int64_t n);
+// n and the noun, plural unless n is 1: CountText(1, "message") "1 message", 2 "2 messages".
+std::string CountText(std::int64_t n, std::string_view noun);
 // Decimal (optional sign); a text that is not entirely a number (or leaves 32 bits) gives 0.
 std::int32_t StrToInt(std::string_view s);
 // Decimal padded on the left with '0' to width characters (width at most 20).

@@ -1,12 +1,13 @@
 #include "common/text_convert.h"
 
+#include <cstring>
 #include <limits>
 
 namespace plim {
 
 std::string FieldToString(const std::uint8_t* field, std::size_t max_len) {
-  std::size_t n = 0;
-  while (n < max_len && field[n] != 0) ++n;
+  const void* nul = std::memchr(field, 0, max_len);
+  const std::size_t n = nul ? static_cast<std::size_t>(static_cast<const std::uint8_t*>(nul) - field) : max_len;
   return std::string(reinterpret_cast<const char*>(field), n);
 }
 

@@ -57,6 +57,11 @@ ConnectionConfig ParseConnectionConfig(std::string_view text) {
       c.com_device = std::string(value);
     } else if (key.size() == 10 && key.rfind("comdevice", 0) == 0 && key[9] >= '1' && key[9] <= '9') {
       c.com_devices[key[9] - '1'] = std::string(value);
+    } else if (key == "charset") {
+      const std::string l = LowerCase(value);
+      if (l == "cp437") c.charset = CharsetChoice::kCp437;
+      else if (l == "utf8" || l == "utf-8") c.charset = CharsetChoice::kUtf8;
+      else c.charset = CharsetChoice::kAuto;
     } else if (key == "localconsole") {
       const std::string l = LowerCase(value);
       c.local_console = (l == "none") ? std::string() : std::string(value);

@@ -6,6 +6,9 @@
 //   LocalConsole=<path>|none                   where the sysop's screen renders in a remote
 //                                              stdio session (default none); a terminal
 //                                              device also gives the sysop's keyboard
+//   Charset=auto|cp437|utf8                    the caller's terminal: auto (default) asks
+//                                              it at start-up; utf8 sends the door's
+//                                              screens in UTF-8, cp437 as they are
 // Keys are case-insensitive, values trimmed; unknown values keep the default.
 #pragma once
 
@@ -16,6 +19,8 @@
 
 namespace plim {
 
+enum class CharsetChoice { kAuto, kCp437, kUtf8 };
+
 struct ConnectionConfig {
   ConnectionChoice choice = ConnectionChoice::kAuto;
   // -1: not set (socket connections then default to telnet, others not).
@@ -23,6 +28,7 @@ struct ConnectionConfig {
   std::string com_device;          // "ComDevice"
   std::string com_devices[9];      // "ComDevice1".."ComDevice9"
   std::string local_console;       // "LocalConsole"; empty = none
+  CharsetChoice charset = CharsetChoice::kAuto;  // "Charset"
 
   // The device of port n (1-based): ComDevice<n>, else ComDevice, else empty.
   std::string DeviceForPort(int port) const;

@@ -98,8 +98,8 @@ std::string CallerSettingsPath(std::string_view start_directory);
 Status LoadCallerSettings(SharedFiles& files, std::string_view path, std::uint32_t now_stamp,
                           UserSettings& settings);
 
-// Writes the record back: over the first matching record, else appended. Called once, when
-// the caller leaves through the main menu's quit.
+// Writes the record back: over the first matching record, else appended. Called when the
+// caller leaves through the main menu's quit, and by the configuration menu after a change.
 Status SaveCallerSettings(SharedFiles& files, std::string_view path, const UserSettings& settings);
 
 }  // namespace plim

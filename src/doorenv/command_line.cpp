@@ -46,13 +46,11 @@ std::string ForcedName(const std::string& value) {
   return doorenv::ProperCaseName(name);
 }
 
-bool AlternateFileExists(const CommandLineContext& context, const std::string& typed) {
-  if (typed.empty()) return false;
-  std::string host = context.paths ? context.paths->ToHost(typed) : typed;
-  return IsRegularFile(host);
+std::string AlternateHostPath(const CommandLineContext& context, const std::string& typed) {
+  return ResolveCase(context.paths ? context.paths->ToHost(typed) : typed);
 }
 
-CommandLineResult Fatal(StartupFailure f) { return {StartAction::kFatal, std::move(f)}; }
+CommandLineResult Fatal(StartupFailure f) { return {StartAction::kFatal, std::move(f), {}}; }
 
 }  // namespace
 
@@ -60,11 +58,12 @@ CommandLineResult ParseCommandLine(const std::vector<std::string>& args, const C
                                    DoorUser& user, NodeControl& node_control, LineChoice& line) {
   user.local_mode = false;
   ForcedValues forced;
-  if (args.empty()) return {StartAction::kShowUsage, std::nullopt};
+  std::string drop_file;
+  if (args.empty()) return {StartAction::kShowUsage, std::nullopt, {}};
 
   for (const std::string& arg : args) {
     std::string upper = UpperAscii(arg);
-    if (upper.size() < 2 || (upper[0] != '/' && upper[0] != '-')) return {StartAction::kShowUsage, std::nullopt};
+    if (upper.size() < 2 || (upper[0] != '/' && upper[0] != '-')) return {StartAction::kShowUsage, std::nullopt, {}};
     const std::string value = upper.substr(2);
     const std::string path = arg.size() > 3 ? arg.substr(3) : std::string();
     const DropFileName drop{path, context.paths};
@@ -72,7 +71,7 @@ CommandLineResult ParseCommandLine(const std::vector<std::string>& args, const C
     switch (upper[1]) {
       case '?':
       case 'H':
-        return {StartAction::kShowUsage, std::nullopt};
+        return {StartAction::kShowUsage, std::nullopt, {}};
       case 'D':
         if (IsDoor32Name(path)) {
           failure = ReadDoor32Sys(drop, user, line);
@@ -89,7 +88,9 @@ CommandLineResult ParseCommandLine(const std::vector<std::string>& args, const C
         failure = ReadMxUser(drop, user);
         break;
       case 'N':
-        if (auto n = Forced16(value)) forced.node = *n;
+        // Only a node the door can use: its low 8 bits would name another node's files.
+        if (auto n = doorenv::ReadPlainNumber(value, doorenv::kMinNode, doorenv::kMaxNode))
+          forced.node = static_cast<std::uint16_t>(*n);
         else failure = BadNumberFailure("Error In Forced Node Number: ", value);
         break;
       case 'S':
@@ -117,7 +118,8 @@ CommandLineResult ParseCommandLine(const std::vector<std::string>& args, const C
         break;
       case 'F':
         user.alternate_file = Cut(UpperAscii(path), 80);
-        if (!AlternateFileExists(context, path)) failure = AlternateMissingFailure(UpperAscii(path));
+        if (path.empty() || !IsRegularFile(AlternateHostPath(context, path)))
+          failure = AlternateMissingFailure(path, AlternateHostPath(context, path));
         break;
       case 'L':
         user.local_mode = true;
@@ -129,9 +131,10 @@ CommandLineResult ParseCommandLine(const std::vector<std::string>& args, const C
         user.exit_signal = true;
         break;
       default:
-        return {StartAction::kShowUsage, std::nullopt};
+        return {StartAction::kShowUsage, std::nullopt, {}};
     }
     if (failure) return Fatal(std::move(*failure));
+    if (upper[1] == 'D' || upper[1] == 'R' || upper[1] == 'M') drop_file = ResolveCase(drop.paths ? drop.paths->ToHost(path) : path);
   }
 
   if (forced.minutes != 0xFFFF) user.SetMinutesLeft(forced.minutes);
@@ -140,7 +143,9 @@ CommandLineResult ParseCommandLine(const std::vector<std::string>& args, const C
     user.alias = user.user_name;
     doorenv::SplitUserName(user);
   }
-  if (forced.node != 0xFFFF) user.node = static_cast<std::uint8_t>(forced.node & 0xFF);
+  if (forced.node != 0xFFFF) user.node = static_cast<std::uint8_t>(forced.node);
+  if (user.node < doorenv::kMinNode)
+    return Fatal(UnusableValueFailure("The node", "node", "0", "a node number 1-255"));
   if (forced.event != 0xFFFF) user.minutes_to_event = static_cast<std::int16_t>(forced.event);
   if (forced.user_number != 0xFFFFFFFF) user.record_number = static_cast<std::uint16_t>(forced.user_number & 0xFFFF);
 
@@ -150,7 +155,7 @@ CommandLineResult ParseCommandLine(const std::vector<std::string>& args, const C
   if (forced.baud != 0 && forced.baud != 0xFFFFFFFF) user.baud = forced.baud;
   if (user.minutes_to_event != 0 && user.minutes_to_event < user.minutes_left)
     user.SetMinutesLeft(user.minutes_to_event);
-  return {};
+  return {StartAction::kContinue, std::nullopt, drop_file};
 }
 
 }  // namespace plim

@@ -38,6 +38,7 @@ enum class StartAction {
 struct CommandLineResult {
   StartAction action = StartAction::kContinue;
   std::optional<StartupFailure> failure;  // set for kFatal
+  std::string drop_file;  // host path of the last drop file read; empty when none
 };
 
 // Parses `args` (the parameters without the program name) over `user`, `node_control` and

@@ -52,7 +52,7 @@ void ReadConnection(const DropFileLines& f, DoorUser& user, LineChoice& line) {
 
 }  // namespace
 
-void ParseDoor32Sys(std::string_view content, DoorUser& user, LineChoice& line) {
+std::optional<StartupFailure> ParseDoor32Sys(std::string_view content, DoorUser& user, LineChoice& line) {
   DropFileLines f = DropFileLines::Split(content);
   ReadConnection(f, user, line);
   if (auto s = f.Line(3)) {
@@ -67,27 +67,35 @@ void ParseDoor32Sys(std::string_view content, DoorUser& user, LineChoice& line) 
   }
   std::string alias = TrimBlanks(f.Line(7).value_or(""));
   user.alias = alias.empty() ? user.user_name : Cut(alias, 40);
+  // A level or node that does not read is refused, never replaced by a default.
   if (auto s = f.Line(8)) {
-    if (auto level = ReadFieldNumber(*s, 0, 65535)) user.security_level = static_cast<std::uint16_t>(*level);
+    auto level = ReadFieldNumber(*s, 0, 65535);
+    if (!level) return UnusableValueFailure("DOOR32.SYS line 8", "security level", *s, "a level 0-65535");
+    user.security_level = static_cast<std::uint16_t>(*level);
   }
   if (auto s = f.Line(9)) {
     if (auto minutes = ReadFieldNumber(*s, -32768, 65535)) user.SetMinutesLeft(static_cast<std::int32_t>(*minutes));
   }
   if (auto s = f.Line(10)) {
-    if (auto e = EmulationOf(*s)) user.emulation = *e;
+    if (auto e = EmulationOf(*s)) {
+      user.emulation = *e;
+      user.drop_file_emulation = *e;
+    }
   }
   if (auto s = f.Line(11)) {
-    if (auto node = ReadFieldNumber(*s, 0, 255)) user.node = static_cast<std::uint8_t>(*node);
+    auto node = ReadFieldNumber(*s, doorenv::kMinNode, doorenv::kMaxNode);
+    if (!node) return UnusableValueFailure("DOOR32.SYS line 11", "node", *s, "a node number 1-255");
+    user.node = static_cast<std::uint8_t>(*node);
   }
   doorenv::SplitUserName(user);
+  return std::nullopt;
 }
 
 std::optional<StartupFailure> ReadDoor32Sys(const DropFileName& name, DoorUser& user, LineChoice& line) {
   std::string upper;
   Result<Bytes> bytes = LoadDropFile(name, &upper);
-  if (!bytes.ok()) return DropFileMissingFailure(upper);
-  ParseDoor32Sys(std::string_view(reinterpret_cast<const char*>(bytes->data()), bytes->size()), user, line);
-  return std::nullopt;
+  if (!bytes.ok()) return DropFileFailure(name);
+  return ParseDoor32Sys(std::string_view(reinterpret_cast<const char*>(bytes->data()), bytes->size()), user, line);
 }
 
 }  // namespace plim

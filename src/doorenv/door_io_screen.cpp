@@ -9,7 +9,7 @@ void EndStartup(DoorIo& io, const StartupFailure& failure) {
   DoorIoStartupScreen screen(io);
   ShowStartupFailure(screen, failure);
   io.set_exit_code(failure.exit_code);
-  io.ErrorLog(failure.log_text, failure.exit_code, /*fatal=*/true);
+  io.ErrorLog(failure.log_text, failure.exit_code, /*fatal=*/true, failure.LogLine());
   // ErrorLog ends the process when fatal; this only guards a hook that does not.
   EndProcess(failure.exit_code, failure.log_text);
 }

@@ -11,8 +11,9 @@ namespace {
 using doorenv::Cut;
 using doorenv::ReadFieldNumber;
 
-// First pass: the fields at fixed line numbers.
-void ReadNumberedLines(const DropFileLines& f, DoorUser& user) {
+// First pass: the fields at fixed line numbers. A node or a level that does not read is
+// refused: the defaults are node 1 (another caller's files) and the sysop's level.
+std::optional<StartupFailure> ReadNumberedLines(const DropFileLines& f, DoorUser& user) {
   if (auto s = f.Line(1)) {
     if (auto port = doorenv::ReadComPortNumber(*s)) user.com_port = doorenv::ComPortFromNumber(*port);
     user.local_mode = user.com_port == 0;
@@ -21,7 +22,9 @@ void ReadNumberedLines(const DropFileLines& f, DoorUser& user) {
     if (auto baud = ReadFieldNumber(*s, 0, 0xFFFFFFFFLL)) user.baud = static_cast<std::uint32_t>(*baud);
   }
   if (auto s = f.Line(4)) {
-    if (auto node = ReadFieldNumber(*s, 0, 255)) user.node = static_cast<std::uint8_t>(*node);
+    auto node = ReadFieldNumber(*s, doorenv::kMinNode, doorenv::kMaxNode);
+    if (!node) return UnusableValueFailure("DOOR.SYS line 4", "node", *s, "a node number 1-255");
+    user.node = static_cast<std::uint8_t>(*node);
   }
   if (auto s = f.Line(5)) {
     std::string t = TrimBlanks(*s);
@@ -38,37 +41,46 @@ void ReadNumberedLines(const DropFileLines& f, DoorUser& user) {
   // The password is taken as written: a digest's bytes are all significant.
   if (auto s = f.Line(14)) user.password = Cut(*s, 40);
   if (auto s = f.Line(15)) {
-    if (auto level = ReadFieldNumber(*s, 0, 65535)) user.security_level = static_cast<std::uint16_t>(*level);
+    auto level = ReadFieldNumber(*s, 0, 65535);
+    if (!level) return UnusableValueFailure("DOOR.SYS line 15", "security level", *s, "a level 0-65535");
+    user.security_level = static_cast<std::uint16_t>(*level);
   }
   if (auto s = f.Line(19)) {
     if (auto minutes = ReadFieldNumber(*s, -32768, 65535)) user.SetMinutesLeft(static_cast<std::int32_t>(*minutes));
   }
+  // Line 20: "GR" graphics (ANSI), "RIP", anything else ("NG", "7E") plain text. Only for
+  // a terminal that answers no probe; the session's emulation comes from the probes.
+  if (auto s = f.Line(20); s && !TrimBlanks(*s).empty()) {
+    const std::string g = doorenv::UpperAscii(TrimBlanks(*s));
+    user.drop_file_emulation = g == "GR" ? Emulation::kAnsi : g == "RIP" ? Emulation::kRip : Emulation::kAscii;
+  }
   if (auto s = f.Line(26)) {
     if (auto record = ReadFieldNumber(*s, 0, 65535)) user.record_number = static_cast<std::uint16_t>(*record);
   }
+  return std::nullopt;
 }
 
 }  // namespace
 
-void ParseDoorSys(std::string_view content, DoorUser& user) {
+std::optional<StartupFailure> ParseDoorSys(std::string_view content, DoorUser& user) {
   // DOOR.SYS names no BBS; the node control file's name replaces this one at start-up.
   user.bbs_name = kUnsetBbsName;
   DropFileLines f = DropFileLines::SplitDoorSys(content);
-  ReadNumberedLines(f, user);
+  if (auto refused = ReadNumberedLines(f, user)) return refused;
   // Second pass: the lines of the longer form, counted to the end of the file.
   if (auto s = f.Line(35); s && !TrimBlanks(*s).empty()) user.sysop_name = Cut(TrimBlanks(*s), 30);
   // Fewer than 36 lines, or an empty alias line: the alias is the name.
   std::string alias = TrimBlanks(f.Line(36).value_or(""));
   user.alias = alias.empty() ? user.user_name : Cut(alias, 40);
   doorenv::SplitUserName(user);
+  return std::nullopt;
 }
 
 std::optional<StartupFailure> ReadDoorSys(const DropFileName& name, DoorUser& user) {
   std::string upper;
   Result<Bytes> bytes = LoadDropFile(name, &upper);
-  if (!bytes.ok()) return DropFileMissingFailure(upper);
-  ParseDoorSys(std::string_view(reinterpret_cast<const char*>(bytes->data()), bytes->size()), user);
-  return std::nullopt;
+  if (!bytes.ok()) return DropFileFailure(name);
+  return ParseDoorSys(std::string_view(reinterpret_cast<const char*>(bytes->data()), bytes->size()), user);
 }
 
 }  // namespace plim

@@ -36,8 +36,8 @@ std::optional<std::uint8_t> DorinfoNodeFromName(std::string_view upper_name) {
   return std::nullopt;
 }
 
-void ParseDorinfo(std::string_view content, std::string_view upper_name, std::string_view default_password,
-                  DoorUser& user) {
+std::optional<StartupFailure> ParseDorinfo(std::string_view content, std::string_view upper_name,
+                                           std::string_view default_password, DoorUser& user) {
   DropFileLines f = DropFileLines::Split(content);
   if (auto s = f.Line(1)) user.bbs_name = Cut(TrimBlanks(*s), 30);
   if (auto first = f.Line(2)) {
@@ -59,10 +59,16 @@ void ParseDorinfo(std::string_view content, std::string_view upper_name, std::st
   }
   if (auto s = f.Line(9)) user.city = Cut(TrimBlanks(*s), 40);
   if (auto s = f.Line(10)) {
-    if (auto g = ReadFieldNumber(*s, 0, 255)) user.emulation = static_cast<Emulation>(*g);
+    if (auto g = ReadFieldNumber(*s, 0, 255)) {
+      user.emulation = static_cast<Emulation>(*g);
+      if (*g <= 4) user.drop_file_emulation = static_cast<Emulation>(*g);
+    }
   }
   if (auto s = f.Line(11)) {
-    if (auto level = ReadFieldNumber(*s, 0, 65535)) user.security_level = static_cast<std::uint16_t>(*level);
+    // Refused rather than left at the default, which is the sysop's level.
+    auto level = ReadFieldNumber(*s, 0, 65535);
+    if (!level) return UnusableValueFailure("DORINFO line 11", "security level", *s, "a level 0-65535");
+    user.security_level = static_cast<std::uint16_t>(*level);
   }
   if (auto s = f.Line(12)) {
     if (auto minutes = ReadFieldNumber(*s, -32768, 65535)) user.SetMinutesLeft(static_cast<std::int32_t>(*minutes));
@@ -71,18 +77,21 @@ void ParseDorinfo(std::string_view content, std::string_view upper_name, std::st
   user.data_phone = user.home_phone;
   user.password = Cut(default_password, 40);
   user.alias = user.user_name;
-  if (auto node = DorinfoNodeFromName(upper_name)) user.node = *node;
+  if (auto node = DorinfoNodeFromName(upper_name)) {
+    if (*node < doorenv::kMinNode) return UnusableValueFailure(upper_name, "node", "0", "a node number 1-255");
+    user.node = *node;
+  }
   doorenv::SplitUserName(user);
+  return std::nullopt;
 }
 
 std::optional<StartupFailure> ReadDorinfo(const DropFileName& name, std::string_view default_password,
                                           DoorUser& user) {
   std::string upper;
   Result<Bytes> bytes = LoadDropFile(name, &upper);
-  if (!bytes.ok()) return DropFileMissingFailure(upper);
+  if (!bytes.ok()) return DropFileFailure(name);
   std::string_view content(reinterpret_cast<const char*>(bytes->data()), bytes->size());
-  ParseDorinfo(content, upper, default_password, user);
-  return std::nullopt;
+  return ParseDorinfo(content, upper, default_password, user);
 }
 
 }  // namespace plim

@@ -6,25 +6,33 @@ namespace plim {
 
 namespace {
 
-constexpr std::size_t kDigestLine = 14;
-constexpr std::size_t kDigestSize = 16;
+constexpr std::size_t kPasswordLine = 14;
 
-bool IsLevel(const std::optional<std::string>& line) {
-  return line && doorenv::ReadFieldNumber(*line, 0, 65535).has_value();
+bool IsNumber(const std::optional<std::string>& line) {
+  return line && doorenv::ReadFieldNumber(*line, -0x7FFFFFFF, 0x7FFFFFFF).has_value();
 }
 
-// How well the fields after the password fit: one point for each of 15 (level), 16
-// (calls), 18 (seconds left) and 19 (minutes left) that reads as a number, and for each of
-// 17 (a date) and 20 (the graphics letters) that does not.
-int FieldsFitAfterDigest(const DropFileLines& f) {
-  auto number = [&](std::size_t line) {
-    auto text = f.Line(line);
-    return text && doorenv::ReadFieldNumber(*text, -0x7FFFFFFF, 0x7FFFFFFF).has_value();
-  };
-  int n = 0;
-  for (std::size_t line : {15, 16, 18, 19}) n += number(line) ? 1 : 0;
-  for (std::size_t line : {17, 20}) n += f.Line(line) && !number(line) ? 1 : 0;
-  return n;
+// A date as DOOR.SYS writes the last call: digits with "/", "-" or "." between them.
+bool LooksLikeDate(const std::optional<std::string>& line) {
+  if (!line) return true;
+  const std::string t = TrimBlanks(*line);
+  bool digit = false, separator = false;
+  for (char c : t) {
+    if (c >= '0' && c <= '9') digit = true;
+    else if (c == '/' || c == '-' || c == '.') separator = true;
+    else return false;
+  }
+  return digit && separator;
+}
+
+// Whether the lines after the password read as DOOR.SYS has them: 15 a security level,
+// 16 (calls), 18 (seconds left) and 19 (minutes left) numbers, 17 the last call's date,
+// 20 (the graphics letters) not a number. Lines the file does not have fit.
+bool FieldsFitAfterPassword(const DropFileLines& f) {
+  if (auto level = f.Line(15); level && !doorenv::ReadFieldNumber(*level, 0, 65535)) return false;
+  for (std::size_t line : {16, 18, 19})
+    if (f.Line(line) && !IsNumber(f.Line(line))) return false;
+  return LooksLikeDate(f.Line(17)) && !IsNumber(f.Line(20));
 }
 
 // Offset of the first byte of line n (1-based), or npos when the file has fewer line ends.
@@ -39,6 +47,14 @@ std::size_t LineStart(std::string_view content, std::size_t n) {
 }
 
 }  // namespace
+
+DropFileLines DropFileLines::WithPassword(const DropFileLines& naive, std::string_view password,
+                                          const DropFileLines& after) {
+  std::vector<std::string> lines(naive.lines_.begin(), naive.lines_.begin() + (kPasswordLine - 1));
+  lines.emplace_back(password);
+  lines.insert(lines.end(), after.lines_.begin(), after.lines_.end());
+  return DropFileLines(std::move(lines));
+}
 
 DropFileLines DropFileLines::Split(std::string_view content) {
   while (!content.empty() && content.back() == '\x1a') content.remove_suffix(1);
@@ -58,27 +74,23 @@ DropFileLines DropFileLines::Split(std::string_view content) {
 
 DropFileLines DropFileLines::SplitDoorSys(std::string_view content) {
   DropFileLines naive = Split(content);
-  std::size_t p = LineStart(content, kDigestLine);
-  if (p == std::string_view::npos || p + kDigestSize >= content.size()) return naive;
-  std::string_view digest = content.substr(p, kDigestSize);
-  if (digest.find('\n') == std::string_view::npos) return naive;
-  std::size_t rest = p + kDigestSize;
-  if (content[rest] == '\n') {
-    rest += 1;
-  } else if (content[rest] == '\r' && rest + 1 < content.size() && content[rest + 1] == '\n') {
-    rest += 2;
-  } else {
-    return naive;
+  if (FieldsFitAfterPassword(naive)) return naive;
+  const std::size_t p = LineStart(content, kPasswordLine);
+  if (p == std::string_view::npos) return naive;
+  // Line 14 may run past any of the LF bytes that follow its start (a raw digest, plus
+  // whatever bytes of the BBS's user record come before a NUL): it ends at the first of
+  // them after which the following fields read as they must.
+  for (std::size_t lf = content.find('\n', p); lf != std::string_view::npos; lf = content.find('\n', lf + 1)) {
+    std::string_view password = content.substr(p, lf - p);
+    if (!password.empty() && password.back() == '\r') password.remove_suffix(1);
+    const std::string_view rest = content.substr(lf + 1);
+    // Only lines 15-20 decide, so only they are split for each try; all six must be there
+    // (near the end of the file, missing lines would fit anything).
+    DropFileLines trial = WithPassword(naive, password, Split(rest.substr(0, LineStart(rest, 7))));
+    if (trial.count() < 20 || !FieldsFitAfterPassword(trial)) continue;
+    return WithPassword(naive, password, Split(rest));
   }
-  DropFileLines after = Split(content.substr(rest));
-  if (!IsLevel(after.Line(1))) return naive;
-  std::vector<std::string> lines(naive.lines_.begin(), naive.lines_.begin() + (kDigestLine - 1));
-  lines.emplace_back(digest);
-  lines.insert(lines.end(), after.lines_.begin(), after.lines_.end());
-  DropFileLines with_digest(std::move(lines));
-  // The digest's tail after its last LF can itself read as a number ("...\n123"), so the
-  // naive line 15 is no proof; the fields after it decide, and a tie keeps the naive split.
-  return FieldsFitAfterDigest(with_digest) > FieldsFitAfterDigest(naive) ? with_digest : naive;
+  return naive;
 }
 
 std::optional<std::string> DropFileLines::Line(std::size_t n) const {

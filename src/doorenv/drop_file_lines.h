@@ -17,11 +17,11 @@ class DropFileLines {
   DropFileLines() = default;
   explicit DropFileLines(std::vector<std::string> lines) : lines_(std::move(lines)) {}
   static DropFileLines Split(std::string_view content);
-  // DOOR.SYS: line 14 may hold a raw 16-byte password digest that contains LF bytes (a
-  // Linux BBS writes it so). When the naive split would shift the fields after it, line 14
-  // is taken as exactly those 16 bytes: the 16 bytes from its start contain an LF, a line
-  // end follows them, the line after them is a number, and the fields after it fit better
-  // that way than in the naive split (15, 16, 18, 19 numbers; 17, a date, and 20 not).
+  // DOOR.SYS: line 14 may hold a raw password digest that contains LF bytes, followed by
+  // more bytes up to a NUL (a Linux BBS writes it so), of no fixed length. When the naive
+  // split leaves the fields after it out of shape, line 14 ends at the first LF after which
+  // they fit: 15 a level (0-65535), 16, 18 and 19 numbers, 17 (a date) and 20 not; when no
+  // LF gives that (with all of lines 15-20 there), the naive split stays (and its level is judged by the reader).
   static DropFileLines SplitDoorSys(std::string_view content);
 
   std::size_t count() const { return lines_.size(); }
@@ -30,6 +30,9 @@ class DropFileLines {
   const std::vector<std::string>& lines() const { return lines_; }
 
  private:
+  // Lines 1-13 of `naive`, then `password` as line 14, then `after`.
+  static DropFileLines WithPassword(const DropFileLines& naive, std::string_view password,
+                                    const DropFileLines& after);
   std::vector<std::string> lines_;
 };
 

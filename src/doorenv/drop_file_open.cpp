@@ -12,10 +12,24 @@ bool IsDoor32Name(std::string_view path) {
   return doorenv::EqualsIgnoreCase(base, "DOOR32.SYS");
 }
 
+namespace {
+
+std::string HostPathOf(const DropFileName& name) {
+  return ResolveCase(name.paths ? name.paths->ToHost(name.typed_path) : name.typed_path);
+}
+
+}  // namespace
+
+StartupFailure DropFileFailure(const DropFileName& name) {
+  std::string hint = name.paths ? UnmappedDriveHint(*name.paths, name.typed_path) : std::string();
+  if (name.typed_path.empty()) hint = "the switch names no file";
+  return DropFileMissingFailure(name.typed_path, HostPathOf(name), hint);
+}
+
 Result<Bytes> LoadDropFile(const DropFileName& name, std::string* upper_name) {
   *upper_name = doorenv::UpperAscii(name.typed_path);
   if (name.typed_path.empty()) return Status::NotFound("no drop file name");
-  std::string host = name.paths ? name.paths->ToHost(name.typed_path) : name.typed_path;
+  std::string host = HostPathOf(name);
   // ReadWholeFile finds every path component in any case, so a BBS's Door.Sys is found
   // whether the command line gave it upper-cased or not.
   if (!IsRegularFile(host)) return Status::NotFound("not a file: " + host);

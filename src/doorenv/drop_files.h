@@ -17,7 +17,8 @@
 //   34 name (30), 66 alias (30), 98 password (20), 152 + 184 city parts, 260 home phone,
 //   282 data phone, 498 seconds left (i32).
 //
-// A field whose line is missing or whose number does not read keeps the value it had (the
+// A field whose line is missing, or (other than the node and level) whose number does not
+// read, keeps the value it had (the
 // program-start default or an earlier drop file's); texts are cut to their field lengths.
 #pragma once
 
@@ -37,11 +38,13 @@ inline constexpr std::size_t kMxUserSize = 658;
 
 // Parsers of the file contents. `upper_name` is the drop file's name as the command line
 // gave it, upper-cased (DORINFO takes the node from it). `default_password` is the
-// configured built-in password DORINFO sets.
-void ParseDorinfo(std::string_view content, std::string_view upper_name, std::string_view default_password,
-                  DoorUser& user);
-void ParseDoorSys(std::string_view content, DoorUser& user);
-void ParseDoor32Sys(std::string_view content, DoorUser& user, LineChoice& line);
+// configured built-in password DORINFO sets. A node outside 1-255 or a security level that
+// does not read is refused (UnusableValueFailure, exit code 1): replacing it by a default
+// would give the caller node 1's files or the sysop's level.
+std::optional<StartupFailure> ParseDorinfo(std::string_view content, std::string_view upper_name,
+                                           std::string_view default_password, DoorUser& user);
+std::optional<StartupFailure> ParseDoorSys(std::string_view content, DoorUser& user);
+std::optional<StartupFailure> ParseDoor32Sys(std::string_view content, DoorUser& user, LineChoice& line);
 void ParseMxUser(const Bytes& content, DoorUser& user);
 
 // The node of a DORINFO file name: the character four places before its end ("DORINFO3.DEF"

@@ -56,7 +56,7 @@ void ParseMxUser(const Bytes& content, DoorUser& user) {
 std::optional<StartupFailure> ReadMxUser(const DropFileName& name, DoorUser& user) {
   std::string upper;
   Result<Bytes> bytes = LoadDropFile(name, &upper);
-  if (!bytes.ok()) return DropFileMissingFailure(upper);
+  if (!bytes.ok()) return DropFileFailure(name);
   if (bytes->size() > kMxUserSize) bytes->resize(kMxUserSize);
   ParseMxUser(*bytes, user);
   return std::nullopt;

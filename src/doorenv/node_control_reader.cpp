@@ -19,12 +19,12 @@ void ApplyNodePortSettings(const NodeControl& n, DoorUser& user) {
 std::optional<StartupFailure> ReadNodeControl(std::string_view directory, DoorUser& user, NodeControl& record) {
   const int node = user.node;
   std::string path = JoinPath(directory, NodeControlFileName(node));
-  if (!IsRegularFile(ResolveCase(path))) return NodeFileMissingFailure(node);
+  if (!IsRegularFile(ResolveCase(path))) return NodeFileMissingFailure(node, ResolveCase(path));
   Result<Bytes> bytes = ReadWholeFile(path);
-  if (!bytes.ok()) return NodeFileMissingFailure(node);
+  if (!bytes.ok()) return NodeFileMissingFailure(node, ResolveCase(path));
   if (bytes->size() > kNodeControlSize) bytes->resize(kNodeControlSize);
   DecodeNodeControl(*bytes, record);
-  if (record.home_directory == "\\") return NoHomeDirectoryFailure(node);
+  if (record.home_directory == "\\") return NoHomeDirectoryFailure(node, ResolveCase(path));
   if (!user.local_mode) ApplyNodePortSettings(record, user);
   return std::nullopt;
 }

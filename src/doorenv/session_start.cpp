@@ -28,14 +28,16 @@ std::optional<std::string> EmulationName(Emulation emulation) {
   return std::nullopt;
 }
 
-void WriteSessionStart(LogSink& log, const DoorUser& user, std::uint64_t free_memory, std::string_view date_text) {
-  log.LogLine("BEGIN");
+void WriteSessionStart(LogSink& log, const DoorUser& user, std::string_view drop_file, std::uint64_t free_memory,
+                       std::string_view date_text) {
+  log.LogLine("BEGIN " + user.user_name +
+              (drop_file.empty() ? std::string(", no drop file") : ", drop file " + std::string(drop_file)));
   log.LogLine("Connection Speed.....: " + std::to_string(user.baud) + " Baud");
-  log.LogLine("Free Memory..........: " + std::to_string(free_memory));
+  log.LogLine("Available Memory.....: " + std::to_string(free_memory / (1024 * 1024)) + " MB");
   if (auto name = EmulationName(user.emulation)) log.LogLine("Terminal Emulation...: " + *name);
   log.LogLine("Active Date..........: " + std::string(date_text));
 }
 
-std::string FreeMemoryText(std::uint64_t free_memory) { return "Free Memory: " + std::to_string(free_memory); }
+
 
 }  // namespace plim

@@ -25,10 +25,12 @@ void ApplyNodeIdentity(const NodeControl& node_control, DoorUser& user);
 // "ASCII", "ANSI", "AVATAR", "RIP", "MAX" for emulations 0..4; nullopt for other values.
 std::optional<std::string> EmulationName(Emulation emulation);
 
-// The session-start lines, in order: "BEGIN"; "Connection Speed.....: <baud> Baud";
-// "Free Memory..........: <free_memory>"; "Terminal Emulation...: <name>" (only for
+// The session-start lines, in order: "BEGIN <caller's name>, drop file <drop_file>" (or
+// "..., no drop file"); "Connection Speed.....: <baud> Baud";
+// "Available Memory.....: <free_memory in MB> MB"; "Terminal Emulation...: <name>" (only for
 // emulations 0..4); "Active Date..........: <date_text>".
-void WriteSessionStart(LogSink& log, const DoorUser& user, std::uint64_t free_memory, std::string_view date_text);
+void WriteSessionStart(LogSink& log, const DoorUser& user, std::string_view drop_file, std::uint64_t free_memory,
+                       std::string_view date_text);
 
 // The ANSI question, shown after 50 empty lines in light grey on black while the emulation
 // is ASCII; the last text has no line end. Y turns ANSI on, N keeps ASCII, any other key
@@ -42,9 +44,5 @@ inline constexpr std::array<const char*, 4> kAnsiQuestionLines = {
 inline constexpr const char* kAnsiQuestionPrompt = "Do you wish to attempt to force ANSI graphics on? [Y/N] ";
 inline constexpr const char* kAnsiRetryLogLine = "Restarting graphics autodetection procedure";
 inline constexpr int kAnsiQuestionBlankLines = 50;
-
-// The "Free Memory: <n>" text the start-up writes at column 61, row 24 in dark grey on the
-// local screen only.
-std::string FreeMemoryText(std::uint64_t free_memory);
 
 }  // namespace plim

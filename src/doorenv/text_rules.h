@@ -33,6 +33,10 @@ void SplitUserName(DoorUser& user);
 // only, within [min, max]. nullopt for anything else (the field keeps its value).
 std::optional<std::int64_t> ReadFieldNumber(std::string_view text, std::int64_t min, std::int64_t max);
 
+// The node a drop file or switch may name: 1-255 (the door's files are per node).
+inline constexpr std::int64_t kMinNode = 1;
+inline constexpr std::int64_t kMaxNode = 255;
+
 // A command-line number: an optional '-' and decimal digits filling the whole text, within
 // [min, max]; nullopt otherwise.
 std::optional<std::int64_t> ReadPlainNumber(std::string_view text, std::int64_t min, std::int64_t max);

@@ -1,6 +1,7 @@
 #include "doorenv/usage_screen.h"
 
 #include <string>
+#include <vector>
 
 #include "platform/process_end.h"
 
@@ -23,14 +24,11 @@ void WriteCaseColoured(StartupScreen& screen, std::string_view text, bool newlin
   if (newline) screen.OutLine("");
 }
 
-void DrawUsageScreen(StartupScreen& screen, std::string_view program_path) {
+std::vector<std::string> UsageLines(std::string_view program_path) {
   const std::string program(program_path);
-  screen.ClearScreen();
-  WriteCaseColoured(screen, "Command Line Parameters:", true);
-  screen.SetColor(color::kBlue, color::kBlack);
-  screen.OutLine(std::string(24, '\xC4'));
-  screen.SetColor(color::kCyan, color::kBlack);
-  static constexpr const char* kLines[] = {
+  std::vector<std::string> lines = {
+      program + " /D={Node Work Path}\\DOOR.SYS",
+      program + " /R={Node Work Path}\\DORINFO#.DEF",
       "",
       "Add /N###   To Force Node Number",
       "Add /S##### To Force Baud Rate",
@@ -44,9 +42,22 @@ void DrawUsageScreen(StartupScreen& screen, std::string_view program_path) {
       "Use /O To Force Online Mode {No DropFile}",
       "Use /X To Send A !|1K|*|#|#|# At Exit Time",
   };
-  screen.OutLine(program + " /D={Node Work Path}\\DOOR.SYS");
-  screen.OutLine(program + " /R={Node Work Path}\\DORINFO#.DEF");
-  for (const char* line : kLines) screen.OutLine(line);
+  return lines;
+}
+
+std::string UsageText(std::string_view program_path) {
+  std::string text = "Command Line Parameters:\n" + std::string(24, '-') + "\n";
+  for (const std::string& line : UsageLines(program_path)) text += line + "\n";
+  return text;
+}
+
+void DrawUsageScreen(StartupScreen& screen, std::string_view program_path) {
+  screen.ClearScreen();
+  WriteCaseColoured(screen, "Command Line Parameters:", true);
+  screen.SetColor(color::kBlue, color::kBlack);
+  screen.OutLine(std::string(24, '\xC4'));
+  screen.SetColor(color::kCyan, color::kBlack);
+  for (const std::string& line : UsageLines(program_path)) screen.OutLine(line);
   screen.SetColor(color::kLightGrey, color::kBlack);
   screen.GotoXY(1, 25);
   screen.PressAnyKey();

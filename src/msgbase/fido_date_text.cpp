@@ -7,17 +7,6 @@
 namespace plim {
 namespace {
 
-std::string Blanked(std::string s) {
-  for (char& c : s)
-    if (c == ' ') c = '0';
-  return s;
-}
-
-std::string TwoDigits(int v) {
-  std::string s = std::to_string(v);
-  return s.size() < 2 ? "0" + s : s;
-}
-
 // Pads or cuts to exactly n characters.
 std::string Fit(std::string_view s, std::size_t n) {
   std::string out(s.substr(0, n));
@@ -30,32 +19,47 @@ std::string Fit(std::string_view s, std::size_t n) {
 int FidoMonthNumber(std::string_view name) {
   static constexpr std::string_view kMonths[] = {"JAN", "FEB", "MAR", "APR", "MAY", "JUN",
                                                  "JUL", "AUG", "SEP", "OCT", "NOV", "DEC"};
-  std::string up;
-  for (char c : name.substr(0, 3)) up += static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+  if (name.size() < 3) return 0;
+  char up[3];
+  for (int i = 0; i < 3; ++i) up[i] = static_cast<char>(std::toupper(static_cast<unsigned char>(name[i])));
   for (int i = 0; i < 12; ++i)
-    if (up == kMonths[i]) return i + 1;
+    if (std::string_view(up, 3) == kMonths[i]) return i + 1;
   return 0;
 }
 
 std::optional<FidoDateTexts> ParseFidoDateText(std::string_view text) {
-  const std::string t = Fit(text, 20);
-  std::string day, month, year, time;
+  // The field padded with blanks to 20 characters; every form takes two characters each of
+  // day, month and year and five of time from fixed places, so the texts always come out
+  // 8 and 5 characters long. Built in place: the door reads the date of every message.
+  char t[20];
+  for (std::size_t i = 0; i < sizeof t; ++i) t[i] = i < text.size() ? text[i] : ' ';
+  std::size_t day, month, year, time;
+  bool month_by_name = true;
   if (t[2] == ' ' && t[10] == ' ') {
-    day = t.substr(0, 2), month = TwoDigits(FidoMonthNumber(t.substr(3, 3)));
-    year = t.substr(7, 2), time = t.substr(11, 5);
+    day = 0, month = 3, year = 7, time = 11;
   } else if (t[2] == ' ') {
-    day = t.substr(0, 2), month = TwoDigits(FidoMonthNumber(t.substr(3, 3)));
-    year = t.substr(7, 2), time = t.substr(10, 5);
+    day = 0, month = 3, year = 7, time = 10;
   } else if (t[3] == ' ') {
-    day = t.substr(4, 2), month = TwoDigits(FidoMonthNumber(t.substr(7, 3)));
-    year = t.substr(11, 2), time = t.substr(14, 5);
+    day = 4, month = 7, year = 11, time = 14;
   } else if (t[2] == '-') {
-    day = t.substr(0, 2), month = t.substr(3, 2), year = t.substr(8, 2), time = t.substr(11, 5);
+    day = 0, month = 3, year = 8, time = 11;
+    month_by_name = false;
   } else {
     return std::nullopt;
   }
-  FidoDateTexts out{Blanked(month + "-" + day + "-" + year), Blanked(time)};
-  if (out.date.size() != 8 || out.time.size() != 5) return std::nullopt;
+  FidoDateTexts out{"MM-DD-YY", std::string(t + time, 5)};
+  if (month_by_name) {
+    const int n = FidoMonthNumber(std::string_view(t + month, 3));
+    out.date[0] = static_cast<char>('0' + n / 10);
+    out.date[1] = static_cast<char>('0' + n % 10);
+  } else {
+    out.date.replace(0, 2, t + month, 2);
+  }
+  out.date.replace(3, 2, t + day, 2);
+  out.date.replace(6, 2, t + year, 2);
+  for (std::string* s : {&out.date, &out.time})
+    for (char& c : *s)
+      if (c == ' ') c = '0';
   return out;
 }
 

@@ -20,10 +20,12 @@ std::uint16_t FidoLastRead::Get(std::uint32_t slot) {
   return LoadU16(raw);
 }
 
-std::uint16_t FidoLastRead::Set(std::uint32_t slot, std::uint16_t msg_num) {
+std::uint16_t FidoLastRead::Set(std::uint32_t slot, std::uint16_t msg_num, const std::string& like) {
   const std::string name = FileOf(slot);
   const std::uint64_t offset = OffsetOf(slot);
+  const bool made = !files_.BaseFileExists(name);
   if (std::uint16_t code = files_.ExtendFileTo(name, offset + 2); code != 0) return code;
+  if (made) files_.MatchPermissions(name, like);
   std::uint8_t raw[2];
   StoreU16(raw, msg_num);
   return files_.WriteFileAt(name, raw, 2, offset);

@@ -22,8 +22,9 @@ class FidoLastRead {
   FidoLastRead(SharedFiles& files, std::string host_dir) : files_(files), dir_(std::move(host_dir)) {}
 
   std::uint16_t Get(std::uint32_t slot);
-  // 0 on success, else the file layer's code.
-  std::uint16_t Set(std::uint32_t slot, std::uint16_t msg_num);
+  // 0 on success, else the file layer's code. A file made here takes the permission bits
+  // of `like` (a message file of the area; empty: the directory's default).
+  std::uint16_t Set(std::uint32_t slot, std::uint16_t msg_num, const std::string& like = {});
 
   // The file and offset that hold a slot.
   std::string FileOf(std::uint32_t slot) const;

@@ -13,10 +13,13 @@ namespace {
 
 std::string UpperCut(const std::string& s, std::size_t n) { return UpperCase(s.substr(0, n)); }
 
+// Read from a message file at a time: an ordinary message is one block.
+constexpr std::size_t kTextBlockSize = 8192;
+
 }  // namespace
 
 FidoMsgBase::FidoMsgBase(SharedFiles& files, FidoAreaOptions options)
-    : files_(files), options_(options), file_(files, 4000) {}
+    : files_(files), options_(options), file_(files, 4000), block_(kTextBlockSize) {}
 
 FidoMsgBase::~FidoMsgBase() { CloseMessage(); }
 
@@ -25,7 +28,7 @@ void FidoMsgBase::SetMsgPath(const std::string& path) {
   dir_ = path;
   std::string host = files_.HostPath(path);
   while (host.size() > 1 && host.back() == '/') host.pop_back();
-  host_dir_ = ResolveCase(host);
+  host_dir_ = files_.OnDisk(host);
 }
 
 bool FidoMsgBase::MsgBaseExists() { return !dir_.empty() && files_.PathExists(dir_); }
@@ -33,8 +36,12 @@ bool FidoMsgBase::MsgBaseExists() { return !dir_.empty() && files_.PathExists(di
 std::uint16_t FidoMsgBase::OpenMsgBase() {
   if (!MsgBaseExists()) return fido_error::kNoArea;
   SetMsgPath(dir_);
-  map_.Scan(host_dir_);
+  ScanDirectory();
   return 0;
+}
+
+void FidoMsgBase::ScanDirectory() {
+  map_.Scan(host_dir_, files_.ListDirectory(host_dir_).value_or(std::vector<ListedEntry>{}));
 }
 
 std::uint16_t FidoMsgBase::CreateMsgBase(std::uint16_t, std::uint16_t) {
@@ -74,7 +81,7 @@ void FidoMsgBase::CloseMessage() {
   temp_path_.clear();
   open_ = false;
   header_writable_ = false;
-  cache_len_ = 0;
+  block_len_ = 0;
 }
 
 void FidoMsgBase::ReadHeader() {
@@ -86,8 +93,11 @@ void FidoMsgBase::ReadHeader() {
   time_text_.clear();
   orig_ = dest_ = NetAddress{};
   text_pos_ = text_end_ = fido::kTextOffset;
+  // The scan named the file as it is on disk. Reading needs no write access (the header
+  // setters write through a descriptor of their own), so a message the door may only
+  // read is read all the same.
   const std::string path = MessagePath(current_);
-  if (current_ == 0 || host_dir_.empty() || !file_.OpenExisting(path, OpenMode::kReadWrite)) {
+  if (current_ == 0 || host_dir_.empty() || !file_.OpenFound(path, OpenMode::kRead)) {
     error_ = current_ != 0 && files_.BaseFileExists(path) ? fido_error::kCannotOpen : fido_error::kNoMessageFile;
     eot_ = true;
     return;
@@ -95,7 +105,7 @@ void FidoMsgBase::ReadHeader() {
   error_ = 0;
   open_ = true;
   open_path_ = path;
-  const std::uint64_t size = file_.Size();
+  const std::uint64_t size = file_.KnownSize();
   std::uint8_t raw[fido::kHeaderSize] = {};
   std::size_t got = 0;
   if (!file_.Seek(0) || !file_.Read(raw, sizeof raw, &got)) got = 0;
@@ -123,7 +133,7 @@ std::string FidoMsgBase::GetSubj() { return open_ ? header_.subject : std::strin
 void FidoMsgBase::PutHeaderBytes(std::size_t offset, const void* data, std::size_t n) {
   if (!open_ || !header_writable_) return;
   if (composing_) {
-    cache_len_ = 0;
+    block_len_ = 0;
     if (file_.Seek(offset)) (void)file_.Write(data, n);
     return;
   }
@@ -232,7 +242,9 @@ std::uint32_t FidoMsgBase::GetLastRead(std::uint32_t user_index) {
 
 void FidoMsgBase::SetLastRead(std::uint32_t user_index, std::uint32_t msg_num) {
   if (host_dir_.empty()) return;  // no area: never a "lastread" in the current directory
-  (void)FidoLastRead(files_, host_dir_).Set(user_index, static_cast<std::uint16_t>(msg_num));
+  const std::uint32_t newest = map_.High(1);
+  (void)FidoLastRead(files_, host_dir_).Set(user_index, static_cast<std::uint16_t>(msg_num),
+                                            newest == 0 ? std::string() : MessagePath(newest));
 }
 
 void FidoMsgBase::FirstForUser(const std::string& name, const std::string& alias) {

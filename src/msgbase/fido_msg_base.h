@@ -2,13 +2,16 @@
 // ("N.msg" holds message N, 1..31999; see fido_header.h for the bytes), with the area's
 // last-read pointers in "lastread" / "lastread.bbs" (fido_lastread.h).
 //
-// The numbers present come from a directory scan (OpenMsgBase). One message file at a
-// time is open, through a BufferedFile with a 4000-byte window; header setters write their
-// bytes into it at once (SetReceived on a message read marks the file itself). A new
-// message is composed in a temporary file of the directory and given its number at
-// WriteMsg: the next number above the highest present, created exclusively so that a
-// message another program stored meanwhile is never replaced (the directory is rescanned
-// and the next free number tried).
+// The numbers present come from one read of the directory (OpenMsgBase), which also gives
+// each message file's name as it is on disk, so reading a message costs no stat of its own.
+// One message file at a time is open, through a BufferedFile with a 4000-byte window; a
+// message read is open read-only, its text read in blocks of up to 8 KB (a message of
+// ordinary length is one read). Header setters write their bytes at once (SetReceived on
+// a message read marks the file itself, through a descriptor of its own). A new message
+// is composed in a temporary file of the directory and given its number at WriteMsg: the
+// next number above the highest present, created exclusively so that a message another
+// program stored meanwhile is never replaced (the directory is rescanned and the next
+// free number tried).
 //
 // An echomail area keeps its tosser's high-water mark in 1.msg: there, messages are
 // stored from 2 upward and 1.msg is not a message (positioning and counts skip it).
@@ -16,9 +19,9 @@
 // gives both ends the area's own zone unless an INTL line says otherwise.
 #pragma once
 
-#include <array>
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "common/buffered_file.h"
 #include "common/shared_file.h"
@@ -125,6 +128,7 @@ class FidoMsgBase : public MessageBase {
   char GetChar() override;
   std::string GetString(std::uint16_t max_len) override;
   bool EndOfText() override { return eot_; }
+  void ReadRemainingText(std::string& out) override;
   std::uint32_t GetTextPos() override { return static_cast<std::uint32_t>(text_pos_); }
   void SetTextPos(std::uint32_t pos) override { text_pos_ = pos; }
 
@@ -155,8 +159,40 @@ class FidoMsgBase : public MessageBase {
   void PutHeaderText(std::size_t offset, const std::string& s, std::size_t max_len);
   // Reads the text after ReadHeader: finds its end (first NUL) and its address kludges.
   void ScanText(std::uint64_t file_size);
-  // One text byte at pos through a small cache; false at the end of the file.
-  bool TextByte(std::uint64_t pos, std::uint8_t* b);
+  // One text byte at pos through the text block; false at the end of the file.
+  bool TextByte(std::uint64_t pos, std::uint8_t* b) {
+    if (pos >= block_start_ && pos < block_start_ + block_len_) {
+      *b = block_[static_cast<std::size_t>(pos - block_start_)];
+      return true;
+    }
+    return FillTextBlock(pos, b);
+  }
+  // Reads the block of text at pos; false when nothing is there.
+  bool FillTextBlock(std::uint64_t pos, std::uint8_t* b);
+  // GetChar without the virtual call, for GetString.
+  char NextTextChar() {
+    std::uint8_t b = 0;
+    if (!open_ || composing_ || text_pos_ >= text_end_ || !TextByte(text_pos_, &b) || b == 0) {
+      eot_ = true;
+      return 0;
+    }
+    ++text_pos_;
+    return static_cast<char>(b);
+  }
+  // ReadWrappedLine's view of the text: NextTextChar without a virtual call.
+  struct TextCursor {
+    FidoMsgBase& base;
+    std::uint32_t Pos() const { return static_cast<std::uint32_t>(base.text_pos_); }
+    void SetPos(std::uint32_t pos) { base.text_pos_ = pos; }
+    unsigned char Next() { return static_cast<unsigned char>(base.NextTextChar()); }
+    bool AtEnd() const { return base.eot_; }
+  };
+  // GetString's common case at once: the rest of the line up to its CR lies in the block,
+  // is shorter than max_len and holds no byte GetString drops or stops at. False when not
+  // (nothing has moved then).
+  bool WholeLineInBlock(std::uint16_t max_len, bool drop_space, std::string& line);
+  // Marks the message files present from a fresh read of the directory.
+  void ScanDirectory();
   void WriteText(const char* data, std::size_t n);
   // The netmail address kludges not written yet, once the addresses are known.
   void WritePendingKludges();
@@ -181,9 +217,10 @@ class FidoMsgBase : public MessageBase {
   std::uint64_t text_pos_ = fido::kTextOffset;
   std::uint64_t text_end_ = fido::kTextOffset;
   bool eot_ = false;
-  std::array<std::uint8_t, 1024> cache_{};
-  std::uint64_t cache_start_ = 0;
-  std::size_t cache_len_ = 0;
+  std::vector<std::uint8_t> block_;  // file bytes from block_start_ on
+  std::uint64_t block_start_ = 0;
+  std::size_t block_len_ = 0;
+  std::uint64_t block_clean_end_ = 0;  // no NUL, LF or soft CR in the block before it
 
   NetAddress orig_;
   NetAddress dest_;

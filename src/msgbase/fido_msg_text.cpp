@@ -1,5 +1,6 @@
 // FidoMsgBase: reading a message's text, and composing and storing a new message.
 #include <algorithm>
+#include <cstring>
 
 #include "msgbase/fido_date_text.h"
 #include "msgbase/fido_kludge.h"
@@ -19,50 +20,63 @@ constexpr std::uint16_t kMaxLineLength = 254;
 
 void FidoMsgBase::ScanText(std::uint64_t file_size) {
   text_end_ = std::max<std::uint64_t>(file_size, fido::kTextOffset);
-  std::string line;
-  auto finish_line = [&] {
-    if (!line.empty() && line.front() == '\x01') ApplyFidoKludgeLine(line, orig_, dest_);
-    line.clear();
-  };
-  std::uint8_t chunk[4000];
+  // Only kludge lines (byte 1 first, after any LF or soft CR) are kept; the bytes of other
+  // lines are passed over up to their CR.
+  enum class Line { kStart, kKludge, kOther } state = Line::kStart;
+  std::string kludge;
+  // The text goes through the block, so a text of one block is read once for the scan
+  // and the reading after it.
+  block_len_ = 0;
   std::uint64_t pos = fido::kTextOffset;
   while (pos < text_end_) {
     std::size_t got = 0;
-    std::size_t want = static_cast<std::size_t>(std::min<std::uint64_t>(sizeof chunk, text_end_ - pos));
-    if (!file_.Seek(pos) || !file_.Read(chunk, want, &got) || got == 0) {
+    std::size_t want = static_cast<std::size_t>(std::min<std::uint64_t>(block_.size(), text_end_ - pos));
+    if (!file_.Seek(pos) || !file_.Read(block_.data(), want, &got) || got == 0) {
+      block_len_ = 0;
       text_end_ = pos;  // unreadable from here on: the text ends
       break;
     }
-    for (std::size_t i = 0; i < got; ++i) {
-      const std::uint8_t b = chunk[i];
-      if (b == 0) {
-        text_end_ = pos + i;
-        break;
-      }
-      if (b == '\r') {
-        finish_line();
-      } else if (b != '\n' && b != 141 && line.size() < kMaxKludgeLine) {
-        line.push_back(static_cast<char>(b));
+    block_start_ = pos;
+    block_len_ = got;
+    block_clean_end_ = pos + FirstDroppedByte(block_.data(), got);
+    const std::uint8_t* data = block_.data();
+    std::size_t end = got;
+    if (const void* nul = std::memchr(data, 0, got)) {
+      end = static_cast<std::size_t>(static_cast<const std::uint8_t*>(nul) - data);
+      text_end_ = pos + end;
+    }
+    for (std::size_t i = 0; i < end; ++i) {
+      const std::uint8_t b = data[i];
+      if (state == Line::kOther) {
+        const void* cr = std::memchr(data + i, '\r', end - i);
+        if (!cr) break;
+        i = static_cast<std::size_t>(static_cast<const std::uint8_t*>(cr) - data);
+        state = Line::kStart;
+      } else if (b == '\r') {
+        if (state == Line::kKludge) ApplyFidoKludgeLine(kludge, orig_, dest_);
+        kludge.clear();
+        state = Line::kStart;
+      } else if (b != '\n' && b != 141) {
+        if (state == Line::kStart) state = b == 1 ? Line::kKludge : Line::kOther;
+        if (state == Line::kKludge && kludge.size() < kMaxKludgeLine) kludge.push_back(static_cast<char>(b));
       }
     }
     pos += got;
   }
-  finish_line();
-  cache_len_ = 0;
+  if (state == Line::kKludge) ApplyFidoKludgeLine(kludge, orig_, dest_);
 }
 
-bool FidoMsgBase::TextByte(std::uint64_t pos, std::uint8_t* b) {
-  if (pos < cache_start_ || pos >= cache_start_ + cache_len_) {
-    std::size_t got = 0;
-    std::size_t want = static_cast<std::size_t>(std::min<std::uint64_t>(cache_.size(), text_end_ - pos));
-    if (!file_.Seek(pos) || !file_.Read(cache_.data(), want, &got) || got == 0) {
-      cache_len_ = 0;
-      return false;
-    }
-    cache_start_ = pos;
-    cache_len_ = got;
+bool FidoMsgBase::FillTextBlock(std::uint64_t pos, std::uint8_t* b) {
+  std::size_t got = 0;
+  std::size_t want = static_cast<std::size_t>(std::min<std::uint64_t>(block_.size(), text_end_ - pos));
+  if (pos >= text_end_ || !file_.Seek(pos) || !file_.Read(block_.data(), want, &got) || got == 0) {
+    block_len_ = 0;
+    return false;
   }
-  *b = cache_[static_cast<std::size_t>(pos - cache_start_)];
+  block_start_ = pos;
+  block_len_ = got;
+  block_clean_end_ = pos + FirstDroppedByte(block_.data(), got);
+  *b = block_[0];
   return true;
 }
 
@@ -72,56 +86,47 @@ void FidoMsgBase::RewindText() {
   was_wrap_ = false;
 }
 
-char FidoMsgBase::GetChar() {
-  std::uint8_t b = 0;
-  if (!open_ || composing_ || text_pos_ >= text_end_ || !TextByte(text_pos_, &b) || b == 0) {
-    eot_ = true;
-    return 0;
+char FidoMsgBase::GetChar() { return NextTextChar(); }
+
+bool FidoMsgBase::WholeLineInBlock(std::uint16_t max_len, bool drop_space, std::string& line) {
+  if (!open_ || composing_ || text_pos_ < block_start_) return false;
+  const std::uint64_t limit = std::min<std::uint64_t>(block_start_ + block_len_, text_end_);
+  if (text_pos_ >= limit) return false;
+  const std::size_t clean = block_clean_end_ > text_pos_ ? static_cast<std::size_t>(block_clean_end_ - text_pos_) : 0;
+  std::size_t consumed = 0;
+  if (!WholeLineBeforeCr(block_.data() + (text_pos_ - block_start_), static_cast<std::size_t>(limit - text_pos_), clean,
+                         max_len, drop_space, line, &consumed))
+    return false;
+  text_pos_ += consumed;
+  return true;
+}
+
+void FidoMsgBase::ReadRemainingText(std::string& out) {
+  std::uint8_t first = 0;
+  while (open_ && !composing_ && text_pos_ < text_end_ && TextByte(text_pos_, &first)) {
+    const std::uint64_t limit = std::min<std::uint64_t>(block_start_ + block_len_, text_end_);
+    const char* p = reinterpret_cast<const char*>(block_.data()) + (text_pos_ - block_start_);
+    const std::size_t n = static_cast<std::size_t>(limit - text_pos_);
+    // A NUL ends the text where GetChar would stop.
+    const void* nul = std::memchr(p, 0, n);
+    const std::size_t take = nul ? static_cast<std::size_t>(static_cast<const char*>(nul) - p) : n;
+    out.append(p, take);
+    text_pos_ += take;
+    if (nul) break;
   }
-  ++text_pos_;
-  return static_cast<char>(b);
+  eot_ = true;
 }
 
 std::string FidoMsgBase::GetString(std::uint16_t max_len) {
   // 0 would never advance; the line is at most 254 bytes either way.
   if (max_len == 0 || max_len > kMaxLineLength) max_len = kMaxLineLength;
   if (eot_) return {};
-  bool drop_space = was_wrap_;  // the first blank after a wrapped line is the wrap's
-  was_wrap_ = true;
-  std::string line;
-  std::size_t space_len = 0;
-  std::uint64_t after_space = text_pos_;
-  bool finished = false;
-  std::uint64_t noted = text_pos_;
-  std::uint8_t b = static_cast<std::uint8_t>(GetChar());
-  while (!finished && line.size() < max_len && !eot_) {
-    if (b == '\r') {
-      finished = true;
-      was_wrap_ = false;
-    } else if (b == ' ') {
-      if (line.empty() && drop_space) {
-        drop_space = false;
-      } else {
-        line.push_back(' ');
-        space_len = line.size();
-        after_space = text_pos_;
-      }
-    } else if (b != 0 && b != '\n' && b != 141) {
-      line.push_back(static_cast<char>(b));
-    }
-    if (!finished) {
-      noted = text_pos_;
-      b = static_cast<std::uint8_t>(GetChar());
-    }
+  if (std::string whole; WholeLineInBlock(max_len, was_wrap_, whole)) {
+    was_wrap_ = false;
+    return whole;
   }
-  if (finished || eot_) return line;
-  if (space_len > 0) {
-    line.resize(space_len);
-    text_pos_ = after_space;
-  } else {
-    text_pos_ = noted;
-  }
-  return line;
+  TextCursor cursor{*this};
+  return ReadWrappedLine(cursor, max_len, was_wrap_);
 }
 
 void FidoMsgBase::StartNewMsg() {
@@ -147,6 +152,9 @@ void FidoMsgBase::StartNewMsg() {
     error_ = fido_error::kCannotOpenTemp;
     return;
   }
+  // The new message file is as private as the area's other messages, before it holds text.
+  const std::uint32_t newest = map_.High(1);
+  files_.MatchPermissions(temp, newest == 0 ? std::string() : MessagePath(newest));
   temp_path_ = temp;
   open_ = composing_ = header_writable_ = true;
   const std::uint8_t zeros[fido::kHeaderSize] = {};
@@ -249,7 +257,7 @@ std::uint16_t FidoMsgBase::FinishStore() {
       break;
     }
     // Another program stored that number meanwhile: learn what is there and move on.
-    map_.Scan(host_dir_);
+    ScanDirectory();
     n = std::max({map_.High(1) + 1, n + 1, low});
   }
   CloseMessage();

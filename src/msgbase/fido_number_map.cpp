@@ -3,6 +3,7 @@
 #include <bit>
 #include <cctype>
 
+#include "platform/dos_path.h"
 #include "platform/file.h"
 
 namespace plim {
@@ -17,14 +18,22 @@ void FidoNumberMap::Clear() {
   names_.clear();
 }
 
-void FidoNumberMap::Scan(const std::string& host_dir) {
+void FidoNumberMap::Scan(const std::string& host_dir, const std::vector<ListedEntry>& entries) {
   Clear();
-  for (const DirEntry& e : FindFiles(host_dir, "*.msg", EntryKind::kRegularFile)) {
-    std::uint32_t n = FidoNumberOfName(e.name);
+  for (const ListedEntry& e : entries) {
+    const std::uint32_t n = FidoNumberOfName(e.name);
     if (n == 0) continue;
+    if (e.kind != ListedKind::kRegularFile) {
+      if (e.kind != ListedKind::kUnknown && e.kind != ListedKind::kSymlink) continue;
+      std::optional<PathFacts> facts = StatOnDisk(JoinPath(host_dir, e.name));
+      if (!facts || !facts->is_regular) continue;
+    }
     // Two case variants of one number: the lower-case name is the one other Linux
-    // programs see, so it wins.
-    if (Present(n) && e.name != FidoFileNameOf(n)) continue;
+    // programs see, so it wins; between others the first in name order.
+    if (Present(n)) {
+      const std::string kept = FileName(n);
+      if (kept == FidoFileNameOf(n) || (e.name != FidoFileNameOf(n) && kept < e.name)) continue;
+    }
     Mark(n, e.name);
   }
 }

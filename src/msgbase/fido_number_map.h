@@ -1,8 +1,8 @@
 // The message numbers present in a *.MSG area directory: one bit per number 1..31999,
-// made by scanning the directory for "N.msg" files (any letter case; the whole name before
-// ".msg" must be decimal digits), and the file name found for each number that is not the
-// lower-case "N.msg" the Linux FidoNet software creates (an existing case variant wins:
-// "5.MSG" is message 5 and stays "5.MSG").
+// made from one read of the directory: its regular "N.msg" files (any letter case; the
+// whole name before ".msg" must be decimal digits), and the file name found for each number
+// that is not the lower-case "N.msg" the Linux FidoNet software creates (an existing case
+// variant wins: "5.MSG" is message 5 and stays "5.MSG").
 #pragma once
 
 #include <cstdint>
@@ -10,6 +10,8 @@
 #include <string_view>
 #include <unordered_map>
 #include <vector>
+
+#include "platform/directory_listing.h"
 
 namespace plim {
 
@@ -19,8 +21,10 @@ class FidoNumberMap {
 
   FidoNumberMap();
 
-  // Clears the map and marks every message file of the directory (a host path).
-  void Scan(const std::string& host_dir);
+  // Clears the map and marks every message file among `entries`, the listing of the
+  // directory `host_dir` (on disk). Only an entry whose kind the listing does not tell (or
+  // a link) costs a stat.
+  void Scan(const std::string& host_dir, const std::vector<ListedEntry>& entries);
   void Clear();
 
   bool Present(std::uint32_t n) const;

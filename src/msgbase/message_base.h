@@ -9,6 +9,7 @@
 #pragma once
 
 #include <cstdint>
+#include <cstring>
 #include <string>
 #include <string_view>
 
@@ -93,8 +94,35 @@ std::string ReadWrappedLine(Source& src, std::uint16_t max_len, bool& was_wrap) 
 // bases that keep the whole text in one buffer; the same lines, positions and flags as the
 // generic reader, without a call per byte. `pos` and `end` are the text position and the
 // end-of-text flag.
+// `clean_end`: no NUL, LF or soft CR lies before it (FirstDroppedByte of the buffer).
 std::string ReadWrappedLineFromBuffer(const std::uint8_t* data, std::size_t size, std::uint32_t& pos,
-                                      bool& end, std::uint16_t max_len, bool& was_wrap);
+                                      bool& end, std::uint16_t max_len, bool& was_wrap, std::size_t clean_end);
+
+// The offset of the first NUL, LF or soft CR (the bytes a line drops, or stops at) in
+// data[0, n); n when there is none.
+std::size_t FirstDroppedByte(const std::uint8_t* data, std::size_t n);
+
+// GetString's common case at once: the `avail` bytes at `data` (the rest of a text, or of
+// the part of it in memory) hold the line's CR before max_len bytes of line, and the
+// first `clean` of them hold no NUL, LF or soft CR, up to the CR at least. Then `line`
+// becomes the bytes up to the CR (without one leading blank when `drop_space`), *consumed
+// counts them with the CR, and the result is true; otherwise nothing changes.
+inline bool WholeLineBeforeCr(const std::uint8_t* data, std::size_t avail, std::size_t clean, std::uint16_t max_len,
+                       bool drop_space, std::string& line, std::size_t* consumed) {
+  if (avail == 0) return false;
+  const std::size_t skip = drop_space && data[0] == ' ' ? 1 : 0;
+  const void* cr = std::memchr(data + skip, '\r', std::min<std::size_t>(avail - skip, max_len));
+  if (!cr) return false;
+  const std::size_t end = static_cast<std::size_t>(static_cast<const std::uint8_t*>(cr) - data);
+  if (end > clean) return false;
+  *consumed = end + 1;
+  line = std::string(reinterpret_cast<const char*>(data) + skip, end - skip);  // built at its size
+  return true;
+}
+
+// The value of a kludge line (byte 1, `keyword`, then ": " or a blank, then the value;
+// trailing blanks and CR dropped); empty when `line` is not that kludge.
+std::string KludgeValue(std::string_view line, std::string_view keyword);
 
 class MessageBase {
  public:
@@ -202,6 +230,18 @@ class MessageBase {
   virtual std::string GetTo() { return {}; }
   virtual bool EndOfText() { return false; }
 
+  // Makes message `msg_num` current and reads its header; false, with nothing current,
+  // when the base does not hold that number. A base may answer from what it already knows
+  // of its files (a writer calls it between its own stores).
+  virtual bool ReadHeaderOf(std::uint32_t msg_num);
+  // The value of the first kludge `keyword` of the current message (after ReadHeader):
+  // what follows byte 1, the keyword and ": " (or one blank). A base that keeps kludges
+  // in control information looks there first; the kludge lines at the top of the text
+  // are read in every base. Empty when there is none. The text is rewound.
+  virtual std::string GetKludge(std::string_view keyword);
+  // What the last failed operation found, in words, for the log (empty when the code
+  // says all there is).
+  virtual std::string LastErrorText() { return {}; }
   // The control information of the current message (its kludges, each from byte 1, up to
   // its NUL), for a base that keeps it apart from the text (Squish); empty for a base
   // whose kludges are lines of the text (*.MSG).

@@ -321,6 +321,7 @@ void SquishBase::RewindText() {
   if (!window_.Read(files_, data_, start, text_.data(), text_.size(), &got)) Fail(files_.LastFileError());
   text_.resize(got);
   text_pos_ = static_cast<std::uint32_t>(std::min<std::uint64_t>(frame_.clen, text_.size()));
+  text_clean_end_ = FirstDroppedByte(text_.data(), text_.size());
 }
 
 std::string SquishBase::ControlInfo() {
@@ -329,6 +330,33 @@ std::string SquishBase::ControlInfo() {
   std::size_t end = 0;
   while (end < clen && text_[end] != 0) ++end;
   return std::string(reinterpret_cast<const char*>(text_.data()), end);
+}
+
+std::string SquishBase::GetKludge(std::string_view keyword) {
+  RewindText();
+  const std::string control = ControlInfo();
+  // Kludges follow each other, each starting with byte 1.
+  for (std::size_t at = control.find('\x01'); at != std::string::npos;) {
+    const std::size_t next = control.find('\x01', at + 1);
+    std::string value = KludgeValue(std::string_view(control).substr(at, next - at), keyword);
+    if (!value.empty()) return value;
+    at = next;
+  }
+  return MessageBase::GetKludge(keyword);
+}
+
+bool SquishBase::ReadHeaderOf(std::uint32_t msg_num) {
+  // The index in memory is as the last open, seek or store left it: ordered by number.
+  auto it = std::lower_bound(index_.begin(), index_.end(), msg_num,
+                             [](const SquishIndexRecord& r, std::uint32_t n) { return r.umsgid < n; });
+  if (it == index_.end() || it->umsgid != msg_num) {
+    position_ = 0;
+    header_loaded_ = false;
+    return false;
+  }
+  position_ = static_cast<std::uint32_t>(it - index_.begin()) + 1;
+  ReadHeader();
+  return header_loaded_;
 }
 
 char SquishBase::GetChar() {
@@ -351,7 +379,8 @@ void SquishBase::ReadRemainingText(std::string& out) {
 
 std::string SquishBase::GetString(std::uint16_t max_len) {
   if (!text_loaded_) RewindText();
-  return ReadWrappedLineFromBuffer(text_.data(), text_.size(), text_pos_, end_of_text_, max_len, was_wrap_);
+  return ReadWrappedLineFromBuffer(text_.data(), text_.size(), text_pos_, end_of_text_, max_len, was_wrap_,
+                                   text_clean_end_);
 }
 
 bool SquishBase::EndOfText() {
@@ -365,8 +394,9 @@ std::string SquishBase::GetSubj() { return FieldToString(msg_.subj.data(), 72); 
 std::string SquishBase::GetDate() { return PackedDateText(SwapDateHalves(msg_.date_written)); }
 std::string SquishBase::GetTime() { return PackedTimeText(SwapDateHalves(msg_.date_written)); }
 
-void SquishBase::SetFrom(const std::string& s) { StringToField(s, 35, msg_.from.data()); }
-void SquishBase::SetTo(const std::string& s) { StringToField(s, 35, msg_.to.data()); }
+// The name fields hold 35 characters and their NUL.
+void SquishBase::SetFrom(const std::string& s) { StringToField(s, msg_.from.size(), msg_.from.data()); }
+void SquishBase::SetTo(const std::string& s) { StringToField(s, msg_.to.size(), msg_.to.data()); }
 void SquishBase::SetSubj(const std::string& s) { StringToField(s, 72, msg_.subj.data()); }
 
 // ---- Searching for a caller's mail ----
@@ -425,6 +455,7 @@ void SquishBase::SetLastRead(std::uint32_t user_index, std::uint32_t msg_num) {
       Fail(rc);
       return;
     }
+    if (size < 0) files_.MatchPermissions(name, SquishDataPath(path_));  // as private as the base
   }
   std::uint8_t v[4];
   StoreU32(v, msg_num);

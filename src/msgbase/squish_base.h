@@ -7,19 +7,30 @@
 // message frame (another writer's record or frame in the making) is skipped. Texts are read
 // whole; the control information in front of the text is skipped by the text reads.
 //
+// Kludges are kept as the BBS and tossers keep them: WriteKludgeLine adds to the new
+// message's control information ("\x01MSGID: ...\x01PID: ..." and a NUL, clen bytes in
+// front of the text), and a netmail message (SetMailType) gets its INTL, FMPT and TOPT
+// kludges there from its addresses.
+//
 // Storing takes the write lock on byte 0 of the .sqd (retried 150 times 100 ms apart), sees
 // the header and index as others left them, places the frame (a free frame strictly longer
 // than needed, else at end_frame), links it, purges, writes the base header and only the
 // index records this object changed, and releases the lock at once.
 //
+// A store is refused (1001, nothing written, LastErrorText says why) when the header
+// contradicts the files: more messages counted than the index holds, end_frame outside
+// the data file, a chain end outside the frames, or a next message number not above the
+// last one.
+//
 // Result codes: 0 success; 100 the index file cannot be opened; 1001 the base header is
-// damaged (length above 356 or too short for its fields) or a frame to be changed is not a
-// frame; 176 CreateMsgBase on an open base; 5 the lock could not be had; 999 no index;
+// damaged (length above 356 or too short for its fields, or contradicting the files) or a
+// frame to be changed is not a frame; 176 CreateMsgBase on an open base; 5 the lock could not be had; 999 no index;
 // 300 the index file cannot be written; otherwise the file layer's DOS code.
 #pragma once
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <set>
 #include <string>
 #include <vector>
@@ -52,6 +63,7 @@ class SquishBase : public MessageBase {
 
   // The code of the last failing operation (0 when none).
   std::uint16_t LastError() const { return last_error_; }
+  std::string LastErrorText() override { return error_text_; }
   // The base path without extension, as SetMsgPath made it (a host path).
   const std::string& path() const { return path_; }
 
@@ -101,7 +113,10 @@ class SquishBase : public MessageBase {
   void SetFrom(const std::string& s) override;
   void SetSubj(const std::string& s) override;
   void SetReplyTo(std::uint32_t n) override { msg_.replyto = n; }
-  void WriteString(const std::string& s) override { text_.insert(text_.end(), s.begin(), s.end()); }
+  void WriteString(const std::string& s) override {
+    text_.insert(text_.end(), s.begin(), s.end());
+    text_clean_end_ = 0;
+  }
   bool IsReceiptRequest() override { return HasAttr(msgattr::kReceiptRequest); }
   bool IsReceipt() override { return HasAttr(msgattr::kReceipt); }
   void SeekNext() override;
@@ -123,7 +138,14 @@ class SquishBase : public MessageBase {
   void GetDest(NetAddress& a) override { a = msg_.dest; }
   bool IsCrash() override { return HasAttr(msgattr::kCrash); }
   void SetExportPending(bool v) override { SetAttr(msgattr::kScanned, !v); }
-  void WriteChar(char c) override { text_.push_back(static_cast<std::uint8_t>(c)); }
+  void WriteChar(char c) override {
+    text_.push_back(static_cast<std::uint8_t>(c));
+    text_clean_end_ = 0;
+  }
+  void WriteKludgeLine(const std::string& s) override;
+  void SetMailType(MailType t) override { mail_type_ = t; }
+  bool ReadHeaderOf(std::uint32_t msg_num) override;
+  std::string GetKludge(std::string_view keyword) override;
   // The control information of the current message (up to its NUL), read with its text.
   std::string ControlInfo() override;
   char GetChar() override;
@@ -170,10 +192,20 @@ class SquishBase : public MessageBase {
   bool FrameFits(std::uint32_t ofs, const SquishFrameHeader& f) const;
   std::uint16_t UnlinkFrame(const SquishFrameHeader& f, std::uint32_t* head, std::uint32_t* tail);
   void LoadFreeFrames();
-  std::uint16_t FindFreeFrame(std::uint32_t need, std::uint32_t* ofs, std::uint32_t* length);
+  // A free frame strictly longer than `need` (the smallest), checked on disk; nothing is
+  // written. False when there is none.
+  bool ChooseFreeFrame(std::uint32_t need, std::uint32_t* ofs, SquishFrameHeader* frame);
+  // Links the base's last frame (`last`, read) to `ofs`; nothing in an empty base.
+  std::uint16_t LinkLast(SquishFrameHeader& last, std::uint32_t ofs);
   std::uint16_t StoreNewMessage();
+  std::string AddressKludges() const;
+  // Why the base header (under the lock) contradicts its files, or nothing.
+  std::optional<std::string> HeaderContradiction();
   std::uint16_t KillMsg(std::uint32_t umsgid);
   std::uint16_t KillAt(std::size_t pos);
+  // Makes the frame at `ofs` (unlinked; `f` its header) the last of the free chain.
+  std::uint16_t AppendToFreeChain(std::uint32_t ofs, SquishFrameHeader f);
+  std::uint16_t ReclaimInterruptedFrame(SquishFrameHeader& last);
   std::uint16_t Purge();
 
   // Reading.
@@ -187,6 +219,7 @@ class SquishBase : public MessageBase {
   File data_;
   File index_file_;
   std::uint16_t last_error_ = 0;
+  std::string error_text_;  // what a refused store found
 
   SquishBaseHeader header_;
   std::uint16_t header_length_ = kSquishDefaultHeaderLength;
@@ -217,8 +250,11 @@ class SquishBase : public MessageBase {
   std::uint32_t text_pos_ = 0;
   bool end_of_text_ = false;
   bool text_loaded_ = false;  // text_ holds the current message's (or the new) text
+  std::size_t text_clean_end_ = 0;  // no NUL, LF or soft CR in text_ before it
   std::string date_text_;
   std::string time_text_;
+  std::string control_;  // the new message's control information (kludges, no NUL)
+  MailType mail_type_ = MailType::kLocal;
 
   std::string search_names_[2];
   std::uint32_t search_hashes_[2] = {0, 0};

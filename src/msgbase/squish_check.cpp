@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <set>
+#include <tuple>
 #include <utility>
 #include <vector>
 
@@ -68,13 +69,21 @@ ChainResult WalkChain(const Bytes& data, const SquishBaseHeader& h, std::uint32_
 
 }  // namespace
 
-Status CheckSquishBase(const std::string& base) {
+namespace {
+
+// The base's bytes and header, once read and found usable.
+struct LoadedBase {
+  Bytes data, index;
+  SquishBaseHeader header;
+  std::uint32_t header_len = 0;
+};
+
+Status LoadBase(const std::string& base, LoadedBase* out) {
   auto data_r = ReadWholeFile(SquishDataPath(base));
   if (!data_r.ok()) return Status::Invalid("cannot read the data file: " + data_r.status().ToString());
   auto index_r = ReadWholeFile(SquishIndexPath(base));
   if (!index_r.ok()) return Status::Invalid("cannot read the index file: " + index_r.status().ToString());
   const Bytes& data = *data_r;
-  const Bytes& index = *index_r;
   if (data.size() < 2) return Status::Invalid("data file shorter than a base header");
   std::uint32_t len = LoadU16(data.data());
   if (len == 0) len = kSquishDefaultHeaderLength;
@@ -84,6 +93,22 @@ Status CheckSquishBase(const std::string& base) {
   SquishBaseHeader h = DecodeSquishBaseHeader(Bytes(data.begin(), data.begin() + len));
   if (h.sz_sqhdr != 0 && h.sz_sqhdr < kSquishFrameHeaderLength) return Status::Invalid("sz_sqhdr below 28");
   if (h.end_frame < len) return Status::Invalid("end_frame lies inside the base header");
+  out->data = std::move(*data_r);
+  out->index = std::move(*index_r);
+  out->header = std::move(h);
+  out->header_len = len;
+  return Status::Ok();
+}
+
+}  // namespace
+
+Status CheckSquishBase(const std::string& base) {
+  LoadedBase b;
+  if (Status s = LoadBase(base, &b); !s.ok()) return s;
+  const Bytes& data = b.data;
+  const Bytes& index = b.index;
+  const SquishBaseHeader& h = b.header;
+  const std::uint32_t len = b.header_len;
 
   ChainResult msgs = WalkChain(data, h, len, h.begin_frame, h.last_frame, kSquishFrameMessage, "message");
   if (!msgs.status.ok()) return msgs.status;
@@ -126,6 +151,36 @@ Status CheckSquishBase(const std::string& base) {
     if (r.umsgid <= last_id && i > 0) return Status::Invalid(where + " has UMSGID " + std::to_string(r.umsgid) + " out of order");
     if (r.umsgid >= h.uid) return Status::Invalid(where + " has UMSGID " + std::to_string(r.umsgid) + " not below uid");
     last_id = r.umsgid;
+  }
+  return Status::Ok();
+}
+
+Status CheckSquishBaseSpace(const std::string& base) {
+  if (Status s = CheckSquishBase(base); !s.ok()) return s;
+  LoadedBase b;
+  if (Status s = LoadBase(base, &b); !s.ok()) return s;
+  const SquishBaseHeader& h = b.header;
+  const std::uint32_t fhl = h.sz_sqhdr ? h.sz_sqhdr : kSquishFrameHeaderLength;
+  std::vector<std::pair<std::uint64_t, std::uint64_t>> spans;
+  for (auto [head, tail, type, what] : {std::tuple{h.begin_frame, h.last_frame, kSquishFrameMessage, "message"},
+                                        std::tuple{h.free_frame, h.last_free_frame, kSquishFrameFree, "free"}}) {
+    for (std::uint32_t ofs : WalkChain(b.data, h, b.header_len, head, tail, type, what).frames) {
+      const SquishFrameHeader f = DecodeSquishFrameHeader(b.data.data() + ofs);
+      spans.emplace_back(ofs, std::uint64_t{ofs} + fhl + f.frame_length);
+    }
+  }
+  std::sort(spans.begin(), spans.end());
+  std::uint64_t at = b.header_len;
+  for (const auto& [start, end] : spans) {
+    if (start > at) {
+      return Status::Invalid(std::to_string(start - at) + " bytes at " + Hex(static_cast<std::uint32_t>(at)) +
+                             " belong to no frame of a chain");
+    }
+    at = std::max(at, end);
+  }
+  if (at < h.end_frame) {
+    return Status::Invalid(std::to_string(h.end_frame - at) + " bytes at " + Hex(static_cast<std::uint32_t>(at)) +
+                           " belong to no frame of a chain");
   }
   return Status::Ok();
 }

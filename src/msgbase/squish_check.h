@@ -17,4 +17,10 @@ namespace plim {
 // inconsistency found.
 Status CheckSquishBase(const std::string& base);
 
+// Whether the base uses all its space: every byte from the base header to end_frame lies
+// in a frame of the message or the free chain (a frame on no chain is space lost until the
+// base is packed). Ok, or Invalid naming the first gap; a base CheckSquishBase refuses is
+// refused with its reason.
+Status CheckSquishBaseSpace(const std::string& base);
+
 }  // namespace plim

@@ -31,14 +31,19 @@ std::uint16_t SquishBase::CreateMsgBase(std::uint16_t max_msgs, std::uint16_t ke
   std::string data_name = SquishDataPath(path_);
   // An existing base keeps its header: writing a fresh one would orphan every message.
   if (files_.FileSizeOf(data_name) <= 0) {
+    const bool made = !files_.BaseFileExists(data_name);
     SquishBaseHeader h = NewSquishBaseHeader(path_, max_msgs, keep_days);
     std::uint16_t rc = files_.WriteFileAt(data_name, h.raw.data(), h.raw.size(), 0);
     if (rc != 0) return Fail(rc);
+    if (made) files_.MatchPermissions(data_name, {});
   }
-  std::uint16_t rc = files_.CreateFileWith(SquishIndexPath(path_), nullptr, 0);
-  if (rc != 0) return Fail(rc);
-  rc = files_.CreateFileWith(SquishLastReadPath(path_), nullptr, 0);
-  if (rc != 0) return Fail(rc);
+  // The other files of the base are as private as its data file.
+  for (const std::string& name : {SquishIndexPath(path_), SquishLastReadPath(path_)}) {
+    const bool made = !files_.BaseFileExists(name);
+    std::uint16_t rc = files_.CreateFileWith(name, nullptr, 0);
+    if (rc != 0) return Fail(rc);
+    if (made) files_.MatchPermissions(name, data_name);
+  }
   return 0;
 }
 
@@ -52,6 +57,30 @@ void SquishBase::StartNewMsg() {
   text_loaded_ = true;
   date_text_.clear();
   time_text_.clear();
+  control_.clear();
+  mail_type_ = MailType::kLocal;
+}
+
+void SquishBase::WriteKludgeLine(const std::string& s) {
+  std::string line = s;
+  while (!line.empty() && (line.back() == '\r' || line.back() == '\0')) line.pop_back();
+  if (line.empty()) return;
+  if (line[0] != '\x01') line.insert(line.begin(), '\x01');
+  control_ += line;
+}
+
+// A netmail message carries its zones and points as kludges too, as tossers expect
+// (unless the writer gave them itself).
+std::string SquishBase::AddressKludges() const {
+  if (mail_type_ != MailType::kNetmail) return {};
+  std::string k;
+  if (control_.find("\x01INTL ") == std::string::npos && msg_.orig.zone != 0 && msg_.dest.zone != 0)
+    k += "\x01INTL " + AddrToTextNoPoint(msg_.dest) + " " + AddrToTextNoPoint(msg_.orig);
+  if (control_.find("\x01" "FMPT ") == std::string::npos && msg_.orig.point != 0)
+    k += "\x01" "FMPT " + std::to_string(msg_.orig.point);
+  if (control_.find("\x01TOPT ") == std::string::npos && msg_.dest.point != 0)
+    k += "\x01TOPT " + std::to_string(msg_.dest.point);
+  return k;
 }
 
 std::uint16_t SquishBase::ReadFrameHeader(std::uint32_t ofs, SquishFrameHeader* f) {
@@ -109,21 +138,27 @@ std::uint16_t SquishBase::UnlinkFrame(const SquishFrameHeader& f, std::uint32_t*
 
 void SquishBase::LoadFreeFrames() {
   free_frames_.clear();
+  free_frames_loaded_ = true;
   std::set<std::uint32_t> seen;  // a chain that loops ends where it comes back
   std::uint32_t ofs = header_.free_frame;
+  std::uint32_t prev = 0;
   while (ofs != 0 && free_frames_.size() < kFreeFrameTableSize && seen.insert(ofs).second) {
     SquishFrameHeader f;
     if (ReadFrameHeader(ofs, &f) != 0 || f.id != kSquishFrameId || f.frame_type != kSquishFrameFree ||
-        !FrameFits(ofs, f)) {
-      break;
+        !FrameFits(ofs, f) || f.prev != prev) {
+      // A free chain whose links disagree (another writer cut short while unlinking) is
+      // left alone: taking a frame from it would spread the damage. Stores append.
+      free_frames_.clear();
+      return;
     }
     free_frames_.push_back({ofs, f.frame_length});
+    prev = ofs;
     ofs = f.next;
   }
-  free_frames_loaded_ = true;
+  if (ofs == 0 && prev != header_.last_free_frame) free_frames_.clear();
 }
 
-std::uint16_t SquishBase::FindFreeFrame(std::uint32_t need, std::uint32_t* ofs, std::uint32_t* length) {
+bool SquishBase::ChooseFreeFrame(std::uint32_t need, std::uint32_t* ofs, SquishFrameHeader* frame) {
   if (!free_frames_loaded_) LoadFreeFrames();
   for (;;) {
     // The smallest frame strictly longer than the need; the first of equals wins.
@@ -131,10 +166,7 @@ std::uint16_t SquishBase::FindFreeFrame(std::uint32_t need, std::uint32_t* ofs, 
     for (auto it = free_frames_.begin(); it != free_frames_.end(); ++it) {
       if (it->length > need && (best == free_frames_.end() || it->length < best->length)) best = it;
     }
-    if (best == free_frames_.end()) {
-      *length = 0;
-      return 0;
-    }
+    if (best == free_frames_.end()) return false;
     FreeFrame chosen = *best;
     free_frames_.erase(best);
     SquishFrameHeader f;
@@ -142,12 +174,9 @@ std::uint16_t SquishBase::FindFreeFrame(std::uint32_t need, std::uint32_t* ofs, 
         f.frame_length != chosen.length || !FrameFits(chosen.ofs, f)) {
       continue;  // the table was stale about this one; it is not used
     }
-    std::uint16_t rc = UnlinkFrame(f, &header_.free_frame, &header_.last_free_frame);
-    if (rc == squish_error::kDamaged) continue;  // a broken free chain: append instead
-    if (rc != 0) return rc;
     *ofs = chosen.ofs;
-    *length = f.frame_length;
-    return 0;
+    *frame = f;
+    return true;
   }
 }
 
@@ -169,6 +198,7 @@ std::uint16_t SquishBase::WriteMsg() {
                       Clamp16(now.hour), Clamp16(now.minute), Clamp16(now.second)};
   msg_.date_arrived = SwapDateHalves(PackDosDateTime(arrived));
 
+  error_text_.clear();
   bool took = !locked_;
   if (took && !LockMsgBase()) return Fail(squish_error::kNotLocked);
   std::uint16_t rc = StoreNewMessage();
@@ -176,8 +206,59 @@ std::uint16_t SquishBase::WriteMsg() {
   return rc;
 }
 
+std::optional<std::string> SquishBase::HeaderContradiction() {
+  const std::uint64_t size = DataSize();
+  // Taking the lock has just looked at the index file's size.
+  const std::uint64_t records = index_file_size_seen_ / kSquishIndexRecordLength;
+  const SquishBaseHeader& h = header_;
+  auto hex = [](std::uint32_t v) {
+    static const char* d = "0123456789ABCDEF";
+    std::string s = "0x";
+    for (int shift = 28; shift >= 0; shift -= 4) s.push_back(d[(v >> shift) & 15]);
+    return s;
+  };
+  if (h.num_msg > records) {
+    return "the header counts " + std::to_string(h.num_msg) + " messages but the index holds " +
+           std::to_string(records);
+  }
+  if (h.end_frame < header_length_ || h.end_frame > size) {
+    return "end_frame " + hex(h.end_frame) + " lies outside the data file of " + std::to_string(size) + " bytes";
+  }
+  const std::pair<const char*, std::uint32_t> frames[] = {{"begin_frame", h.begin_frame},
+                                                         {"last_frame", h.last_frame},
+                                                         {"free_frame", h.free_frame},
+                                                         {"last_free_frame", h.last_free_frame}};
+  for (const auto& [name, ofs] : frames) {
+    if (ofs != 0 && (ofs < header_length_ || std::uint64_t{ofs} + FrameHeaderLength() > h.end_frame))
+      return std::string(name) + " " + hex(ofs) + " lies outside the frames";
+  }
+  if ((h.begin_frame == 0) != (h.last_frame == 0) || (h.num_msg != 0 && h.begin_frame == 0))
+    return "the message chain and the count disagree (begin_frame " + hex(h.begin_frame) + ", last_frame " +
+           hex(h.last_frame) + ", " + std::to_string(h.num_msg) + " messages)";
+  // Numbers rise through the index: its last plausible record holds the highest.
+  std::uint32_t highest = 0;
+  for (auto it = index_.rbegin(); it != index_.rend(); ++it) {
+    if (IndexRecordPlausible(*it)) {
+      highest = it->umsgid;
+      break;
+    }
+  }
+  if (h.uid == 0 || h.uid <= highest)
+    return "the next message number " + std::to_string(h.uid) + " is not above the last one, " + std::to_string(highest);
+  return std::nullopt;
+}
+
 std::uint16_t SquishBase::StoreNewMessage() {
-  const std::uint64_t need64 = text_.size() + 1 + std::uint64_t{kSquishMsgHeaderLength};
+  // Nothing is written into a base whose header contradicts its files: a count beyond the
+  // index or a frame outside the file would make every later store worse.
+  if (std::optional<std::string> why = HeaderContradiction()) {
+    error_text_ = path_ + ": " + *why;
+    return Fail(squish_error::kDamaged);
+  }
+  // The control information is stored with its NUL, as the BBS and tossers store it.
+  const std::string control = AddressKludges() + control_;
+  const std::uint64_t clen = control.empty() ? 0 : control.size() + 1;
+  const std::uint64_t need64 = clen + text_.size() + 1 + std::uint64_t{kSquishMsgHeaderLength};
   if (need64 > 0x7FFFFFFFu) return Fail(squish_error::kDamaged);
   const std::uint32_t need = static_cast<std::uint32_t>(need64);
 
@@ -186,20 +267,37 @@ std::uint16_t SquishBase::StoreNewMessage() {
   if (header_.last_frame != 0) {
     if (std::uint16_t rc = ReadFrameHeader(header_.last_frame, &last)) return rc;
     if (last.id != kSquishFrameId) return Fail(squish_error::kDamaged);
+    if (std::uint16_t rc = ReclaimInterruptedFrame(last)) return rc;
   }
 
+  // The writes come in an order that leaves, whenever the process is killed between two
+  // of them, a base that reads as before and that the next store (ours or a tosser's) puts
+  // right: only the last frame's link can point at a frame the header does not count, and
+  // ReclaimInterruptedFrame (or the next append over it) deals with that frame.
+  //   A free frame: the last frame links to it first (it is still free and on its chain),
+  //   then it leaves the free chain (its neighbours, then the base header), then it is
+  //   written as the message.
+  //   An append: the frame is written at end_frame first (past what the header covers),
+  //   then the last frame links to it.
+  //   Both: then the index record past num_msg (which nothing reads), and last the base
+  //   header in one write, with end_frame, last_frame, the count and the next number.
   std::uint32_t ofs = 0;
+  SquishFrameHeader chosen;
   std::uint32_t length = 0;
-  if (std::uint16_t rc = FindFreeFrame(need, &ofs, &length)) return rc;
+  // A base without messages has no last frame to link from first: it appends.
+  while (header_.last_frame != 0 && ChooseFreeFrame(need, &ofs, &chosen)) {
+    if (std::uint16_t rc = LinkLast(last, ofs)) return rc;
+    std::uint16_t rc = UnlinkFrame(chosen, &header_.free_frame, &header_.last_free_frame);
+    if (rc == squish_error::kDamaged) continue;  // a broken free chain: another frame, or append
+    if (rc == 0) rc = WriteBaseHeader();
+    if (rc != 0) return rc;
+    length = chosen.frame_length;
+    break;
+  }
   const bool append = length == 0;
   if (append) {
-    // end_frame is trusted only inside the real file: a damaged one must neither overwrite
-    // the base header nor make the file grow a hole of gigabytes.
-    std::uint64_t end = header_.end_frame;
-    const std::uint64_t size = DataSize();
-    if (end < header_length_ || end > size) end = std::max<std::uint64_t>(header_length_, size);
-    if (end + FrameHeaderLength() + need > 0xFFFFFFFFu) return Fail(squish_error::kDamaged);
-    ofs = static_cast<std::uint32_t>(end);
+    if (std::uint64_t{header_.end_frame} + FrameHeaderLength() + need > 0xFFFFFFFFu) return Fail(squish_error::kDamaged);
+    ofs = header_.end_frame;
     length = need;
   }
 
@@ -207,38 +305,31 @@ std::uint16_t SquishBase::StoreNewMessage() {
   frame_.prev = header_.last_frame;
   frame_.frame_length = length;
   frame_.msg_length = need;
-
-  // The whole frame is written first: until the chain, the index and the base header point
-  // at it, a failure leaves only unused bytes and the base as it was.
+  frame_.clen = static_cast<std::uint32_t>(clen);
   ByteWriter w;
   EncodeSquishFrameHeader(frame_, w);
   w.Zeros(FrameHeaderLength() - kSquishFrameHeaderLength);
   EncodeSquishMsgHeader(msg_, w);
   Bytes block = w.Take();
+  if (clen != 0) {
+    block.insert(block.end(), control.begin(), control.end());
+    block.push_back(0);
+  }
   block.insert(block.end(), text_.begin(), text_.end());
   block.push_back(0);
   window_.Invalidate();
   probed_ofs_ = 0;
   if (!files_.WriteWithRetry(data_, ofs, block.data(), block.size())) return Fail(files_.LastFileError());
-
-  // The rest is ordered so that a process killed between two writes leaves a base that
-  // reads as before: first end_frame covers the new frame (the next store appends behind
-  // it), then its index record goes past num_msg (which nothing reads), then the previous
-  // frame links to it, and at once the base header counts it.
   if (append) {
-    header_.end_frame = ofs + FrameHeaderLength() + length;
-    if (std::uint16_t rc = WriteBaseHeader()) return rc;
+    if (std::uint16_t rc = LinkLast(last, ofs)) return rc;
   }
+
   index_.push_back({ofs, header_.uid, SquishHash(GetTo())});
   MarkIndexChanged(index_.size() - 1, index_.size());
   if (std::uint16_t rc = WriteChangedIndex()) return rc;
 
-  if (header_.last_frame != 0) {
-    last.next = ofs;
-    if (std::uint16_t rc = WriteFrameHeader(header_.last_frame, last)) return rc;
-  } else {
-    header_.begin_frame = ofs;
-  }
+  if (header_.last_frame == 0) header_.begin_frame = ofs;
+  if (append) header_.end_frame = ofs + FrameHeaderLength() + length;
   header_.last_frame = ofs;
   header_.num_msg = static_cast<std::uint32_t>(index_.size());
   header_.high_msg = header_.num_msg;
@@ -253,38 +344,68 @@ std::uint16_t SquishBase::StoreNewMessage() {
   return 0;
 }
 
+std::uint16_t SquishBase::AppendToFreeChain(std::uint32_t ofs, SquishFrameHeader f) {
+  f.frame_type = kSquishFrameFree;
+  f.next = 0;
+  if (header_.free_frame == 0 || header_.last_free_frame == 0) {
+    header_.free_frame = header_.last_free_frame = ofs;
+    f.prev = 0;
+  } else {
+    // The old last free frame may be the neighbour of a frame just unlinked: read it now.
+    SquishFrameHeader old_last_free;
+    if (std::uint16_t rc = ReadFrameHeader(header_.last_free_frame, &old_last_free)) return rc;
+    if (old_last_free.id != kSquishFrameId) return Fail(squish_error::kDamaged);
+    f.prev = header_.last_free_frame;
+    old_last_free.next = ofs;
+    if (std::uint16_t rc = WriteFrameHeader(header_.last_free_frame, old_last_free)) return rc;
+    header_.last_free_frame = ofs;
+  }
+  if (std::uint16_t rc = WriteFrameHeader(ofs, f)) return rc;
+  if (free_frames_loaded_ && free_frames_.size() < kFreeFrameTableSize) free_frames_.push_back({ofs, f.frame_length});
+  return 0;
+}
+
+std::uint16_t SquishBase::LinkLast(SquishFrameHeader& last, std::uint32_t ofs) {
+  if (header_.last_frame == 0) return 0;  // the new frame will be the first
+  last.next = ofs;
+  return WriteFrameHeader(header_.last_frame, last);
+}
+
+std::uint16_t SquishBase::ReclaimInterruptedFrame(SquishFrameHeader& last) {
+  if (last.next == 0) return 0;
+  // The last frame links on only when a store was cut between linking its frame and
+  // counting it. Appended past end_frame, that frame is written over by this store; a free
+  // frame it was taking lies inside the base and goes back to the free chain unless it is
+  // still on it.
+  const std::uint32_t ofs = last.next;
+  last.next = 0;
+  if (ofs >= header_.end_frame) return 0;
+  SquishFrameHeader f;
+  if (ReadFrameHeader(ofs, &f) != 0 || f.id != kSquishFrameId || !FrameFits(ofs, f)) return 0;
+  if (f.frame_type == kSquishFrameFree) {
+    // Still free: the store was cut before, or while, taking it off the free chain. Its
+    // own links are the chain's; unlinking again finishes what was begun (rewriting a
+    // link already rewritten changes nothing), and it goes to the chain's end.
+    if (std::uint16_t rc = UnlinkFrame(f, &header_.free_frame, &header_.last_free_frame)) return rc;
+    return AppendToFreeChain(ofs, f);
+  }
+  if (f.frame_type == kSquishFrameMessage && f.prev == header_.last_frame) return AppendToFreeChain(ofs, f);
+  return 0;
+}
+
 std::uint16_t SquishBase::KillAt(std::size_t pos) {
   const SquishIndexRecord rec = index_[pos];
   SquishFrameHeader f;
   if (!IndexRecordPlausible(rec)) return Fail(squish_error::kDamaged);
   if (std::uint16_t rc = ReadFrameHeader(rec.ofs, &f)) return rc;
   if (f.id != kSquishFrameId || f.frame_type != kSquishFrameMessage) return Fail(squish_error::kDamaged);
-  SquishFrameHeader old_last_free;
-  bool free_chain_empty = header_.free_frame == 0 || header_.last_free_frame == 0;
-  if (!free_chain_empty) {
+  if (header_.free_frame != 0 && header_.last_free_frame != 0) {
+    SquishFrameHeader old_last_free;
     if (std::uint16_t rc = ReadFrameHeader(header_.last_free_frame, &old_last_free)) return rc;
     if (old_last_free.id != kSquishFrameId) return Fail(squish_error::kDamaged);
   }
-
   if (std::uint16_t rc = UnlinkFrame(f, &header_.begin_frame, &header_.last_frame)) return rc;
-  f.frame_type = kSquishFrameFree;
-  if (free_chain_empty) {
-    header_.free_frame = header_.last_free_frame = rec.ofs;
-    f.prev = 0;
-    f.next = 0;
-  } else {
-    // The old last free frame may be the one just unlinked's neighbour: read it again.
-    if (std::uint16_t rc = ReadFrameHeader(header_.last_free_frame, &old_last_free)) return rc;
-    f.next = 0;
-    f.prev = header_.last_free_frame;
-    old_last_free.next = rec.ofs;
-    if (std::uint16_t rc = WriteFrameHeader(header_.last_free_frame, old_last_free)) return rc;
-    header_.last_free_frame = rec.ofs;
-  }
-  if (std::uint16_t rc = WriteFrameHeader(rec.ofs, f)) return rc;
-  if (free_frames_loaded_ && free_frames_.size() < kFreeFrameTableSize) {
-    free_frames_.push_back({rec.ofs, f.frame_length});
-  }
+  if (std::uint16_t rc = AppendToFreeChain(rec.ofs, f)) return rc;
 
   std::size_t old_size = index_.size();
   index_.erase(index_.begin() + static_cast<std::ptrdiff_t>(pos));

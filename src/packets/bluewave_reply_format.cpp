@@ -9,12 +9,9 @@ namespace plim {
 namespace {
 
 // A window of `size` bytes at `offset` of the file, zero-filled past its end.
-Bytes Window(const Bytes& file, std::size_t offset, std::size_t size) {
+Bytes Window(const ReplySource& file, std::uint64_t offset, std::size_t size) {
   Bytes w(size, 0);
-  if (offset < file.size()) {
-    const std::size_t n = std::min(size, file.size() - offset);
-    std::copy_n(file.begin() + static_cast<std::ptrdiff_t>(offset), n, w.begin());
-  }
+  (void)file.ReadAt(offset, w.data(), size);
   return w;
 }
 
@@ -44,69 +41,83 @@ void Put32(Bytes& b, std::size_t offset, std::uint32_t v) {
 
 }  // namespace
 
-BlueWaveUpl ParseBlueWaveUpl(const Bytes& file) {
-  BlueWaveUpl upl;
-  const Bytes h = Window(file, 0, kBwUplHeaderSize);
-  upl.header_complete = file.size() >= kBwUplHeaderSize;
-  BlueWaveUplHeader& hd = upl.header;
-  hd.version = Text(h, 10, 20);
-  hd.reader_major = h[30];
-  hd.reader_minor = h[31];
-  hd.reader_name = Text(h, 32, 80);
-  hd.header_length = std::max<std::uint16_t>(U16(h, 112), kBwUplHeaderSize);
-  hd.record_length = std::max<std::uint16_t>(U16(h, 114), kBwUplRecordSize);
-  hd.login_name = Text(h, 116, 44);
-  hd.alias = Text(h, 160, 44);
-  hd.tear_line = Text(h, 204, 16);
-  if (!upl.header_complete) return upl;
-  for (std::size_t at = hd.header_length; at < file.size(); at += hd.record_length) {
-    const Bytes w = Window(file, at, kBwUplRecordSize);
-    BlueWaveUplRecord r;
-    r.complete = file.size() - at >= hd.record_length;
-    r.from = Text(w, 0, 36);
-    r.to = Text(w, 36, 36);
-    r.subject = Text(w, 72, 72);
-    r.dest_zone = U16(w, 144);
-    r.dest_net = U16(w, 146);
-    r.dest_node = U16(w, 148);
-    r.dest_point = U16(w, 150);
-    r.msg_attributes = U16(w, 152);
-    r.net_attributes = U16(w, 154);
-    r.date = U32(w, 156);
-    r.reply_to = U32(w, 160);
-    r.text_file = Text(w, 164, 13);
-    r.area_tag = Text(w, 177, 21);
-    r.area_flags = U16(w, 198);
-    r.attached_file = Text(w, 200, 13);
-    r.network_type = w[219];
-    r.internet_address = Text(w, 220, 100);
-    upl.records.push_back(std::move(r));
+BlueWaveUplReader::BlueWaveUplReader(const ReplySource& file, BlueWaveUplLayout layout)
+    : file_(file), layout_(layout) {
+  BlueWaveUplHeader& hd = header_;
+  if (layout_ == BlueWaveUplLayout::kOlder) {
+    const Bytes h = Window(file, 0, kBwOldUplHeaderSize);
+    header_complete_ = file.size() >= kBwOldUplHeaderSize;
+    hd.version = Text(h, 10, 48);
+    hd.header_length = kBwOldUplHeaderSize;
+    hd.record_length = kBwOldUplRecordSize;
+  } else {
+    const Bytes h = Window(file, 0, kBwUplHeaderSize);
+    header_complete_ = file.size() >= kBwUplHeaderSize;
+    hd.version = Text(h, 10, 20);
+    hd.reader_major = h[30];
+    hd.reader_minor = h[31];
+    hd.reader_name = Text(h, 32, 80);
+    hd.header_length = std::max<std::uint16_t>(U16(h, 112), kBwUplHeaderSize);
+    hd.record_length = std::max<std::uint16_t>(U16(h, 114), kBwUplRecordSize);
+    hd.login_name = Text(h, 116, 44);
+    hd.alias = Text(h, 160, 44);
+    hd.tear_line = Text(h, 204, 16);
   }
-  return upl;
+  if (header_complete_ && file.size() > hd.header_length)
+    count_ = static_cast<std::size_t>((file.size() - hd.header_length + hd.record_length - 1) / hd.record_length);
 }
 
-BlueWaveUpl ParseOldBlueWaveUpl(const Bytes& file) {
-  BlueWaveUpl upl;
-  const Bytes h = Window(file, 0, kBwOldUplHeaderSize);
-  upl.header_complete = file.size() >= kBwOldUplHeaderSize;
-  upl.header.version = Text(h, 10, 48);
-  upl.header.header_length = kBwOldUplHeaderSize;
-  upl.header.record_length = kBwOldUplRecordSize;
-  if (!upl.header_complete) return upl;
-  for (std::size_t at = kBwOldUplHeaderSize; at < file.size(); at += kBwOldUplRecordSize) {
-    const Bytes w = Window(file, at, kBwOldUplRecordSize);
-    BlueWaveUplRecord r;
+BlueWaveUplRecord BlueWaveUplReader::Record(std::size_t i) const {
+  const std::uint64_t at = header_.header_length + std::uint64_t{i} * header_.record_length;
+  BlueWaveUplRecord r;
+  r.complete = file_.size() >= at + header_.record_length;
+  if (layout_ == BlueWaveUplLayout::kOlder) {
+    const Bytes w = Window(file_, at, kBwOldUplRecordSize);
     r.has_details = false;
-    r.complete = file.size() - at >= kBwOldUplRecordSize;
     r.from = Text(w, 0, 36);
     r.to = Text(w, 36, 36);
     r.subject = Text(w, 72, 72);
     r.text_file = Text(w, 148, 14);
     r.area_tag = Text(w, 162, 28);
-    upl.records.push_back(std::move(r));
+    return r;
   }
+  const Bytes w = Window(file_, at, kBwUplRecordSize);
+  r.from = Text(w, 0, 36);
+  r.to = Text(w, 36, 36);
+  r.subject = Text(w, 72, 72);
+  r.dest_zone = U16(w, 144);
+  r.dest_net = U16(w, 146);
+  r.dest_node = U16(w, 148);
+  r.dest_point = U16(w, 150);
+  r.msg_attributes = U16(w, 152);
+  r.net_attributes = U16(w, 154);
+  r.date = U32(w, 156);
+  r.reply_to = U32(w, 160);
+  r.text_file = Text(w, 164, 13);
+  r.area_tag = Text(w, 177, 21);
+  r.area_flags = U16(w, 198);
+  r.attached_file = Text(w, 200, 13);
+  r.network_type = w[219];
+  r.internet_address = Text(w, 220, 100);
+  return r;
+}
+
+namespace {
+
+BlueWaveUpl ParseAll(const Bytes& file, BlueWaveUplLayout layout) {
+  const MemoryReplySource source(file);
+  const BlueWaveUplReader reader(source, layout);
+  BlueWaveUpl upl;
+  upl.header = reader.header();
+  upl.header_complete = reader.header_complete();
+  for (std::size_t i = 0; i < reader.record_count(); ++i) upl.records.push_back(reader.Record(i));
   return upl;
 }
+
+}  // namespace
+
+BlueWaveUpl ParseBlueWaveUpl(const Bytes& file) { return ParseAll(file, BlueWaveUplLayout::kPublished); }
+BlueWaveUpl ParseOldBlueWaveUpl(const Bytes& file) { return ParseAll(file, BlueWaveUplLayout::kOlder); }
 
 Bytes EncodeBlueWaveUplHeader(const BlueWaveUplHeader& hd) {
   Bytes h(kBwUplHeaderSize, 0);

@@ -31,6 +31,7 @@
 #include <string>
 #include <vector>
 
+#include "packets/reply_source.h"
 #include "platform/byte_codec.h"
 
 namespace plim {
@@ -72,6 +73,26 @@ struct BlueWaveUpl {
   BlueWaveUplHeader header;
   std::vector<BlueWaveUplRecord> records;
   bool header_complete = true;  // false when the file is shorter than its header
+};
+
+enum class BlueWaveUplLayout { kPublished, kOlder };
+
+// Reads a .UPL a record at a time (a packet may hold a huge one); never reads past the file.
+class BlueWaveUplReader {
+ public:
+  // `file` must outlive the reader.
+  BlueWaveUplReader(const ReplySource& file, BlueWaveUplLayout layout);
+  const BlueWaveUplHeader& header() const { return header_; }
+  bool header_complete() const { return header_complete_; }  // the file holds the header
+  std::size_t record_count() const { return count_; }         // a cut last one included
+  BlueWaveUplRecord Record(std::size_t i) const;
+
+ private:
+  const ReplySource& file_;
+  BlueWaveUplLayout layout_;
+  BlueWaveUplHeader header_;
+  bool header_complete_ = false;
+  std::size_t count_ = 0;
 };
 
 // Reads a whole .UPL in the published layout; never reads past `file`.

@@ -1,16 +1,18 @@
 // The BlueWave reply import: each record of <root>.UPL names the area by the tag the
-// packet presented (an area without an echo tag under its name) and a text file of the
-// packet holding the reply's text. Records are posted by the area's style: netmail and
-// echomail replies are marked for export with the reply number, origin, PID and MSGID
-// kludges; a private flag holds where the area allows private mail; netmail replies get
-// their crash/kill-sent/hold/immediate attributes in that order and their destination;
-// Internet replies (network type 1 with the gateway configured) go to "UUCP" at the
-// gateway with the address as the first text line. The date comes from the record at the
-// DOS two-second resolution. Text lines are kept whole. Every reply ends with the
-// reader's tear line ("--- " + name) or the door's own line.
+// packet presented (bluewave_area_tags.h) and a text file of the packet holding the
+// reply's text; it is posted through the one posting path (reply_post.h). A private flag
+// asks for a private reply; the reply number names the message answered; netmail replies
+// get their destination and their crash/kill-sent/hold/immediate attributes in that
+// order; Internet replies (network type 1 with the gateway configured) go to "UUCP" at
+// the gateway with the address as the first text line. The date comes from the record at
+// the DOS two-second resolution. Text lines are kept whole. A reply outside echomail ends
+// with the reader's tear line ("--- " + name) or the door's own line; an echomail reply
+// with the reader's tear line and the origin line. The index is read a record at a time
+// and each text file in bounded pieces.
 //
-// Text file names are confined: only a plain name inside the upload directory is opened
-// (and deleted once posted); any other record is refused and nothing outside is touched.
+// Text file names are confined: only a plain name inside the upload directory is opened;
+// any other record is refused and nothing outside is touched. The files are left where
+// they are: the node's upload directory that holds them is removed after the upload.
 #pragma once
 
 #include <string>
@@ -24,7 +26,8 @@ namespace plim {
 // The door's own last line of a reply whose reader sent no tear-line name.
 inline constexpr const char kBlueWaveDoorTagLine[] = "...PLIM  2.00 Beta - DPMI";
 
-// Posts the replies of a parsed index whose text files lie in `directory`.
+// Posts the replies of an index whose text files lie in `directory`.
+void ImportBlueWaveMessages(const BlueWaveUplReader& upl, const std::string& directory, ReplyImportContext& ctx);
 void ImportBlueWaveMessages(const BlueWaveUpl& upl, const std::string& directory, ReplyImportContext& ctx);
 
 // Finds the index in `directory` (the older layout when a .UPI lies beside it) and posts

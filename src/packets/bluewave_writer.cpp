@@ -7,6 +7,7 @@
 #include "config/door_config.h"
 #include "msgbase/message_base.h"
 #include "packets/message_selection.h"
+#include "packets/bluewave_area_tags.h"
 #include "platform/dos_path.h"
 
 namespace plim {
@@ -67,11 +68,15 @@ Bytes BlueWavePacketWriter::InfBytes() const {
 
   // Only the areas the caller may read (never a division heading); the area numbers stay
   // the BBS's, so replies find their areas.
-  for (const PacketArea& a : s.bbs_areas) {
+  std::vector<std::string> presented;
+  for (const PacketArea& a : s.bbs_areas) presented.push_back(a.is_message_area ? PresentedTag(a) : std::string());
+  const std::vector<std::string> tags = BlueWavePresentedTags(presented);
+  for (std::size_t i = 0; i < s.bbs_areas.size(); ++i) {
+    const PacketArea& a = s.bbs_areas[i];
     if (!a.is_message_area || !a.caller_has_access) continue;
     BlueWaveInfArea r;
     r.number = a.number;
-    r.tag = UpperCase(PresentedTag(a));
+    r.tag = tags[i];
     r.title = a.description;
     if (a.tagged) r.flags |= kBwAreaScanning;
     if (a.uses_alias) r.flags |= kBwAreaAlias;

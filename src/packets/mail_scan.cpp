@@ -122,12 +122,18 @@ ScanResult ScanMail(DoorIo& io, MailScope& scope, bool all_bases, std::int32_t b
     io.OutLine("Package Size set to : " + IntToStr(packet_limit));
     const std::int64_t limit = packet_limit;
     const std::int64_t receive = limit >= static_cast<std::int64_t>(total) ? total : limit;
-    io.OutLine("You will receive " + IntToStr(receive) + " messages");
+    io.OutLine("You will receive " + CountText(receive, "message"));
     if (limit < static_cast<std::int64_t>(total)) io.OutLine("Reset Maximum messages to get all the messages.");
   } else {
     io.SetForeground(kLightRed);
     io.OutLine();
     io.OutLine("No Messages to pack");
+    if (all_bases && std::none_of(scope.settings.tagged.begin(), scope.settings.tagged.end(),
+                                  [](std::uint8_t t) { return t == 1; })) {
+      // A new caller has tagged nothing yet: say how.
+      io.OutLine("You have no message areas tagged: press C at the main menu, then D (Default Bases)");
+      io.OutLine("to tag the areas you want, or S to get one area.");
+    }
     io.OutLine();
     io.PressAnyKey();
   }

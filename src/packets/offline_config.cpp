@@ -5,6 +5,7 @@
 #include "common/strings.h"
 #include "common/text_convert.h"
 #include "packets/reply_files.h"
+#include "packets/reply_source.h"
 #include "platform/file.h"
 
 namespace plim {
@@ -99,14 +100,20 @@ void ApplyOfflineConfig(const OfflineConfig& config, ReplyImportContext& ctx) {
 }
 
 bool ApplyOfflineConfigFile(const std::string& directory, const std::string& packet_name, ReplyImportContext& ctx) {
+  // An offline configuration lists the BBS's areas: far less than a reply text may hold.
+  auto read = [&ctx](const std::string& path, Bytes* b) {
+    bool too_long = false;
+    if (ReadBoundedFile(path, kMaxReplyTextBytes, b, &too_long)) return true;
+    if (too_long) ctx.reporter.log().LogLine("Offline config " + path + " is too long; not applied");
+    return false;
+  };
+  Bytes b;
   if (auto olc = FindReplyFile(directory, packet_name, "OLC")) {
-    Result<Bytes> b = ReadWholeFile(*olc);
-    if (b.ok()) ApplyOfflineConfig(ParseOlc(*b), ctx);
+    if (read(*olc, &b)) ApplyOfflineConfig(ParseOlc(b), ctx);
     return true;
   }
   if (auto pdq = FindReplyFile(directory, packet_name, "PDQ")) {
-    Result<Bytes> b = ReadWholeFile(*pdq);
-    if (b.ok()) ApplyOfflineConfig(ParsePdq(*b), ctx);
+    if (read(*pdq, &b)) ApplyOfflineConfig(ParsePdq(b), ctx);
     return true;
   }
   return false;

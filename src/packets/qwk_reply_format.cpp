@@ -64,22 +64,29 @@ Bytes EncodeQwkReplyHeader(const QwkReplyHeader& h, std::int32_t conference, std
 
 void QwkReplyReader::ReadBlock(std::size_t n, std::uint8_t* out) const {
   std::memset(out, ' ', kQwkBlockSize);
-  const std::size_t start = n * kQwkBlockSize;
-  if (start >= file_.size()) return;
-  std::memcpy(out, file_.data() + start, std::min(kQwkBlockSize, file_.size() - start));
+  (void)file_.ReadAt(std::uint64_t{n} * kQwkBlockSize, out, kQwkBlockSize);
+}
+
+bool QwkReplyReader::RestIsPadding(std::uint64_t from) const {
+  std::uint8_t chunk[4096];
+  for (std::uint64_t at = from; at < file_.size();) {
+    const std::size_t got = file_.ReadAt(at, chunk, sizeof chunk);
+    if (got == 0) break;
+    if (!std::all_of(chunk, chunk + got, [](std::uint8_t c) { return c == ' ' || c == 0 || c == 0x1A; })) return false;
+    at += got;
+  }
+  return true;
 }
 
 QwkReplyReader::Step QwkReplyReader::Next(Reply* reply) {
   *reply = Reply{};
   if (next_block_ >= BlockCount()) return Step::kEnd;
   // Readers and archivers may pad the file: a rest of blanks, NULs or ^Z holds no reply.
-  const std::size_t start = next_block_ * kQwkBlockSize;
-  if (std::all_of(file_.begin() + static_cast<std::ptrdiff_t>(start), file_.end(),
-                  [](std::uint8_t c) { return c == ' ' || c == 0 || c == 0x1A; }))
-    return Step::kEnd;
+  if (RestIsPadding(std::uint64_t{next_block_} * kQwkBlockSize)) return Step::kEnd;
   std::uint8_t block[kQwkBlockSize];
   ReadBlock(next_block_, block);
   reply->header = DecodeQwkReplyHeader(block);
+  reply->header_bytes.assign(block, block + kQwkBlockSize);
   reply->index = ++replies_;
   reply->header_block = next_block_;
   if (reply->header.blocks < 1) {
@@ -97,8 +104,11 @@ QwkReplyReader::Step QwkReplyReader::Next(Reply* reply) {
   return Step::kReply;
 }
 
-std::string QwkReplyReader::Text(const Reply& reply) const {
+std::string QwkReplyReader::Text(const Reply& reply, std::size_t max_bytes, bool* too_long) const {
   std::string text;
+  const bool longer = reply.text_blocks > max_bytes / kQwkBlockSize;
+  if (too_long != nullptr) *too_long = longer;
+  if (longer) return text;
   text.reserve(reply.text_blocks * kQwkBlockSize);
   std::uint8_t block[kQwkBlockSize];
   for (std::size_t i = 0; i < reply.text_blocks; ++i) {

@@ -12,13 +12,16 @@
 //
 // The reader never trusts the counts: a block count that is not a positive number ends the
 // file (the replies after it cannot be found); a reply whose blocks run past the end of the
-// file is damaged and ends it too. A short last block is filled with blanks.
+// file is damaged and ends it too. A short last block is filled with blanks. It reads the
+// file in pieces (a header block, then a reply's text blocks), never the whole file.
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <string>
 
+#include "packets/reply_source.h"
 #include "platform/byte_codec.h"
 
 namespace plim {
@@ -50,7 +53,11 @@ bool QwkFieldNumber(std::string_view field, std::int64_t* value);
 
 class QwkReplyReader {
  public:
-  explicit QwkReplyReader(const Bytes& file) : file_(file) {}
+  // Over a source that must outlive the reader.
+  explicit QwkReplyReader(const ReplySource& file) : file_(file) {}
+  // Over bytes in memory (tests, the fuzz target); they must outlive the reader.
+  explicit QwkReplyReader(const Bytes& file)
+      : owned_(std::make_unique<MemoryReplySource>(file)), file_(*owned_) {}
 
   enum class Step {
     kReply,            // `reply` and `Text()` describe the next reply
@@ -60,6 +67,7 @@ class QwkReplyReader {
   };
   struct Reply {
     QwkReplyHeader header;
+    Bytes header_bytes;           // the header block as stored
     std::size_t index = 0;        // 1 for the first reply
     std::size_t header_block = 0; // block number of its header
     std::size_t text_blocks = 0;
@@ -69,15 +77,19 @@ class QwkReplyReader {
   // kBadBlockCount leave `reply` describing what was read).
   Step Next(Reply* reply);
   // The text of the reply Next returned: its text blocks, 0xE3 made CR, a short last block
-  // filled with blanks.
-  std::string Text(const Reply& reply) const;
+  // filled with blanks. Empty with `*too_long` set when it holds more than `max_bytes`.
+  std::string Text(const Reply& reply, std::size_t max_bytes = kMaxReplyTextBytes, bool* too_long = nullptr) const;
   bool IsEmptyFile() const { return file_.size() < kQwkBlockSize; }
 
  private:
-  std::size_t BlockCount() const { return (file_.size() + kQwkBlockSize - 1) / kQwkBlockSize; }
+  std::size_t BlockCount() const {
+    return static_cast<std::size_t>((file_.size() + kQwkBlockSize - 1) / kQwkBlockSize);
+  }
   void ReadBlock(std::size_t n, std::uint8_t* out) const;
+  bool RestIsPadding(std::uint64_t from) const;
 
-  const Bytes& file_;
+  std::unique_ptr<ReplySource> owned_;
+  const ReplySource& file_;
   std::size_t next_block_ = 1;
   std::size_t replies_ = 0;
 };

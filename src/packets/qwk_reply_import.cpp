@@ -3,15 +3,17 @@
 #include "common/net_address.h"
 #include "common/strings.h"
 #include "packets/qwk_reply_format.h"
+#include "packets/reply_post.h"
+#include "packets/seen_replies.h"
 #include "platform/file.h"
 
 namespace plim {
 
 namespace {
 
-constexpr const char kPidLine[] = "\x01PID: Plim 2.00";
-
 bool Contains(const std::string& text, const char* word) { return text.find(word) != std::string::npos; }
+
+std::string_view AsText(const Bytes& b) { return std::string_view(reinterpret_cast<const char*>(b.data()), b.size()); }
 
 std::string Which(const QwkReplyReader::Reply& r, const std::string& where) {
   return "reply " + std::to_string(r.index) + " to " + where;
@@ -42,7 +44,31 @@ bool ControlMessage(const QwkReplyHeader& h, std::uint16_t conference, ReplyImpo
   return true;
 }
 
-void PostReply(const QwkReplyReader& reader, const QwkReplyReader::Reply& r, ReplyImportContext& ctx) {
+// The text without the padding of its last block: trailing blanks and NULs go.
+std::string WithoutPadding(std::string text) {
+  while (!text.empty() && (text.back() == ' ' || text.back() == '\0')) text.pop_back();
+  return text;
+}
+
+// A netmail reply's destination, given as its first text line "To: zone:net/node[.point]",
+// as the BBS's own upload reads it: the line and the blank lines after it are removed.
+std::optional<NetAddress> TakeNetmailAddress(std::string* text) {
+  const std::size_t end = text->find('\r');
+  const std::string line = Trim(text->substr(0, end));
+  if (line.size() < 3 || UpperCase(line.substr(0, 3)) != "TO:") return std::nullopt;
+  NetAddress a;
+  if (!ParseNetAddress(Trim(line.substr(3)), &a)) return std::nullopt;
+  std::size_t next = end == std::string::npos ? text->size() : end + 1;
+  for (;;) {
+    const std::size_t cr = text->find('\r', next);
+    if (cr == std::string::npos || !Trim(text->substr(next, cr - next)).empty()) break;
+    next = cr + 1;
+  }
+  text->erase(0, next);
+  return a;
+}
+
+void PostQwkReply(const QwkReplyReader& reader, const QwkReplyReader::Reply& r, ReplyImportContext& ctx) {
   const QwkReplyHeader& h = r.header;
   const std::int32_t conference = h.conference;
   if (conference < 1 || conference > ctx.bbs.areas.AreaCount()) {
@@ -54,58 +80,34 @@ void PostReply(const QwkReplyReader& reader, const QwkReplyReader::Reply& r, Rep
   const auto area_number = static_cast<std::uint16_t>(conference);
   if (ControlMessage(h, area_number, ctx)) return;
 
-  const AreaInfo info = ctx.AreaRecord(area_number);
-  const std::string tag = PresentedTagOf(info);
-  const std::string which = Which(r, tag.empty() ? "conference " + std::to_string(conference) : tag);
-  if (info.IsDivision()) return ctx.reporter.Refused(which, ReplyRefusal::kDivision);
-  if (!ctx.CallerMayUse(area_number)) return ctx.reporter.Refused(which, ReplyRefusal::kNoAccess);
-  if (info.IsReadOnly()) return ctx.reporter.Refused(which, ReplyRefusal::kReadOnly);
-
-  ctx.area.OpenArea(static_cast<std::int16_t>(area_number));
-  MessageBase* base = ctx.area.base();
-  if (base == nullptr) return ctx.reporter.Refused(which, ReplyRefusal::kStoreFailed, "no message base");
-  base->StartNewMsg();
-  base->SetLocal(true);
-  const bool echo = info.IsEchoMail();
-  if (echo) {
-    base->SetMailType(MailType::kEchomail);
-    base->SetExportPending(true);
-    base->SetReplyTo(h.reference);
-    base->SetOrig(info.address);
-  } else {
-    base->SetMailType(MailType::kLocal);
+  const std::string tag = PresentedTagOf(ctx.AreaRecord(area_number));
+  ReplyDraft d;
+  d.area = area_number;
+  d.which = Which(r, tag.empty() ? "conference " + std::to_string(conference) : tag);
+  AreaInfo info;
+  if (!CheckReplyArea(area_number, d.which, ctx, &info)) return;
+  bool too_long = false;
+  std::string text = reader.Text(r, kMaxReplyTextBytes, &too_long);
+  if (too_long) {
+    ctx.reporter.Refused(d.which, ReplyRefusal::kTooLong, std::to_string(r.text_blocks) + " text blocks");
+    return;
   }
-  const bool privileged = ctx.caller.privileged;
-  const bool at_private = !h.to.empty() && h.to[0] == '@';
-  if (at_private || (h.IsPrivate() && info.AllowsPrivate(privileged))) {
-    base->SetPrivate(true);
-    base->SetKillSent(false);
-    base->SetReceived(false);
-    base->SetLocal(true);
-  } else {
-    base->SetPrivate(false);
-  }
-  std::string from;
-  if (ReplyFrom(info, ctx.settings, privileged, echo || info.IsNetMail(), &from)) base->SetFrom(from);
-  base->SetTo(Trim(h.to).substr(0, 35));
-  base->SetSubj(Trim(h.subject));
-  base->SetDate(h.date);
-  base->SetTime(h.time);
-  if (echo) {
-    base->WriteLine(kPidLine);
-    base->WriteLine("\x01MSGID: " + AddrToText(info.address) + " " + ctx.NextSerial(AddrToText(info.address)));
-  }
-  base->WriteString(CleanReplyText(reader.Text(r)));
-  base->WriteChar('\r');
-  const std::uint16_t code = base->WriteMsg();
-  if (code != 0) return ctx.reporter.Refused(which, ReplyRefusal::kStoreFailed, "code " + std::to_string(code));
-  if (echo) ctx.area.LogEchoTag();
-  ctx.reporter.Posted(tag);
+  d.digest = ReplyDigest().Field("QWK").Field(AsText(r.header_bytes)).Field(text).value();
+  d.to = h.to;
+  d.subject = h.subject;
+  d.date = h.date;
+  d.time = h.time;
+  d.private_always = !h.to.empty() && h.to[0] == '@';
+  d.private_asked = h.IsPrivate();
+  d.reply_to = h.reference;
+  d.text = WithoutPadding(std::move(text));
+  if (info.IsNetMail()) d.dest = TakeNetmailAddress(&d.text);
+  (void)PostReply(d, info, ctx);
 }
 
 }  // namespace
 
-void ImportQwkMessages(const Bytes& msg_file, ReplyImportContext& ctx) {
+void ImportQwkMessages(const ReplySource& msg_file, ReplyImportContext& ctx) {
   QwkReplyReader reader(msg_file);
   if (reader.IsEmptyFile()) {
     ctx.reporter.PacketProblem("The reply packet holds no messages.", "QWK reply message file is empty");
@@ -128,11 +130,11 @@ void ImportQwkMessages(const Bytes& msg_file, ReplyImportContext& ctx) {
         more = false;
         break;
       case QwkReplyReader::Step::kReply:
-        PostReply(reader, r, ctx);
+        PostQwkReply(reader, r, ctx);
         break;
     }
   }
-  if (MessageBase* base = ctx.area.base()) (void)base->CloseMsgBase();
+  ctx.CloseBases();
 }
 
 void ImportQwkReply(ReplyUploadJob& job, ReplyImportContext& ctx) {
@@ -145,7 +147,7 @@ void ImportQwkReply(ReplyUploadJob& job, ReplyImportContext& ctx) {
   std::string archive;
   if (!ReceiveAndUnpack(job, ReplyKind::kQwk, "REP", "I can't find Uploaded REP file !!!", "", &dir, &archive)) return;
   std::optional<std::string> msg = FindReplyFile(dir.unpacked, job.packet_name, "MSG");
-  Result<Bytes> bytes = msg ? ReadWholeFile(*msg) : Result<Bytes>(Status::NotFound("no message file"));
+  Result<FileReplySource> bytes = msg ? FileReplySource::Open(*msg) : Result<FileReplySource>(Status::NotFound("no message file"));
   if (!bytes.ok()) ctx.reporter.PacketProblem("No message file in package!!", "Can't find uploaded message !!");
   else ImportQwkMessages(*bytes, ctx);
   // Kept and logged before the key is asked for: a hang-up at the prompt ends the door.

@@ -87,10 +87,11 @@ void QwkPacketWriter::CollectText(std::string_view text, std::string_view header
   text_.assign(header_lines);
   // Lines as the base's own line reader cuts them (GetString(78)), from the text in hand.
   const auto* data = reinterpret_cast<const std::uint8_t*>(text.data());
+  const std::size_t clean_end = FirstDroppedByte(data, text.size());
   std::uint32_t pos = 0;
   bool end = false, was_wrap = false;
   while (!end) {
-    std::string line = ReadWrappedLineFromBuffer(data, text.size(), pos, end, 78, was_wrap);
+    std::string line = ReadWrappedLineFromBuffer(data, text.size(), pos, end, 78, was_wrap, clean_end);
     if (line.size() > 120) line.resize(120);
     // The echomail control lines from the first SEEN-BY line on are the tossers' business,
     // not the reader's; a body line that merely mentions SEEN-BY stays.

@@ -79,10 +79,13 @@ bool IsPlainReplyFileName(std::string_view name) {
 
 std::optional<std::string> ConfinedFile(const std::string& directory, std::string_view name) {
   if (!IsPlainReplyFileName(name)) return std::nullopt;
-  // The name holds no separator, so the case-resolved path stays inside `directory`.
-  const std::string path = ResolveCase(JoinPath(directory, name));
-  if (DirName(path) != DirName(JoinPath(directory, name))) return std::nullopt;
   std::error_code ec;
+  // The name as given is looked at first, without following a link.
+  const std::string exact = JoinPath(directory, name);
+  if (fs::symlink_status(exact, ec).type() == fs::file_type::regular) return exact;
+  // The name holds no separator, so the case-resolved path stays inside `directory`.
+  const std::string path = ResolveCase(exact);
+  if (DirName(path) != DirName(exact)) return std::nullopt;
   if (fs::symlink_status(path, ec).type() != fs::file_type::regular) return std::nullopt;
   return path;
 }

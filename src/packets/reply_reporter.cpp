@@ -13,6 +13,8 @@ std::string RefusalText(ReplyRefusal reason) {
     case ReplyRefusal::kBadTextName: return "its text file name is not allowed";
     case ReplyRefusal::kStoreFailed: return "the message base could not store it";
     case ReplyRefusal::kDamaged: return "the reply is damaged";
+    case ReplyRefusal::kNoDestination: return "a netmail reply needs a destination address";
+    case ReplyRefusal::kTooLong: return "the reply is too long";
   }
   return "refused";
 }
@@ -28,6 +30,12 @@ void ReplyReporter::Refused(const std::string& which, ReplyRefusal reason, const
   const std::string why = RefusalText(reason);
   caller_line_("Not posted: " + which + " (" + why + ")");
   log_.LogLine("Reply not posted: " + which + ": " + why + (detail.empty() ? "" : " - " + detail));
+}
+
+void ReplyReporter::AlreadyPosted(const std::string& which) {
+  ++already_posted_;
+  caller_line_("Already posted: " + which);
+  log_.LogLine("Reply already posted: " + which);
 }
 
 void ReplyReporter::PacketProblem(const std::string& caller_text, const std::string& log_text) {

@@ -21,6 +21,8 @@ enum class ReplyRefusal {
   kBadTextName,       // the reply names a text file outside the upload directory
   kStoreFailed,       // the message base refused the message
   kDamaged,           // the reply's own record is cut short or unusable
+  kNoDestination,     // a netmail reply that names no destination address
+  kTooLong,           // the reply's text is longer than a reply may be
 };
 
 // The reason as the log and the caller read it ("no access to the area").
@@ -45,12 +47,16 @@ class ReplyReporter {
     ++refused_;
     log_.LogLine(log_text);
   }
+  // A reply the caller's record shows as posted before: "Already posted: " + which for
+  // the caller and the log; not posted again, and nothing is lost.
+  void AlreadyPosted(const std::string& which);
   // A line for the caller only (control messages, area changes).
   void Tell(const std::string& text) { caller_line_(text); }
   LogSink& log() { return log_; }
 
   int posted() const { return posted_; }
   int refused() const { return refused_; }
+  int already_posted() const { return already_posted_; }
   bool AllPosted() const { return refused_ == 0; }
 
  private:
@@ -58,6 +64,7 @@ class ReplyReporter {
   LogSink& log_;
   int posted_ = 0;
   int refused_ = 0;
+  int already_posted_ = 0;
 };
 
 }  // namespace plim

@@ -4,33 +4,6 @@
 
 namespace plim {
 
-bool ByteReader::Need(std::size_t n) {
-  if (failed_ || pos_ > size_ || size_ - pos_ < n) {
-    failed_ = true;
-    return false;
-  }
-  return true;
-}
-
-std::uint8_t ByteReader::U8() {
-  if (!Need(1)) return 0;
-  return data_[pos_++];
-}
-
-std::uint16_t ByteReader::U16() {
-  if (!Need(2)) return 0;
-  std::uint16_t v = LoadU16(data_ + pos_);
-  pos_ += 2;
-  return v;
-}
-
-std::uint32_t ByteReader::U32() {
-  if (!Need(4)) return 0;
-  std::uint32_t v = LoadU32(data_ + pos_);
-  pos_ += 4;
-  return v;
-}
-
 std::string ByteReader::RawText(std::size_t width) {
   if (!Need(width)) return {};
   std::string s(reinterpret_cast<const char*>(data_ + pos_), width);

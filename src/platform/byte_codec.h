@@ -14,6 +14,17 @@ namespace plim {
 
 using Bytes = std::vector<std::uint8_t>;
 
+// Plain little-endian helpers on raw buffers (bounds are the caller's).
+inline std::uint16_t LoadU16(const std::uint8_t* p) { return static_cast<std::uint16_t>(p[0] | (p[1] << 8)); }
+inline std::uint32_t LoadU32(const std::uint8_t* p) {
+  return static_cast<std::uint32_t>(p[0]) | (static_cast<std::uint32_t>(p[1]) << 8) |
+         (static_cast<std::uint32_t>(p[2]) << 16) | (static_cast<std::uint32_t>(p[3]) << 24);
+}
+inline void StoreU16(std::uint8_t* p, std::uint16_t v) { p[0] = v & 0xFF; p[1] = v >> 8; }
+inline void StoreU32(std::uint8_t* p, std::uint32_t v) {
+  p[0] = v & 0xFF; p[1] = (v >> 8) & 0xFF; p[2] = (v >> 16) & 0xFF; p[3] = v >> 24;
+}
+
 class ByteReader {
  public:
   ByteReader(const std::uint8_t* data, std::size_t size) : data_(data), size_(size) {}
@@ -21,9 +32,20 @@ class ByteReader {
   explicit ByteReader(std::string_view text)
       : ByteReader(reinterpret_cast<const std::uint8_t*>(text.data()), text.size()) {}
 
-  std::uint8_t U8();
-  std::uint16_t U16();
-  std::uint32_t U32();
+  // Inline: the message bases decode a header per message with these.
+  std::uint8_t U8() { return Need(1) ? data_[pos_++] : 0; }
+  std::uint16_t U16() {
+    if (!Need(2)) return 0;
+    const std::uint16_t v = LoadU16(data_ + pos_);
+    pos_ += 2;
+    return v;
+  }
+  std::uint32_t U32() {
+    if (!Need(4)) return 0;
+    const std::uint32_t v = LoadU32(data_ + pos_);
+    pos_ += 4;
+    return v;
+  }
   std::int16_t I16() { return static_cast<std::int16_t>(U16()); }
   std::int32_t I32() { return static_cast<std::int32_t>(U32()); }
   // A fixed field of `width` bytes, cut at its first NUL.
@@ -42,7 +64,13 @@ class ByteReader {
   bool failed() const { return failed_; }
 
  private:
-  bool Need(std::size_t n);
+  bool Need(std::size_t n) {
+    if (failed_ || pos_ > size_ || size_ - pos_ < n) {
+      failed_ = true;
+      return false;
+    }
+    return true;
+  }
   const std::uint8_t* data_;
   std::size_t size_;
   std::size_t pos_ = 0;
@@ -75,16 +103,5 @@ class ByteWriter {
  private:
   Bytes buf_;
 };
-
-// Plain little-endian helpers on raw buffers (bounds are the caller's).
-inline std::uint16_t LoadU16(const std::uint8_t* p) { return static_cast<std::uint16_t>(p[0] | (p[1] << 8)); }
-inline std::uint32_t LoadU32(const std::uint8_t* p) {
-  return static_cast<std::uint32_t>(p[0]) | (static_cast<std::uint32_t>(p[1]) << 8) |
-         (static_cast<std::uint32_t>(p[2]) << 16) | (static_cast<std::uint32_t>(p[3]) << 24);
-}
-inline void StoreU16(std::uint8_t* p, std::uint16_t v) { p[0] = v & 0xFF; p[1] = v >> 8; }
-inline void StoreU32(std::uint8_t* p, std::uint32_t v) {
-  p[0] = v & 0xFF; p[1] = (v >> 8) & 0xFF; p[2] = (v >> 16) & 0xFF; p[3] = v >> 24;
-}
 
 }  // namespace plim

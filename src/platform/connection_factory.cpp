@@ -22,6 +22,8 @@ Result<std::unique_ptr<Connection>> MakeConnection(const ConnectionRequest& r) {
     case ConnectionKind::kStdio: return MakeStdioConnection(0, 1, r.telnet);
     case ConnectionKind::kSocket:
       if (r.socket_fd < 0) return Status::Invalid("socket connection chosen but no socket handle given");
+      if (!IsOpenSocket(r.socket_fd))
+        return Status::NotFound("descriptor " + std::to_string(r.socket_fd) + " is not an open socket");
       return MakeSocketConnection(r.socket_fd, r.telnet);
     case ConnectionKind::kSerial: {
       std::string device = r.serial_device;

@@ -27,6 +27,9 @@ struct ConnectionRequest {
 // choice without a handle.
 Result<std::unique_ptr<Connection>> MakeConnection(const ConnectionRequest& request);
 
+// The descriptor is open and a socket (a DOOR32.SYS handle the BBS left open for the door).
+bool IsOpenSocket(int fd);
+
 // The kind MakeConnection picks for the request (for reports and tests).
 ConnectionKind ResolveConnectionKind(const ConnectionRequest& request);
 

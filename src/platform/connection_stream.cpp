@@ -6,12 +6,14 @@
 #include <poll.h>
 #include <sys/socket.h>
 #include <termios.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <string>
 
 #include "platform/connection.h"
+#include "platform/connection_factory.h"
 #include "platform/signal_hangup.h"
 
 namespace plim {
@@ -246,6 +248,11 @@ std::unique_ptr<Connection> MakeNoConnection() { return std::make_unique<NoConne
 
 std::unique_ptr<Connection> MakeStdioConnection(int in_fd, int out_fd, bool telnet) {
   return std::make_unique<StreamConnection>(ConnectionKind::kStdio, in_fd, out_fd, telnet);
+}
+
+bool IsOpenSocket(int fd) {
+  struct stat st {};
+  return fd >= 0 && fstat(fd, &st) == 0 && S_ISSOCK(st.st_mode);
 }
 
 std::unique_ptr<Connection> MakeSocketConnection(int fd, bool telnet) {

@@ -1,20 +1,25 @@
-// Console: the sysop's local screen, in place of the PC text screen. An 80 x 25 buffer of
-// cells (CP437 character + attribute byte), a cursor, a current attribute and a scrolling
+// Console: the sysop's local screen, in place of the PC text screen. A buffer of cells
+// (CP437 character + attribute byte), 80 x 25 unless resized to the caller's terminal, a cursor, a current attribute and a scrolling
 // window (rows window_top..window_bottom, 1-based). Teletype output interprets CR, LF, BS
 // and BEL and scrolls the window; direct placement (WriteAt) ignores the window. All local
 // screen behaviour happens on this buffer, so tests read the sysop's screen cell by cell.
 // A ConsoleView (the terminal renderer) is told to present the buffer on Flush.
 #pragma once
 
-#include <array>
+#include <vector>
 #include <cstdint>
 #include <string>
 #include <string_view>
 
 namespace plim {
 
+// The size a console starts with, and the bounds Resize keeps to.
 inline constexpr int kConsoleColumns = 80;
 inline constexpr int kConsoleRows = 25;
+inline constexpr int kConsoleMinColumns = 80;
+inline constexpr int kConsoleMaxColumns = 255;
+inline constexpr int kConsoleMinRows = 10;
+inline constexpr int kConsoleMaxRows = 200;
 
 struct ConsoleCell {
   std::uint8_t ch = ' ';
@@ -35,6 +40,11 @@ class ConsoleView {
 class Console {
  public:
   Console() { Clear(); }
+
+  // A new size (clamped to the bounds above); the screen is cleared, the window is full.
+  void Resize(int columns, int rows);
+  int columns() const { return columns_; }
+  int rows() const { return rows_; }
 
   // Teletype output at the cursor in the current attribute.
   void PutChar(std::uint8_t ch);
@@ -60,11 +70,11 @@ class Console {
   int window_top() const { return top_; }
   int window_bottom() const { return bottom_; }
 
-  const ConsoleCell& cell(int x, int y) const { return cells_[(y - 1) * kConsoleColumns + (x - 1)]; }
-  // Row y's characters (80 bytes, CP437), and trimmed of trailing blanks.
+  const ConsoleCell& cell(int x, int y) const { return cells_[(y - 1) * columns_ + (x - 1)]; }
+  // Row y's characters (columns() bytes, CP437), and trimmed of trailing blanks.
   std::string RowText(int y) const;
   std::string RowTextTrimmed(int y) const;
-  // Text and attributes of the whole screen: 25 lines "text|attrs-in-hex", for tests.
+  // Text and attributes of the whole screen: one line "text|attrs-in-hex" a row, for tests.
   std::string Dump() const;
   int bell_count() const { return bells_; }
 
@@ -73,11 +83,12 @@ class Console {
   void Flush();
 
  private:
-  ConsoleCell& at(int x, int y) { return cells_[(y - 1) * kConsoleColumns + (x - 1)]; }
+  ConsoleCell& at(int x, int y) { return cells_[(y - 1) * columns_ + (x - 1)]; }
   void ScrollUp();
   void LineFeed();
 
-  std::array<ConsoleCell, kConsoleColumns * kConsoleRows> cells_{};
+  int columns_ = kConsoleColumns, rows_ = kConsoleRows;
+  std::vector<ConsoleCell> cells_ = std::vector<ConsoleCell>(kConsoleColumns * kConsoleRows);
   int x_ = 1, y_ = 1;
   int top_ = 1, bottom_ = kConsoleRows;
   std::uint8_t attr_ = 0x07;

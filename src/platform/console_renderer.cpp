@@ -1,6 +1,7 @@
 #include "platform/console_renderer.h"
 
 #include <fcntl.h>
+#include <sys/ioctl.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -86,16 +87,24 @@ TerminalConsoleView::~TerminalConsoleView() {
 
 std::string TerminalConsoleView::Render(const Console& console) {
   std::string out;
+  const int columns = console.columns(), rows = console.rows();
+  if (columns != shown_columns_ || rows != shown_rows_) {
+    // A new size: everything is drawn afresh.
+    shown_.assign(static_cast<std::size_t>(columns) * static_cast<std::size_t>(rows), ConsoleCell{});
+    shown_columns_ = columns;
+    shown_rows_ = rows;
+    drawn_once_ = false;
+  }
   if (!drawn_once_) out += "\x1b[0m\x1b[2J";
   int next_x = -1, next_y = -1;  // where the terminal's cursor is after the last cell drawn
   int attr = -1;
-  for (int y = 1; y <= kConsoleRows; ++y) {
-    for (int x = 1; x <= kConsoleColumns; ++x) {
+  for (int y = 1; y <= rows; ++y) {
+    for (int x = 1; x <= columns; ++x) {
       const ConsoleCell& c = console.cell(x, y);
-      ConsoleCell& was = shown_[(y - 1) * kConsoleColumns + (x - 1)];
+      ConsoleCell& was = shown_[static_cast<std::size_t>((y - 1) * columns + (x - 1))];
       if (drawn_once_ && c == was) continue;
       // The last cell of the last row is not drawn: writing it would scroll the terminal.
-      if (x == kConsoleColumns && y == kConsoleRows) continue;
+      if (x == columns && y == rows) continue;
       if (x != next_x || y != next_y) out += MoveTo(x, y);
       if (c.attr != attr) {
         out += Sgr(c.attr);
@@ -108,7 +117,7 @@ std::string TerminalConsoleView::Render(const Console& console) {
     }
   }
   drawn_once_ = true;
-  out += MoveTo(std::min(console.cursor_x(), kConsoleColumns), console.cursor_y());
+  out += MoveTo(std::min(console.cursor_x(), columns), console.cursor_y());
   out += Sgr(console.attr());
   return out;
 }
@@ -121,6 +130,13 @@ void TerminalConsoleView::Present(const Console& console) {
     if (n > 0) done += static_cast<std::size_t>(n);
     else if (!(n < 0 && errno == EINTR)) break;  // a view that fails is simply not drawn
   }
+}
+
+std::optional<std::pair<int, int>> TerminalConsoleView::TerminalSize() const {
+  struct winsize ws {};
+  if (fd_ < 0 || !isatty(fd_) || ioctl(fd_, TIOCGWINSZ, &ws) != 0 || ws.ws_col == 0 || ws.ws_row == 0)
+    return std::nullopt;
+  return std::make_pair(static_cast<int>(ws.ws_col), static_cast<int>(ws.ws_row));
 }
 
 void TerminalConsoleView::Bell() {

@@ -4,8 +4,10 @@
 // console's cursor is. Each Present is one write.
 #pragma once
 
-#include <array>
+#include <vector>
 #include <memory>
+#include <optional>
+#include <utility>
 #include <string>
 
 #include "platform/console.h"
@@ -27,12 +29,16 @@ class TerminalConsoleView : public ConsoleView {
   void Bell() override;
   // The bytes a Present would write now (and remembers them as drawn); for tests.
   std::string Render(const Console& console);
+  // The terminal's size (columns, rows) as it reports it; nullopt for a file or a device
+  // that is no terminal.
+  std::optional<std::pair<int, int>> TerminalSize() const;
 
  private:
   int fd_;
   bool owns_fd_;
   bool drawn_once_ = false;
-  std::array<ConsoleCell, kConsoleColumns * kConsoleRows> shown_{};
+  std::vector<ConsoleCell> shown_;  // what the terminal shows, columns x rows of the console
+  int shown_columns_ = 0, shown_rows_ = 0;
 };
 
 // A view for the named device or file ("none" or empty: no view, nullptr). Fails quietly

@@ -69,12 +69,27 @@ std::string PathMap::ToHost(std::string_view door_path) const {
   return p;
 }
 
-std::string ResolveCase(std::string_view host_path) {
-  std::string path(host_path);
-  if (path.empty() || Exists(path)) return path;
-  std::string out;
+char UnmappedDrive(const PathMap& paths, std::string_view door_path) {
+  if (door_path.size() < 2 || door_path[1] != ':' || !std::isalpha(static_cast<unsigned char>(door_path[0])))
+    return '\0';
+  const char letter = static_cast<char>(std::toupper(static_cast<unsigned char>(door_path[0])));
+  return paths.Drive(letter).empty() ? letter : '\0';
+}
+
+std::string UnmappedDriveHint(const PathMap& paths, std::string_view door_path) {
+  const char letter = UnmappedDrive(paths, door_path);
+  if (letter == '\0') return {};
+  const std::string key = std::string("Drive") + letter;
+  return "plim.ini has no " + key + " key for the drive " + letter + ": of " + std::string(door_path) + " (" +
+         key + "=/srv/bbs maps it)";
+}
+
+CaseWalk WalkCase(std::string_view host_path, const VariantFinder& find_variant) {
+  const std::string path(host_path);
+  CaseWalk walk;
+  std::string& out = walk.path;
   std::size_t i = 0;
-  if (path[0] == '/') {
+  if (!path.empty() && path[0] == '/') {
     out = "/";
     i = 1;
   }
@@ -83,13 +98,13 @@ std::string ResolveCase(std::string_view host_path) {
     std::size_t j = path.find('/', i);
     if (j == std::string::npos) j = path.size();
     std::string comp = path.substr(i, j - i);
+    if (j == path.size()) walk.directory_found = matching;
     if (!comp.empty()) {
       std::string dir = out;
       std::string candidate = out + comp;
       if (matching && !Exists(candidate.empty() ? "." : candidate) && comp != "." && comp != "..") {
-        std::string v = FindVariant(dir.empty() ? "." : dir, comp);
-        if (!v.empty()) {
-          candidate = out + v;
+        if (std::optional<std::string> v = find_variant(dir.empty() ? "." : dir, comp)) {
+          candidate = out + *v;
         } else {
           matching = false;
         }
@@ -101,7 +116,18 @@ std::string ResolveCase(std::string_view host_path) {
     }
     i = j + 1;
   }
-  return out;
+  walk.found = matching;
+  return walk;
+}
+
+std::string ResolveCase(std::string_view host_path) {
+  std::string path(host_path);
+  if (path.empty() || Exists(path)) return path;
+  return WalkCase(path, [](const std::string& dir, std::string_view name) -> std::optional<std::string> {
+           std::string v = FindVariant(dir, name);
+           if (v.empty()) return std::nullopt;
+           return v;
+         }).path;
 }
 
 std::string ResolveForCreate(std::string_view host_path, bool lower_new) {

@@ -6,6 +6,8 @@
 #pragma once
 
 #include <array>
+#include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -23,10 +25,28 @@ class PathMap {
   std::array<std::string, 26> drives_;
 };
 
+// The drive letter (upper case) of a DOS path "X:..." that has no DriveX key, so the door
+// reads it from "/"; '\0' for a path without a drive letter or with a mapped one.
+char UnmappedDrive(const PathMap& paths, std::string_view door_path);
+// The sentence that names the missing key for such a path, e.g. "plim.ini has no DriveC
+// key for the drive C: of C:\MAX\DOOR.SYS (DriveC=/srv/bbs maps it)"; empty otherwise.
+std::string UnmappedDriveHint(const PathMap& paths, std::string_view door_path);
+
 // The path as it exists on disk: each component matched exactly, else case-insensitively
 // in its directory. Components from the first unmatched one on are kept as given, so the
 // result also names where a new file of that name would go.
 std::string ResolveCase(std::string_view host_path);
+
+// ResolveCase's component walk with the case-insensitive search given: `find_variant(dir,
+// name)` names the entry of directory `dir` that matches `name` ignoring case, nullopt when
+// none does. `found`: every component exists; `directory_found`: every one before the last.
+struct CaseWalk {
+  std::string path;
+  bool found = false;
+  bool directory_found = false;
+};
+using VariantFinder = std::function<std::optional<std::string>(const std::string& dir, std::string_view name)>;
+CaseWalk WalkCase(std::string_view host_path, const VariantFinder& find_variant);
 
 // The path to create: an existing case-variant of the path is reused; otherwise the last
 // component is lower-cased when `lower_new` (the case Linux FidoNet software uses).

@@ -28,13 +28,14 @@ mode_t CurrentUmask() {
 
 File::~File() { Close(); }
 
-File::File(File&& o) noexcept : fd_(o.fd_), path_(std::move(o.path_)) { o.fd_ = -1; }
+File::File(File&& o) noexcept : fd_(o.fd_), path_(std::move(o.path_)), size_at_open_(o.size_at_open_) { o.fd_ = -1; }
 
 File& File::operator=(File&& o) noexcept {
   if (this != &o) {
     Close();
     fd_ = o.fd_;
     path_ = std::move(o.path_);
+    size_at_open_ = o.size_at_open_;
     o.fd_ = -1;
   }
   return *this;
@@ -47,11 +48,12 @@ Result<File> File::OpenPath(const std::string& path, int flags) {
   } while (fd < 0 && errno == EINTR);
   if (fd < 0) return Status::FromErrno(errno, path);
   struct stat st {};
-  if (::fstat(fd, &st) == 0 && S_ISDIR(st.st_mode)) {
+  const bool stated = ::fstat(fd, &st) == 0;
+  if (stated && S_ISDIR(st.st_mode)) {
     ::close(fd);
     return Status::FromErrno(EISDIR, path);
   }
-  return Result<File>(File::Adopt(fd, path));
+  return Result<File>(File::Adopt(fd, path, stated ? static_cast<std::uint64_t>(st.st_size) : 0));
 }
 
 Result<File> File::Open(std::string_view path, OpenMode mode) {
@@ -65,6 +67,14 @@ Result<File> File::Create(std::string_view path, bool lower_new) {
 Result<File> File::OpenOrCreate(std::string_view path, bool lower_new) {
   return OpenPath(ResolveForCreate(path, lower_new), O_RDWR | O_CREAT);
 }
+
+Result<File> File::OpenOnDisk(std::string_view path, OpenMode mode) {
+  // Read-only opens do not wait: a FIFO in place of a file would hold an open for reading
+  // until some writer came (a read/write open never waits). Files are not affected.
+  return OpenPath(std::string(path), mode == OpenMode::kRead ? O_RDONLY | O_NONBLOCK : O_RDWR);
+}
+
+Result<File> File::OpenOrCreateOnDisk(std::string_view path) { return OpenPath(std::string(path), O_RDWR | O_CREAT); }
 
 Result<std::size_t> File::ReadAt(std::uint64_t offset, void* buf, std::size_t n) const {
   if (fd_ < 0) return Status::Invalid("file not open");
@@ -199,6 +209,12 @@ Status AppendToFile(std::string_view path, std::string_view text, bool lower_new
   }
   ::close(fd);
   return Status::Ok();
+}
+
+std::optional<PathFacts> StatOnDisk(std::string_view path) {
+  struct stat st {};
+  if (::stat(std::string(path).c_str(), &st) != 0) return std::nullopt;
+  return PathFacts{S_ISREG(st.st_mode), S_ISDIR(st.st_mode), static_cast<std::uint64_t>(st.st_size)};
 }
 
 static bool StatPath(std::string_view path, struct stat* st) {
@@ -346,6 +362,24 @@ std::vector<DirEntry> FindFiles(std::string_view dir, std::string_view pattern, 
   ::closedir(h);
   std::sort(out.begin(), out.end(), [](const DirEntry& a, const DirEntry& b) { return a.name < b.name; });
   return out;
+}
+
+std::optional<std::uint32_t> PermissionBits(std::string_view path) {
+  struct stat st {};
+  if (!StatPath(path, &st)) return std::nullopt;
+  return static_cast<std::uint32_t>(st.st_mode & 0777);
+}
+
+Status SetPermissionBits(std::string_view path, std::uint32_t bits) {
+  const std::string p = ResolveCase(path);
+  if (::chmod(p.c_str(), static_cast<mode_t>(bits & 0777)) != 0) return Status::FromErrno(errno, p);
+  return Status::Ok();
+}
+
+std::uint32_t NewFileBitsIn(std::string_view dir) {
+  std::uint32_t bits = 0666 & ~static_cast<std::uint32_t>(CurrentUmask());
+  if (auto d = PermissionBits(dir.empty() ? std::string_view(".") : dir)) bits &= *d & 0666;
+  return bits;
 }
 
 Result<std::string> MakeTempFile(std::string_view dir, std::string_view prefix) {

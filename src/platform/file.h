@@ -51,10 +51,16 @@ class File {
 
   // The identity of the open file (zeros when it is not open).
   FileIdentity Identity() const;
+  // Open and OpenOrCreate of a path exactly as given: a name already resolved or found on
+  // disk (no case resolution).
+  static Result<File> OpenOnDisk(std::string_view path, OpenMode mode);
+  static Result<File> OpenOrCreateOnDisk(std::string_view path);
 
   bool is_open() const { return fd_ >= 0; }
   const std::string& path() const { return path_; }
   int fd() const { return fd_; }
+  // The file's size when it was opened (the stat the open makes anyway).
+  std::uint64_t size_at_open() const { return size_at_open_; }
 
   // Reads up to n bytes at offset; fewer at the end of the file (0 at or past it).
   Result<std::size_t> ReadAt(std::uint64_t offset, void* buf, std::size_t n) const;
@@ -75,11 +81,12 @@ class File {
 
  private:
   friend Result<File> OpenScratchFile();
-  File(int fd, std::string path) : fd_(fd), path_(std::move(path)) {}
-  static File Adopt(int fd, std::string path) { return File(fd, std::move(path)); }
+  File(int fd, std::string path, std::uint64_t size = 0) : fd_(fd), path_(std::move(path)), size_at_open_(size) {}
+  static File Adopt(int fd, std::string path, std::uint64_t size = 0) { return File(fd, std::move(path), size); }
   static Result<File> OpenPath(const std::string& path, int flags);
   int fd_ = -1;
   std::string path_;
+  std::uint64_t size_at_open_ = 0;
 };
 
 Result<Bytes> ReadWholeFile(std::string_view path);
@@ -87,6 +94,14 @@ Result<Bytes> ReadWholeFile(std::string_view path);
 Status WriteWholeFileAtomic(std::string_view path, const Bytes& bytes, bool lower_new = false);
 Status WriteWholeFile(std::string_view path, const Bytes& bytes, bool lower_new = false);
 Status AppendToFile(std::string_view path, std::string_view text, bool lower_new = false);
+
+// What stat says of a path exactly as given (links followed); nullopt when nothing is there.
+struct PathFacts {
+  bool is_regular = false;
+  bool is_directory = false;
+  std::uint64_t size = 0;
+};
+std::optional<PathFacts> StatOnDisk(std::string_view path);
 
 bool IsRegularFile(std::string_view path);
 // The identity of the file a path names (links followed); nothing when it does not exist.
@@ -107,6 +122,13 @@ Status ChangeDirectory(std::string_view path);
 std::string CurrentDirectory();
 // Modification time, seconds since 1970 (0 when unknown).
 std::int64_t ModificationTime(std::string_view path);
+// The permission bits (rwx of owner, group, others) of a file or directory; nothing when
+// there is none.
+std::optional<std::uint32_t> PermissionBits(std::string_view path);
+Status SetPermissionBits(std::string_view path, std::uint32_t bits);
+// The bits a new file in `dir` gets by default: 0666 without the umask, and no more than
+// the directory grants its owner, group and others.
+std::uint32_t NewFileBitsIn(std::string_view dir);
 
 enum class EntryKind { kAny, kRegularFile, kDirectory };
 struct DirEntry {

@@ -6,9 +6,12 @@ namespace plim {
 namespace {
 
 // The one mutable global of the door: set from a signal handler, read at carrier checks.
+// It holds the number of the first hang-up signal (0: none), so the log can say which.
 volatile std::sig_atomic_t g_hangup_flag = 0;
 
-extern "C" void OnHangupSignal(int) { g_hangup_flag = 1; }
+extern "C" void OnHangupSignal(int signal_number) {
+  if (g_hangup_flag == 0) g_hangup_flag = signal_number;
+}
 
 }  // namespace
 
@@ -29,6 +32,15 @@ void InstallHangupSignals() {
 
 bool HangupSignalled() { return g_hangup_flag != 0; }
 
-void TEST_SetHangupFlag(bool on) { g_hangup_flag = on ? 1 : 0; }
+const char* HangupSignalName() {
+  switch (g_hangup_flag) {
+    case 0: return nullptr;
+    case SIGHUP: return "SIGHUP";
+    case SIGTERM: return "SIGTERM";
+    default: return "a hang-up signal";
+  }
+}
+
+void TEST_SetHangupFlag(bool on) { g_hangup_flag = on ? SIGHUP : 0; }
 
 }  // namespace plim

@@ -10,6 +10,8 @@ namespace plim {
 void InstallHangupSignals();
 // A hang-up signal has arrived.
 bool HangupSignalled();
+// "SIGHUP" or "SIGTERM": the first hang-up signal that arrived; null when none did.
+const char* HangupSignalName();
 // Test hooks: raise or clear the flag as the handler would.
 void TEST_SetHangupFlag(bool on);
 

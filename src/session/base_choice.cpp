@@ -100,7 +100,7 @@ void ChooseBases(Session& s) {
     io.SetBackground(1);
     io.SetForeground(10);
     io.GotoXY(4, s.console().cursor_y());
-    io.OutLine("Enter Area numbers, seperated by COMMAS");
+    io.OutLine("Enter Area numbers, separated by COMMAS");
     io.GotoXY(4, s.console().cursor_y());
     io.SetForeground(11);
     io.OutLine("(C)ontinue List (S)elect All (D)eselect All (Q)uit ");
@@ -148,7 +148,7 @@ bool ResetOneArea(Session& s) {
   io.SetColor(14, 1);
   const std::uint32_t count = area.current_msg_count();
   io.GotoXY(6, 7);
-  io.OutLine(IntToStr(count) + " messages on " + s.bbs.areas.current().description);
+  io.OutLine(CountText(count, "message") + " on " + s.bbs.areas.current().description);
   io.GotoXY(6, 8);
   io.OutLine("Press ENTER alone to Reset to Highest Number");
   io.GotoXY(6, 9);

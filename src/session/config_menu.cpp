@@ -33,7 +33,7 @@ void DrawConfigurationMenu(Session& s) {
   io.ClearScreen();
   const bool plain = s.config.plain_menu;
   io.DrawBox(2, 3, 78, 20,
-             plain ? "   Configuration  Menu " : "   C o n f i g u r i n g    P L I M    F o r    M a x  [DPMI]  ");
+             plain ? "   Configuration  Menu " : "   C o n f i g u r i n g    P L I M    F o r    M a x  [Linux] ");
   struct Item {
     char key;
     const char* button;
@@ -60,6 +60,14 @@ void DrawConfigurationMenu(Session& s) {
 void ConfigurationMenu(Session& s) {
   DoorIo& io = s.io;
   for (;;) {
+    // A caller who changes settings and then hangs up (or whom the BBS ends) keeps them:
+    // the record is written as soon as a choice made a change, not only at the main
+    // menu's Q. Nothing changed, nothing written.
+    if (s.caller_settings != s.saved_settings) {
+      if (SaveCallerSettings(s.files, CallerSettingsPath(s.start_directory), s.caller_settings).ok())
+        s.saved_settings = s.caller_settings;
+      else io.LogLine("Settings not saved: " + CallerSettingsPath(s.start_directory) + " cannot be written");
+    }
     DrawConfigurationMenu(s);
     const char key = UpperKey(io);
     io.ClearScreen();
@@ -201,10 +209,10 @@ void PickBulletins(Session& s) {
     std::uint8_t UserSettings::*option;
   };
   static constexpr Question kQuestions[] = {
-      {6, "DO you want the LATEST INFO file included ? ", &UserSettings::include_latest},
-      {8, "DO you want the WELCOME file included ? ", &UserSettings::include_welcome},
-      {10, "DO you want the LOGOFF file included ? ", &UserSettings::include_logoff},
-      {12, "DO you want the list of NEW files included ? ", &UserSettings::include_new_files},
+      {6, "Do you want the LATEST INFO file included ? ", &UserSettings::include_latest},
+      {8, "Do you want the WELCOME file included ? ", &UserSettings::include_welcome},
+      {10, "Do you want the LOGOFF file included ? ", &UserSettings::include_logoff},
+      {12, "Do you want the list of NEW files included ? ", &UserSettings::include_new_files},
   };
   for (const Question& q : kQuestions) {
     io.GotoXY(7, q.row);

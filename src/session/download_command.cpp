@@ -211,7 +211,15 @@ void DownloadCommand(Session& session, bool all_bases, const SendFileFunction& s
     session.all_bases = false;
     io.ClearScreen();
     io.OutText("Download which base # ? ");
-    base = ParseBaseNumber(io.PromptNumber(3, ""), area_count);
+    const std::string answer = io.PromptNumber(3, "");
+    base = ParseBaseNumber(answer, area_count);
+    if (base == 0 && !Trim(answer).empty()) {
+      io.OutLine();
+      io.OutLine("There is no message area " + Trim(answer) + " (the areas are 1 to " + IntToStr(area_count) + ").");
+      io.OutLine();
+      io.PressAnyKey();
+      return;
+    }
     if (base != 0) scan = ScanMail(io, scope, false, base, session.packet_limit);
   }
   if (!scan.has_mail) return;
@@ -245,7 +253,7 @@ void DownloadCommand(Session& session, bool all_bases, const SendFileFunction& s
   }
   if (log_off) {
     io.HangUp();
-    EndProcess(0);
+    EndProcess(0, "logoff after download");
   }
 }
 

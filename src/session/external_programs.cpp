@@ -29,7 +29,7 @@ void ShellToDos(DoorIo& io, ProcessRunner& runner, const LocalTerminalHooks& hoo
   if (!hooks.available) return;
   io.OutLine("");
   io.OutLine("");
-  io.WriteCaseColoured("The SysOp Has Shelled To DOS, Please Wait....", false);
+  io.WriteCaseColoured("The SysOp Has Shelled Out, Please Wait....", false);
   Console& console = io.console();
   console.SetWindow(1, 25);
   console.Clear();
@@ -47,7 +47,7 @@ void ShellToDos(DoorIo& io, ProcessRunner& runner, const LocalTerminalHooks& hoo
   console.SetWindow(1, 24);
   io.DrawStatusLine();
   io.ClearScreen();
-  io.WriteCaseColoured("The SysOp Has Returned From DOS....", true);
+  io.WriteCaseColoured("The SysOp Has Returned From The Shell....", true);
   io.OutLine("");
   io.WriteCaseColoured("Press Any Key To Redraw Screen", false);
 }

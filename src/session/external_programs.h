@@ -8,6 +8,8 @@
 #pragma once
 
 #include <functional>
+#include <optional>
+#include <utility>
 #include <string>
 #include <string_view>
 
@@ -33,6 +35,9 @@ struct LocalTerminalHooks {
   int terminal_fd = -1;    // its descriptor; -1: the door's own standard input and output
   std::function<void()> before_shell;
   std::function<void()> after_shell;
+  // The size (columns, rows) of the terminal the local session runs in; unset or nullopt
+  // when it reports none.
+  std::function<std::optional<std::pair<int, int>>()> screen_size;
 };
 
 // The sysop's shell (nothing happens without a sysop terminal): the caller is told to wait, the line is released, the command

@@ -13,7 +13,9 @@
 #include "session/config_menu.h"
 #include "session/external_programs.h"
 #include "session/macros.h"
+#include "platform/standard_streams.h"
 #include "session/session_load.h"
+#include "session/start_door.h"
 #include "session/text_display.h"
 #include "session/upload_command.h"
 
@@ -89,7 +91,7 @@ void DrawMainMenu(Session& s) {
   io.ClearScreen();
   const bool plain = s.config.plain_menu;
   io.DrawBox(2, 3, 78, 20,
-             plain ? "     PLIM     FOR      MAX  " : "     P  L  I  M      F o r     M  a  x    [DPMI]");
+             plain ? "     PLIM     FOR      MAX  " : "     P  L  I  M      F o r     M  a  x    [Linux]");
   static constexpr MenuButton kButtons[] = {
       {'D', "ownload packet    "}, {'S', "can/DL one area   "}, {'C', "onfigure Defaults "},
       {'U', "pload packet      "}, {'T', "oggle QWK/BlueWave"}, {'I', "nformation on Mail"},
@@ -110,10 +112,14 @@ void DrawMainMenu(Session& s) {
   if (s.config.debug) {
     io.ColorTextAt(5, 18, 15, 1, "Mem Avail " + IntToStr(static_cast<std::int64_t>(FreeHeapBytes())));
   }
-  io.ColorTextAt(5, 19, 14, 1, s.packet_kind == PacketKind::kBlueWave ? "BlueWave Command: " : "QWK Command: ");
+  DrawMainMenuPrompt(s);
 }
 
-void DispatchMainMenuKey(Session& s, char key) {
+void DrawMainMenuPrompt(Session& s) {
+  s.io.ColorTextAt(5, 19, 14, 1, s.packet_kind == PacketKind::kBlueWave ? "BlueWave Command: " : "QWK Command: ");
+}
+
+bool DispatchMainMenuKey(Session& s, char key) {
   DoorIo& io = s.io;
   switch (UpperCase(std::string(1, key))[0]) {
     case 'D': DownloadCommand(s, true); break;
@@ -131,18 +137,48 @@ void DispatchMainMenuKey(Session& s, char key) {
       io.LogLine("Read information file.");
       break;
     case 'Q': s.quit_requested = true; break;
-    default: break;  // Enter or an undefined key: the next pass redraws the menu
+    default: return false;  // Enter or an undefined key: nothing ran
   }
+  return true;
 }
 
 void MenuLoop(Session& s) {
+  bool whole_menu = true;
   while (!s.quit_requested) {
     NamePacket(s);
-    DrawMainMenu(s);
-    DispatchMainMenuKey(s, s.io.GetKey());
+    // A key that ran nothing left the menu as it was: only the prompt is drawn again, so
+    // a stream of stray keys costs the caller's line a prompt each, not a screen.
+    if (whole_menu) DrawMainMenu(s);
+    else DrawMainMenuPrompt(s);
+    // After chat or the shell, the key the caller presses redraws the menu; it runs nothing.
+    s.io.hooks().redraw = [&s] { DrawMainMenu(s); };
+    const char key = s.io.GetKey();
+    s.io.hooks().redraw = nullptr;
+    whole_menu = DispatchMainMenuKey(s, key);
   }
   (void)SaveCallerSettings(s.files, CallerSettingsPath(s.start_directory), s.caller_settings);
   s.debug_trace.Close();
+  SayGoodbye(s);
+}
+
+void SayGoodbye(Session& s) {
+  DoorIo& io = s.io;
+  io.SetColor(7, 0);
+  io.ClearScreen();
+  io.OutLine("Goodbye, " + s.user.first_name + "! Back to " + s.user.bbs_name + "...");
+  // The caller's terminal goes back to the BBS in its plain colours, whatever the door
+  // believes the terminal's attribute is.
+  const Emulation e = s.user.emulation;
+  if (e == Emulation::kAnsi || e == Emulation::kRip || e == Emulation::kMax) io.SendRemote("\x1b[0m");
+}
+
+std::string WorkDirectoryProblem(const Session& s) {
+  const std::string base = s.WorkBaseHost();
+  std::string text = "WorkDirectory=" + s.work_directory + " in plim.ini (host path " + base + ")";
+  if (s.work_directory.empty()) return "plim.ini names no WorkDirectory and " + base + " does not exist - mkdir it";
+  if (std::string hint = UnmappedDriveHint(s.config.drives, s.work_directory); !hint.empty()) return text + ": " + hint;
+  if (!IsDirectory(base)) return text + " does not exist - mkdir it (the door makes node<n> inside)";
+  return text + ": its node" + IntToStr(s.user.node) + " directory cannot be made there - give the door's user write access";
 }
 
 void SetUpDoorIo(Session& s) {
@@ -151,6 +187,14 @@ void SetUpDoorIo(Session& s) {
   io.hooks().expand_macros = [&s](const std::string& text) { return ExpandMacros(text, s.io, s.node_control); };
   io.hooks().chat = [&s] { Chat(s.io, s.node_control, kProgramDescription); };
   io.hooks().shell = [&s] { ShellToDos(s.io, s.plain_runner(), s.local_terminal); };
+  io.hooks().tell_sysop = [&s](const std::string& line) {
+    // Standard error is the sysop's unless the caller is on the door's standard streams
+    // and it goes to the same terminal or socket.
+    if (CallerOnStandardStreams(s) &&
+        (IsTerminalDescriptor(kStandardError) || SameFile(kStandardError, kStandardOutput)))
+      return;
+    WriteStandardError("plim: " + line + "\n");
+  };
 }
 
 void MainMenu(Session& s) {
@@ -158,9 +202,11 @@ void MainMenu(Session& s) {
   LoadSession(s);
   CheckArchivers(s);
   if (!s.UseNodeWorkDirectory()) {
-    // The sysop's problem: shown on the local screen only.
+    // The sysop's problem: on the local screen, in the door log and on standard error;
+    // nothing is shown to the caller.
     s.console().PutText("No work directory - create one\r\n");
     s.console().Flush();
+    s.io.ReportProblem("No work directory - create one: " + WorkDirectoryProblem(s));
     EndProcess(exit_code::kFileMissing, "no work directory");
   }
   CleanWorkDirectory(s.WorkDirectoryHost());

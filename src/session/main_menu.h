@@ -4,7 +4,7 @@
 //
 //   D download all tagged areas   S download one area   C configuration menu
 //   U upload a reply packet       T toggle QWK/BlueWave I show qwk.inf   Q quit
-// Enter or any other key redraws the menu; lower-case letters work like upper-case ones.
+// Enter or any other key draws the prompt again; lower-case letters work like upper-case ones.
 #pragma once
 
 #include <string>
@@ -35,15 +35,25 @@ std::string ArchiverLine(int archiver);
 std::string ProtocolLine(int protocol);
 
 void DrawMainMenu(Session& session);
+// The menu's command prompt alone ("QWK Command: " / "BlueWave Command: ").
+void DrawMainMenuPrompt(Session& session);
 
-// One menu key; returns after the command it names ran.
-void DispatchMainMenuKey(Session& session, char key);
+// One menu key; returns after the command it names ran: true when a command ran, false
+// for Enter or a key that names none.
+bool DispatchMainMenuKey(Session& session, char key);
 
-// The menu loop after the session load; the settings are saved at Q.
+// The menu loop after the session load: the whole menu after a command, the prompt alone
+// after a key that ran nothing. At Q the settings are saved and the caller is told goodbye.
 void MenuLoop(Session& session);
+// The last screen of a session that ends at Q: a goodbye line, the colours reset.
+void SayGoodbye(Session& session);
+
+// What is wrong with the work directory, for the start-up failure's log line: the setting,
+// its host path, and the fix.
+std::string WorkDirectoryProblem(const Session& session);
 
 // Wires the identity texts and the sysop's shell/chat and the macro hook into the door
-// I/O object.
+// I/O object, and standard error as the way start-up failures reach the sysop.
 void SetUpDoorIo(Session& session);
 
 // The whole session: SetUpDoorIo, LoadSession, CheckArchivers, the work-directory check

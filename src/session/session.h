@@ -53,7 +53,7 @@ enum class PacketKind { kQwk, kBlueWave };
 
 // The door's identity texts (banner, log tag "PLIM", chat banner).
 inline constexpr const char kProgramName[] = "Plim";
-inline constexpr const char kProgramDescription[] = "BlueWave/QWK Door - DPMI";
+inline constexpr const char kProgramDescription[] = "BlueWave/QWK Door - Linux";
 inline constexpr const char kProgramNotice[] = "Offline mail for Maximus BBS systems";
 
 // The outside services a session uses; none is owned.
@@ -96,6 +96,8 @@ class Session {
 
   BbsData bbs;
   std::unique_ptr<BbsSource> bbs_source;  // where the BBS files were found (session load)
+  bool host_toml = false;  // the BBS is the TOML-configured Linux release (session load)
+  std::string drop_file;   // host path of the drop file read at start-up; empty when none
   SharedFiles files;           // the shared-file layer over config.drives
   StandardBaseFactory base_factory;
   // The one open message area; exists from the session load on.
@@ -103,6 +105,7 @@ class Session {
   bool has_area() const { return area_ != nullptr; }
 
   UserSettings caller_settings;   // CallerSettings: loaded at session load, saved at Q
+  UserSettings saved_settings;    // the record as plimuser.dat holds it (after load or save)
   PacketKind packet_kind = PacketKind::kQwk;
   std::int16_t packet_limit = 500;
   std::string start_directory;    // host path
@@ -123,6 +126,10 @@ class Session {
   // and what the sysop's shell needs of the sysop's terminal.
   std::function<void(Session&)> line_chosen;
   LocalTerminalHooks local_terminal;
+  // Set by main when the door was not started from a terminal: the usage screen (a bad or
+  // empty command line) is then printed as text on standard output and ends at once,
+  // instead of waiting for a key nobody can press.
+  bool usage_as_text = false;
 
   // The transfer entry points (SendFile, ReceiveFiles); exist from the session load on.
   FileTransfer& transfer() { return *transfer_; }

@@ -7,6 +7,7 @@
 #include "bbsdata/time_stamp.h"
 #include "common/strings.h"
 #include "doorenv/door_defaults.h"
+#include "platform/dos_path.h"
 #include "platform/file.h"
 #include "platform/free_memory.h"
 #include "session/start_door.h"
@@ -17,6 +18,37 @@ namespace {
 std::string Cut(const std::string& s, std::size_t n) { return s.substr(0, n); }
 
 }  // namespace
+
+void ReportUnmappedDrives(Session& s) {
+  const DoorConfig& c = s.config;
+  struct Setting {
+    const char* key;
+    const std::string& value;
+    bool used;
+  } settings[] = {{"PrmPath", c.prm_path, !s.host_toml},
+                  {"LastUserPath", c.last_user_path, !s.host_toml},
+                  {"WorkDirectory", c.work_directory, true},
+                  {"LogPath", c.log_path, true},
+                  {"DstPath", c.dst_path, true}};
+  for (const Setting& setting : settings) {
+    if (!setting.used) continue;
+    if (std::string hint = UnmappedDriveHint(c.drives, setting.value); !hint.empty())
+      s.io.ReportProblem(std::string(setting.key) + "=" + setting.value + ": " + hint);
+  }
+}
+
+bool LocalCallerHasLastUserRecord(const BbsSource& source, Session& s) {
+  if (TryLoadLastUser(source, s.bbs, s.user.node) || !s.bbs.last_user) {
+    s.bbs.last_user.reset();
+    return false;
+  }
+  const LastUserRecord& r = *s.bbs.last_user;
+  const std::string caller = UpperCase(s.user.user_name);
+  const bool same = !caller.empty() && (UpperCase(r.name) == caller || UpperCase(r.alias) == caller ||
+                                        (!s.user.alias.empty() && UpperCase(r.alias) == UpperCase(s.user.alias)));
+  if (!same) s.bbs.last_user.reset();
+  return same;
+}
 
 void LoadDoorSettings(Session& s) {
   const std::string ini = s.StartPath(kDoorConfigFile);
@@ -37,13 +69,16 @@ void LoadSession(Session& s) {
   InitDoorDefaults(s.config.default_password, s.clock().Now(), s.user, s.node_control, s.line);
 
   if (s.config.debug) s.debug_trace.Open(s.StartPath(kDebugTraceFileName));
-  StartDoor(s);
-
-  // max.prm, or the TOML configuration of the BBS's current Linux release.
+  // max.prm, or the TOML configuration of the BBS's current Linux release. Chosen before
+  // the start-up, which opens the caller's line as that host hands it over; read after.
   HostEnvironment env = HostEnvironment::FromProcess();
   env.current_directory = s.start_directory;
   BbsSourceChoice choice =
       ChooseBbsSource(s.config, LoadHostConfig(s.StartPath(kDoorConfigFile)), env, s.clock(), io);
+  s.host_toml = choice.host_toml;
+  StartDoor(s);
+
+  ReportUnmappedDrives(s);
   io.DebugLine("BBS configuration: " + choice.source->Describe() + " (" + choice.reason + ")");
   s.bbs_source = std::move(choice.source);
   BbsSource& source = *s.bbs_source;
@@ -63,6 +98,13 @@ void LoadSession(Session& s) {
     name = s.bbs.last_user->name;
     alias = s.bbs.last_user->alias;
     level = static_cast<std::int16_t>(s.bbs.last_user->access_level);
+  } else if (LocalCallerHasLastUserRecord(source, s)) {
+    // A local logon on the BBS (COM0) still wrote the node's last-user record for this
+    // caller: his keys and last-read slot are there, not those of slot 0.
+    name = s.bbs.last_user->name;
+    alias = s.bbs.last_user->alias;
+    level = static_cast<std::int16_t>(s.bbs.last_user->access_level);
+    io.DebugLine("Local logon with the node's last-user record of " + name);
   } else {
     name = s.user.user_name;
     // The drop file's alias; a drop file that gives none repeats the name there.
@@ -80,6 +122,7 @@ void LoadSession(Session& s) {
   // name itself): mail to the alias is the caller's, and packets carry it. The record's
   // copy counts only when the BBS gives none.
   if (!alias.empty()) s.caller_settings.alias = alias.substr(0, 40);
+  s.saved_settings = s.caller_settings;
   if (s.config.debug) {
     const DateTimeRec d = StampToDateTime(s.caller_settings.last_user_date);
     io.LogLine("{debug}Converted LastUserDate " + IntToStr(d.year) + " " + IntToStr(d.month) + " " +

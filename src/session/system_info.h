@@ -1,11 +1,10 @@
-// The multitasker the door runs under, as the start-up display and the exit summary name
-// it. The door does not detect one: the text is fixed.
+// The system the door runs under, as the start-up display names it ("■ Linux Detected").
 #pragma once
 
 #include <string>
 
 namespace plim {
 
-inline std::string MultitaskerName() { return "DOS / No Multi-Tasker"; }
+inline std::string MultitaskerName() { return "Linux"; }
 
 }  // namespace plim

@@ -31,16 +31,35 @@ std::string Collect(DoorIo& io) {
 
 void Report(DoorIo& io, const std::string& text, bool newline) { io.WriteCaseColoured(text, newline); }
 
-const char* CommLine(std::uint32_t comm_type) {
-  switch (comm_type) {
-    case 0: return "\xFE Using FOSSIL Comm Routines";
-    case 1: return "\xFE Using UART Comm Routines";
-    case 2: return "\xFE Using DIGIBOARD Comm Routines";
-    default: return nullptr;
+// The caller's line as it truly is here (the serial driver kinds of the node file have no
+// meaning on this system).
+std::string CommLine(DoorIo& io) {
+  const bool telnet = io.ChildConnection().telnet;
+  switch (io.connection().kind()) {
+    case ConnectionKind::kStdio:
+      return telnet ? "\xFE Using Telnet On Standard Input/Output" : "\xFE Using Standard Input/Output";
+    case ConnectionKind::kSocket: return telnet ? "\xFE Using Telnet Socket" : "\xFE Using Socket";
+    case ConnectionKind::kSerial: return "\xFE Using Serial Port";
+    case ConnectionKind::kNone: break;
   }
+  return {};
 }
 
 }  // namespace
+
+int ColumnFromReport(const std::string& report) {
+  const std::size_t esc = report.rfind("\x1b[");
+  if (esc == std::string::npos) return 0;
+  const std::size_t semi = report.find(';', esc);
+  const std::size_t r = report.find('R', esc);
+  if (semi == std::string::npos || r == std::string::npos || r <= semi + 1 || r - semi > 5) return 0;
+  int column = 0;
+  for (std::size_t i = semi + 1; i < r; ++i) {
+    if (report[i] < '0' || report[i] > '9') return 0;
+    column = column * 10 + (report[i] - '0');
+  }
+  return column;
+}
 
 int ScreenRowsFromReport(const std::string& report) {
   if (report.size() < 3) return 24;
@@ -53,7 +72,7 @@ int ScreenRowsFromReport(const std::string& report) {
   return StrToInt(digits);
 }
 
-DetectionFindings DetectTerminal(DoorIo& io) {
+DetectionFindings DetectTerminal(DoorIo& io, bool probe_utf8) {
   DoorUser& user = io.user();
   const bool remote = !user.local_mode;
   DetectionFindings f;
@@ -115,13 +134,27 @@ DetectionFindings DetectTerminal(DoorIo& io) {
       io.ColorText(0, 0, kScreenLengthProbe);
       WaitForAnswer(io, 150);
       io.clock().SleepMs(50);
-      rows = ScreenRowsFromReport(Collect(io));
+      const std::string report = Collect(io);
+      rows = ScreenRowsFromReport(report);
+      f.screen_columns = ColumnFromReport(report);
     }
     f.screen_rows = rows;
     io.GotoXY(1, 4);
     Report(io, "\xFE Screen Length Set To " + IntToStr(rows) + " Rows.", true);
   } else {
     f.screen_rows = 25;
+  }
+
+  if (remote && probe_utf8 && user.emulation != Emulation::kAscii && user.emulation != Emulation::kAvatar) {
+    // The probe's bytes go out raw, whatever the caller's character set is taken to be.
+    io.PurgeInput();
+    io.SendRemote("\r");
+    io.connection().Send(std::string(kUtf8ProbeCharacter) + kScreenLengthProbe);
+    WaitForAnswer(io, 150);
+    io.clock().SleepMs(50);
+    f.utf8 = ColumnFromReport(Collect(io)) == 2;
+    io.SendRemote("\r\x1b[K");
+    if (f.utf8) Report(io, "\xFE UTF-8 Terminal Detected......", true);
   }
 
   if (!remote) {
@@ -138,7 +171,7 @@ DetectionFindings DetectTerminal(DoorIo& io) {
   io.OutLine("");
   Report(io, "\xFE " + MultitaskerName() + " Detected", true);
   if (remote) {
-    if (const char* line = CommLine(user.comm_type)) Report(io, line, false);
+    if (const std::string line = CommLine(io); !line.empty()) Report(io, line, false);
   }
   io.WaitSeconds(1);
   io.console().set_attr(0x07);

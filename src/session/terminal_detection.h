@@ -8,6 +8,8 @@
 //   AVATAR/ANSI probe      16 08 02 "F" ESC "[6n"         "7" in the answer: AVATAR,
 //                                                         "[": ANSI
 //   screen length          ESC "[6n"                      ESC "[" rows ";" cols "R"
+//   UTF-8 (when asked)     CR, U+00E9 in UTF-8, ESC "[6n" column 2: a UTF-8 terminal
+//                                                         (the two bytes made one glyph)
 // Nothing answers: ASCII. A local session sends no probes and is ANSI with 24 rows.
 // Waits count 10 ms pauses on the door's clock.
 #pragma once
@@ -26,13 +28,20 @@ inline constexpr const char kScreenLengthProbe[] = "\x1b[6n";
 struct DetectionFindings {
   bool rip = false, max = false, avatar = false, ansi = false;
   int screen_rows = 0;  // reported length (24 when the answer did not read, 25 for ASCII/MAX)
+  int screen_columns = 0;  // reported width (0 when the terminal reported none)
+  bool utf8 = false;       // the UTF-8 probe moved the cursor one column
 };
 
 // The rows of an ANSI cursor report: the number between its third character and the first
 // ";"; 24 when that is not a number.
 int ScreenRowsFromReport(const std::string& report);
+// The column of an ANSI cursor report (the number between ";" and "R"); 0 when there is
+// none.
+int ColumnFromReport(const std::string& report);
 
-// Probes the terminal, sets user().emulation and writes the report lines.
-DetectionFindings DetectTerminal(DoorIo& io);
+// Probes the terminal, sets user().emulation and writes the report lines. With
+// `probe_utf8`, a terminal that answered the cursor probes (and is not AVATAR, whose
+// attribute bytes are no text) is also asked whether it is UTF-8.
+DetectionFindings DetectTerminal(DoorIo& io, bool probe_utf8 = false);
 
 }  // namespace plim

@@ -126,6 +126,8 @@ void WriteWithColourCodes(DoorIo& io, std::string_view s, bool newline) {
   if (newline) io.OutLine("");
 }
 
+int PagerLines(const DoorUser& user) { return std::max(5, kPagerLines + user.screen_rows - 25); }
+
 std::string PageBufferName(int node) { return "text" + IntToStr(node) + ".dat"; }
 
 void DisplayTextFile(DoorIo& io, const NodeControl& node, const std::string& host_path) {
@@ -144,7 +146,7 @@ void DisplayTextFile(DoorIo& io, const NodeControl& node, const std::string& hos
   if (!user.local_mode &&
       (emulation == Emulation::kAvatar || emulation == Emulation::kRip || emulation == Emulation::kMax)) {
     const std::string shown = "Displaying Text File: " + ExpandMacros(BaseName(path), io, node);
-    io.WriteLocalAt(2, 24, 0x0F, PadRight(shown, ' ', 78));
+    io.WriteLocalAt(2, user.screen_rows - 1, 0x0F, PadRight(shown, ' ', 78));
   }
   if (max) io.SendRemote(MaxWindowSetup());
 
@@ -155,6 +157,7 @@ void DisplayTextFile(DoorIo& io, const NodeControl& node, const std::string& hos
   }
 
   const int count = buffer.count();
+  const int page_lines = PagerLines(user);
   int next = 0;   // index of the next line to show
   int shown = 0;  // lines on the current page
   int y = 38;     // MAX: pixel row of the last line
@@ -168,7 +171,7 @@ void DisplayTextFile(DoorIo& io, const NodeControl& node, const std::string& hos
       WriteWithColourCodes(io, line, true);
     }
     ++shown;
-    if (shown < kPagerLines && next < count) continue;
+    if (shown < page_lines && next < count) continue;
 
     if (max) {
       io.SendRemote(MaxWindowRow(23));
@@ -189,8 +192,8 @@ void DisplayTextFile(DoorIo& io, const NodeControl& node, const std::string& hos
     }
     if (key == 'Q') return;  // the buffer is removed on the way out
     if (key == 'T') next = 0;
-    if (key == 'B') next = std::max(count - kPagerLines, 0);
-    if (key == 'P') next = std::max(next - 2 * kPagerLines, 0);
+    if (key == 'B') next = std::max(count - page_lines, 0);
+    if (key == 'P') next = std::max(next - 2 * page_lines, 0);
     shown = 0;
     if (next < count) {
       if (max) {

@@ -17,7 +17,10 @@
 
 namespace plim {
 
+// Lines a page holds on a 25-row screen; a taller or shorter caller's screen holds as many
+// more or fewer (PagerLines).
 inline constexpr int kPagerLines = 21;
+int PagerLines(const DoorUser& user);
 inline constexpr std::size_t kPageRecordSize = 256;
 
 // Writes `s` to both sides; brace groups that are colour codes set the foreground, other

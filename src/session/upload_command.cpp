@@ -4,6 +4,8 @@
 #include "packets/bluewave_reply_import.h"
 #include "packets/packet_writer.h"
 #include "packets/qwk_reply_import.h"
+#include "packets/seen_replies.h"
+#include "platform/dos_path.h"
 #include "platform/file.h"
 #include "session/archiver_programs.h"
 
@@ -46,6 +48,10 @@ void RunUploadCommand(Session& s, std::function<bool(const std::string&, const s
   ReplyReporter reporter([&s](const std::string& line) { s.io.OutLine(line); }, s.io);
   ReplyImportContext ctx(s.bbs, s.area(), s.caller_settings, s.Caller(), s.Diagnostics(), s.clock(), reporter);
   ctx.gateway = GatewaySettings{s.config.uucp_base, s.config.uucp_gate, s.config.uucp_address};
+  ctx.door_address = NetAddress{static_cast<std::uint16_t>(s.config.main_zone), static_cast<std::uint16_t>(s.config.main_net),
+                                static_cast<std::uint16_t>(s.config.main_node), 0};
+  SeenReplies seen(JoinPath(s.start_directory, kSeenRepliesFileName), s.caller_settings.name, s.clock(), s.io);
+  ctx.seen = &seen;
   ctx.debug = s.config.debug;
   ctx.line_lost = [&s] { return !s.io.CarrierPresent(); };
   ReplyUploadJob job{s.io,

@@ -32,6 +32,7 @@
 #include "platform/console.h"
 #include "platform/dos_path.h"
 #include "platform/keyboard.h"
+#include "terminal/caller_charset.h"
 #include "terminal/door_user.h"
 #include "terminal/screen_colours.h"
 
@@ -43,6 +44,12 @@ struct DoorIoHooks {
   std::function<void()> shell;
   std::function<void()> chat;
   std::function<std::string(const std::string&)> expand_macros;
+  // Draws the current screen again (the main menu sets it): run for the key that answers
+  // "Press Any Key To Redraw Screen" after chat or the shell.
+  std::function<void()> redraw;
+  // A problem the sysop must see outside the door's screens (standard error, when the
+  // caller is not on it): start-up failures and fatal errors.
+  std::function<void(const std::string&)> tell_sysop;
 };
 
 class DoorIo : public LogSink {
@@ -74,6 +81,9 @@ class DoorIo : public LogSink {
   void set_in_chat(bool on) { in_chat_ = on; }
   bool driver_is_bnu() const { return driver_is_bnu_; }
   ScreenColours& colours() { return colours_; }
+  // The caller's terminal's character set: screens go out in it (start-up decides).
+  CallerCharset caller_charset() const { return caller_charset_; }
+  void set_caller_charset(CallerCharset c) { caller_charset_ = c; }
   const ScreenColours& colours() const { return colours_; }
 
   // The banner's three identity lines; the first four letters of the name tag log lines.
@@ -149,6 +159,9 @@ class DoorIo : public LogSink {
   void SysopKey(std::uint8_t scan);
   void DrawStatusLine();
   void RemoveStatusLine();
+  // The caller's screen size: the local console takes it (cleared) and ScreenRows follows,
+  // so the status line sits on the last row and the pager fills the screen.
+  void SetScreenSize(int columns, int rows);
   void ShowMinutesLeft();
 
   // ---- prompts ----
@@ -179,8 +192,14 @@ class DoorIo : public LogSink {
   // A "{debug}" door-log line, only in debug mode.
   void DebugLine(const std::string& message) override;
   // One ERROR.LOG block; exit code := level; when fatal, the message on the local screen,
-  // five bells, and the process ends with that level.
-  void ErrorLog(std::string_view message, int level, bool fatal);
+  // five bells, a door-log line (`report`, or the message when empty) that also goes to
+  // the tell_sysop hook, and the process ends with that level.
+  void ErrorLog(std::string_view message, int level, bool fatal, std::string_view report = {});
+  // A problem for the sysop: one door-log line, also given to the tell_sysop hook.
+  void ReportProblem(const std::string& line);
+  // Whether door-log lines are also written on the local console (at the cursor). On at
+  // start-up; off once the caller's screens are drawn, which they would run into.
+  void set_log_on_console(bool on) { log_on_console_ = on; }
   std::string DateText() const;   // MM/DD/YY
   std::string TimeText() const;   // e.g. " 9:05am"
   void Beep5();
@@ -189,9 +208,13 @@ class DoorIo : public LogSink {
   enum class Field { kProper, kNormal, kNumber, kCapital, kHidden };
   std::string FieldPrompt(Field kind, int maxlen, std::string_view initial);
   bool Remote() const { return user_.com_port > 0; }
+  // The bytes to the connection in the caller's character set (no carrier test).
+  void SendToCaller(std::string_view s);
   void SetMinutesFromSeconds();
   void ToggleHelpLine();
   std::string HostLogPath(std::string_view name) const;
+  // "[<node>] ": every door-log line says its node (the nodes share one log).
+  std::string NodeTag() const;
 
   DoorUser& user_;
   Connection& connection_;
@@ -217,6 +240,9 @@ class DoorIo : public LogSink {
   std::string log_path_;
   std::string log_file_ = "Plim.log";
   bool debug_ = false;
+  bool log_on_console_ = true;
+  bool redraw_pending_ = false;  // chat or the shell asked for a key to redraw
+  CallerCharset caller_charset_ = CallerCharset::kCp437;
 };
 
 // The pure colour-sequence builder: from attribute `last` to `cur` for `emulation`.

@@ -17,19 +17,27 @@ void DoorIo::LogLine(const std::string& message) {
   const WallTime t = clock_.Now();
   std::string line = " " + ZeroPad(t.day, 2) + " " + MonthAbbrev(t.month) + " " + IntToStr(t.hour) +
                      ":" + ZeroPad(t.minute, 2) + ":" + ZeroPad(t.second, 2) + " " +
-                     UpperCase(program_name_.substr(0, 4)) + " " + message;
+                     UpperCase(program_name_.substr(0, 4)) + " " + NodeTag() + message;
   if (hooks_.expand_macros) line = hooks_.expand_macros(line);
   [[maybe_unused]] Status s = AppendToFile(HostLogPath(log_file_), line + "\r\n", true);
-  // The sysop sees it too; nothing goes to the caller.
+  // The sysop sees it too while the start-up runs; nothing goes to the caller.
+  if (!log_on_console_) return;
   console_.PutText(line + "\r\n");
   console_.Flush();
+}
+
+std::string DoorIo::NodeTag() const { return "[" + IntToStr(user_.node) + "] "; }
+
+void DoorIo::ReportProblem(const std::string& line) {
+  LogLine(line);
+  if (hooks_.tell_sysop) hooks_.tell_sysop(line);
 }
 
 void DoorIo::DebugLine(const std::string& message) {
   if (debug_) LogLine("{debug}" + message);
 }
 
-void DoorIo::ErrorLog(std::string_view message, int level, bool fatal) {
+void DoorIo::ErrorLog(std::string_view message, int level, bool fatal, std::string_view report) {
   const std::string path = ErrorLogPath();
   std::string text;
   if (!IsRegularFile(ResolveCase(path))) {
@@ -45,6 +53,7 @@ void DoorIo::ErrorLog(std::string_view message, int level, bool fatal) {
   [[maybe_unused]] Status s = AppendToFile(path, text, true);
   exit_code_ = level;
   if (!fatal) return;
+  ReportProblem(std::string(report.empty() ? message : report));
   console_.set_attr(0x07);
   console_.ClearWindow();
   console_.set_attr(0x0C);

@@ -67,9 +67,14 @@ std::string DoorIo::ColorCodeFor() const {
   return plim::ColorCodeFor(user_.emulation, console_.attr(), last_remote_attr_);
 }
 
+void DoorIo::SendToCaller(std::string_view s) {
+  if (caller_charset_ == CallerCharset::kCp437) connection_.Send(s);
+  else connection_.Send(ToCallerCharset(s, caller_charset_));
+}
+
 void DoorIo::SendRemote(std::string_view s) {
   if (Remote() && CarrierPresent()) {
-    connection_.Send(s);
+    SendToCaller(s);
   } else {
     user_.online = false;
   }
@@ -81,10 +86,13 @@ void DoorIo::OutText(std::string_view s) {
   if (s.empty()) return;
   // Carrier is tested once for the whole text; the caller gets it in one write.
   if (CarrierPresent()) {
-    if (Remote()) connection_.Send(s);
+    if (Remote()) SendToCaller(s);
   } else {
     user_.online = false;
   }
+  // The status line's row is the sysop's: text the caller's screen has there (a box's
+  // shadow on row 25) is not written over it locally.
+  if (user_.status_line_on && console_.cursor_y() > user_.window_bottom) return;
   console_.PutText(s);
   console_.Flush();
 }
@@ -162,7 +170,7 @@ void DoorIo::CursorUp(int n) {
 }
 
 void DoorIo::CursorDown(int n) {
-  if (user_.emulation == Emulation::kAscii || n <= 0 || console_.cursor_y() >= kConsoleRows) return;
+  if (user_.emulation == Emulation::kAscii || n <= 0 || console_.cursor_y() >= console_.rows()) return;
   SendRemote(Csi(n, 'B'));
   if (console_.cursor_y() + n <= console_.window_bottom())
     console_.GotoXY(console_.cursor_x(), console_.cursor_y() + n);
@@ -170,14 +178,14 @@ void DoorIo::CursorDown(int n) {
 }
 
 void DoorIo::CursorRight(int n) {
-  if (user_.emulation == Emulation::kAscii || n <= 0 || console_.cursor_x() >= kConsoleColumns) return;
+  if (user_.emulation == Emulation::kAscii || n <= 0 || console_.cursor_x() >= console_.columns()) return;
   SendRemote(Csi(n, 'C'));
-  console_.GotoXY(std::min(console_.cursor_x() + n, kConsoleColumns), console_.cursor_y());
+  console_.GotoXY(std::min(console_.cursor_x() + n, console_.columns()), console_.cursor_y());
   console_.Flush();
 }
 
 void DoorIo::CursorLeft(int n) {
-  n = std::min(n, kConsoleColumns);
+  n = std::min(n, console_.columns());
   if (user_.emulation == Emulation::kAscii || n <= 0 || console_.cursor_x() <= 1) return;
   SendRemote(Csi(n, 'D'));
   console_.GotoXY(std::max(console_.cursor_x() - n, 1), console_.cursor_y());

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 
 namespace plim {
@@ -54,6 +55,9 @@ struct DoorUser {
   std::string first_name = "Joe";              // text 20
   std::string last_name = "User";              // text 20
   Emulation emulation = Emulation::kAnsi;
+  // What the drop file says of the caller's terminal (DOOR32.SYS line 10, DORINFO line 10,
+  // DOOR.SYS line 20), used when the terminal answers no probe; unset when it says nothing.
+  std::optional<Emulation> drop_file_emulation;
   bool local_mode = false;
   bool exit_signal = false;
   std::string alternate_file;                  // text 80, /F=

@@ -4,6 +4,7 @@
 // monotonic clock, so a session across midnight (or a wall-clock change) is charged the
 // real elapsed time.
 #include <algorithm>
+#include <optional>
 
 #include "platform/process_end.h"
 #include "terminal/door_io.h"
@@ -33,24 +34,38 @@ char DoorIo::GetKey() {
       TimeCheck();
       noted = now;
     }
+    std::optional<char> key;
     if (user_.local_keyboard && keyboard_.KeyPressed()) {
       const std::uint8_t k = keyboard_.ReadKey();
       if (k != 0) {
         last_local_key_ = std::string(1, static_cast<char>(k));
         user_.last_key_local = true;
-        return static_cast<char>(k);
+        key = static_cast<char>(k);
+      } else {
+        const std::uint8_t scan_code = keyboard_.ReadKey();
+        last_local_key_ = std::string(1, '\0') + static_cast<char>(scan_code);
+        if (IsSysopScan(scan_code)) {
+          SysopKey(scan_code);
+          continue;
+        }
+        user_.last_key_local = true;
+        key = '\0';
       }
-      const std::uint8_t scan_code = keyboard_.ReadKey();
-      last_local_key_ = std::string(1, '\0') + static_cast<char>(scan_code);
-      if (IsSysopScan(scan_code)) {
-        SysopKey(scan_code);
-        continue;
-      }
-      user_.last_key_local = true;
-      return '\0';
+    } else if (Remote() && RemoteCharWaiting()) {
+      key = ReadRemoteChar();
     }
-    if (Remote() && RemoteCharWaiting()) return ReadRemoteChar();
-    clock_.SleepMs(kPollMs);
+    if (!key) {
+      clock_.SleepMs(kPollMs);
+      continue;
+    }
+    // The key answers "Press Any Key To Redraw Screen" after chat or the shell: it redraws
+    // the screen that was there and is not given to the command waiting for a key.
+    if (redraw_pending_) {
+      redraw_pending_ = false;
+      if (hooks_.redraw) hooks_.redraw();
+      continue;
+    }
+    return *key;
   }
 }
 

@@ -16,16 +16,22 @@ void DoorIo::SysopKey(std::uint8_t scan_code) {
     case scan::kF1 + 1:  // F2: shell
       user_.time_limit_on = false;
       user_.inactivity_on = false;
-      LogLine("SysOp Shelling To DOS");
-      if (hooks_.shell) hooks_.shell();
-      LogLine("SysOp Returned From DOS");
+      LogLine("SysOp Shelling Out To The System Shell");
+      if (hooks_.shell) {
+        hooks_.shell();
+        redraw_pending_ = true;
+      }
+      LogLine("SysOp Returned From The System Shell");
       user_.time_limit_on = true;
       user_.inactivity_on = true;
       break;
     case scan::kF1 + 2:  // F3: chat
       if (!in_chat_) {
         LogLine("SysOp Chatting With Caller");
-        if (hooks_.chat) hooks_.chat();
+        if (hooks_.chat) {
+          hooks_.chat();
+          redraw_pending_ = true;
+        }
       }
       break;
     case scan::kF1 + 4:  // F5
@@ -47,6 +53,8 @@ void DoorIo::SysopKey(std::uint8_t scan_code) {
       break;
     case scan::kF1 + 8:  // F9: eject
       LogLine("SysOp Ejected Caller From The Program");
+      OutLine("");
+      OutLine("The SysOp has ended your time in this door. Returning you to the BBS...");
       exit_code_ = 0;
       EndProcess(0, "sysop eject");
     case scan::kF10:
@@ -59,10 +67,15 @@ void DoorIo::SysopKey(std::uint8_t scan_code) {
   }
 }
 
+// The minutes go into the status line's right end (over "Port: ... (F1 : Help)"), where
+// the next status line drawn replaces them: on the row above they were left standing on the
+// caller's mirrored screen.
 void DoorIo::ShowMinutesLeft() {
-  const int row = user_.screen_rows - 1;
-  WriteLocalAt(2, row, 0x0B, "Minutes Left:");
-  WriteLocalAt(16, row, 0x0F, PadRight(IntToStr(user_.minutes_left), ' ', 62));
+  if (!user_.status_line_on) return;
+  const int row = user_.screen_rows;
+  console_.WriteAt(60, row, 0x1F, std::string(21, ' '));
+  console_.WriteAt(60, row, 0x1B, "Minutes Left: " + IntToStr(user_.minutes_left));
+  console_.Flush();
 }
 
 void DoorIo::DrawStatusLine() {
@@ -71,7 +84,7 @@ void DoorIo::DrawStatusLine() {
   user_.status_line_on = true;
   user_.window_bottom = static_cast<std::uint8_t>(row - 1);
   console_.SetWindow(1, row - 1);
-  console_.WriteAt(1, row, 0x1F, std::string(80, ' '));
+  console_.WriteAt(1, row, 0x1F, std::string(static_cast<std::size_t>(console_.columns()), ' '));
   console_.WriteAt(2, row, 0x1F, "User:");
   console_.WriteAt(8, row, 0x1B, user_.user_name);
   console_.WriteAt(28, row, 0x1F, "BPS:");
@@ -87,13 +100,19 @@ void DoorIo::DrawStatusLine() {
   console_.Flush();
 }
 
+void DoorIo::SetScreenSize(int columns, int rows) {
+  console_.Resize(columns, rows);
+  user_.screen_rows = static_cast<std::uint8_t>(console_.rows());
+  user_.window_bottom = user_.screen_rows;
+}
+
 void DoorIo::RemoveStatusLine() {
   const int x = console_.cursor_x(), y = console_.cursor_y();
   const int row = user_.screen_rows;
   user_.status_line_on = false;
   user_.window_bottom = static_cast<std::uint8_t>(row);
   console_.SetWindow(1, row);
-  console_.WriteAt(1, row, 0x07, std::string(80, ' '));
+  console_.WriteAt(1, row, 0x07, std::string(static_cast<std::size_t>(console_.columns()), ' '));
   console_.GotoXY(x, y);
   console_.Flush();
 }
@@ -112,7 +131,7 @@ void DoorIo::ToggleHelpLine() {
         {2, "F1:", 5, "Toggle"}, {12, "F2:", 15, "Shell"}, {21, "F3:", 24, "Chat"},
         {29, "F4:", 32, "     "},  {42, "F5:", 45, "-5 Min"}, {52, "F6:", 55, "+5 Min"},
         {62, "F9:", 65, "Eject"},  {71, "F10:", 75, "Drop"}};
-    console_.WriteAt(1, row, 0x1F, std::string(80, ' '));
+    console_.WriteAt(1, row, 0x1F, std::string(static_cast<std::size_t>(console_.columns()), ' '));
     for (const Pair& p : kPairs) {
       console_.WriteAt(p.label_x, row, 0x1F, p.label);
       console_.WriteAt(p.text_x, row, 0x1B, p.text);
@@ -120,7 +139,7 @@ void DoorIo::ToggleHelpLine() {
   } else {
     DrawStatusLine();
   }
-  WriteLocalAt(61, 24, 0x08, "Free Memory: " + IntToStr(static_cast<std::int64_t>(FreeHeapBytes())));
+  WriteLocalAt(61, user_.screen_rows - 1, 0x08, AvailableMemoryText(FreeHeapBytes()));
 }
 
 }  // namespace plim

@@ -277,6 +277,7 @@ bool FileTransfer::LocalDownload() {
     CopyResult copied = CopyFileForTransfer(Host(name), destination);
     if (!ReportCopyError(copied, true)) return false;
     log_.LogLine("Download : " + name + " copied to " + local_destination_);
+    io_.OutLine(" " + ExtractFileName(name) + " copied to " + destination);
   }
   send_list_.Clear();
   return true;

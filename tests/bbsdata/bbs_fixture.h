@@ -9,6 +9,7 @@
 
 #include "bbsdata/bbs_data.h"
 #include "bbsdata/fixture_builder.h"
+#include "bbsdata/fixture_host_toml.h"
 #include "common/log_sink.h"
 #include "platform/clock.h"
 #include "support/temp_dir.h"
@@ -17,11 +18,18 @@ namespace plim::test {
 
 // Loads a built fixture's BBS files as the door does: parameters, areas and classes.
 // Failures are test failures.
-inline void LoadFixtureBbs(const BuiltFixture& built, BbsData& bbs, LogSink& log) {
-  PrmSource source(built.prm_door_path, built.last_user_door_path, built.drives);
+inline void LoadFixtureBbs(BbsSource&& source, BbsData& bbs, LogSink& log) {
   ASSERT_FALSE(TryLoadBbsParameters(source, bbs).has_value());
   ASSERT_FALSE(TryLoadAreaIndex(source, bbs, log).has_value());
   ASSERT_FALSE(TryLoadAccessClasses(source, bbs).has_value());
+}
+inline void LoadFixtureBbs(const BuiltFixture& built, BbsData& bbs, LogSink& log) {
+  LoadFixtureBbs(PrmSource(built.prm_door_path, built.last_user_door_path, built.drives), bbs, log);
+}
+// The same for a fixture of either form (max.prm or the TOML form).
+inline void LoadFixtureBbs(const BuiltFixture& built, BbsData& bbs, LogSink& log, Clock& clock) {
+  auto source = MakeFixtureSource(built, clock, log);
+  LoadFixtureBbs(std::move(*source), bbs, log);
 }
 
 struct LoadedBbs {

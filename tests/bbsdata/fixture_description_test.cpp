@@ -1,6 +1,10 @@
 // The fixture description parser: what each statement gives, and errors by line.
 #include <gtest/gtest.h>
 
+#include <cctype>
+#include <map>
+#include <sstream>
+
 #include <cstdlib>
 
 #include "bbsdata/fixture_description.h"
@@ -68,6 +72,38 @@ TEST(CheckToolTest, ExitCodeFollowsTheFiles) {
   EXPECT_NE(report.find("granted  base opens with 2 messages"), std::string::npos) << report;
   ASSERT_TRUE(RemoveFile(out + "/Access.dat").ok());
   EXPECT_NE(std::system(check.c_str()), 0);
+}
+
+}  // namespace
+}  // namespace plim
+
+namespace plim {
+namespace {
+
+// plim-fixture --help documents only statements the parser takes: each statement word the
+// help names at the start of a line parses in a small description of its own.
+TEST(FixtureDescriptionTest, HelpDocumentsOnlyStatementsItAccepts) {
+  const std::map<std::string, std::string> samples = {
+      {"layout", "layout linux"},       {"form", "form prm"},
+      {"sysop", "sysop Sam Sysop"},     {"sysdir", "sysdir C:\\MAX\\"},
+      {"classfile", "classfile Access"}, {"areafile", "areafile Marea"},
+      {"echotoss", "echotoss EchoToss.Log"}, {"class", "class Normal 10"},
+      {"lastuser", "lastuser 1\n  name Jim"}, {"area", "area Local\n  access Normal"},
+      {"division", "division begin Div\ndivision end"}, {"barricadefile", "barricadefile C:\\MAX\\B.TXT\n  line x"},
+  };
+  std::istringstream help(FixtureFormatHelp());
+  int statements = 0;
+  for (std::string line; std::getline(help, line);) {
+    if (line.size() < 3 || line.compare(0, 2, "  ") != 0 || !std::islower(static_cast<unsigned char>(line[2]))) continue;
+    const std::string word = line.substr(2, line.find(' ', 2) - 2);
+    SCOPED_TRACE(line);
+    auto sample = samples.find(word);
+    ASSERT_NE(sample, samples.end()) << "the help names a statement without a sample here: " << word;
+    EXPECT_TRUE(ParseFixtureDescription(sample->second + "\n").ok()) << sample->second;
+    ++statements;
+  }
+  EXPECT_GE(statements, 10);
+  EXPECT_FALSE(ParseFixtureDescription("attach C:\\MAX\\ATTACH\\\n").ok());
 }
 
 }  // namespace

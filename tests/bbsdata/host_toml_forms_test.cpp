@@ -11,6 +11,7 @@
 #include "bbsdata/open_area.h"
 #include "common/shared_file.h"
 #include "host_toml_fixture.h"
+#include "msgbase/fido_store.h"
 #include "platform/file.h"
 
 namespace plim {
@@ -204,9 +205,11 @@ TEST(HostTomlFormsTest, PostingLandsWhereTheBbsLooks) {
     area.OpenArea(1);
     EXPECT_EQ(area.current_msg_count(), 4u);
     EXPECT_EQ(area.GetCallerLastRead(), 4u);
-    auto log = ReadWholeFile(JoinPath(fx.built.system_dir_host, "EchoToss.Log"));
+    const std::string named = JoinPath(fx.built.system_dir_host, "EchoToss.Log");
+    EXPECT_TRUE(ExactFileExists(named)) << "created under the name the BBS configures";
+    auto log = ReadWholeFile(named);
     ASSERT_TRUE(log.ok());
-    EXPECT_EQ(std::string(log->begin(), log->end()), "MUFFIN\r\n");
+    EXPECT_EQ(std::string(log->begin(), log->end()), "MUFFIN\n");
   }
 }
 

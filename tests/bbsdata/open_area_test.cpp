@@ -1,10 +1,11 @@
 // OpenArea over fixture BBSes: one base at a time, counts, divisions and out-of-range
-// numbers; the caller's last-read pointer; the echo-toss log path.
+// numbers; the caller's last-read pointer; the echo-toss log and its path.
 #include <gtest/gtest.h>
 
 #include "bbs_fixture.h"
 #include "bbsdata/open_area.h"
 #include "common/shared_file.h"
+#include "msgbase/fido_store.h"
 #include "platform/file.h"
 
 namespace plim {
@@ -116,13 +117,36 @@ TEST_F(OpenAreaTest, CallerLastReadHonoursTheSetting) {
   EXPECT_EQ(*sql, 12u);
 }
 
-TEST_F(OpenAreaTest, EchoTagIsAppendedToTheNamedFile) {
+// The file the BBS names, created under that very name (a tosser on Linux opens it by
+// name), one tag a line with LF ends, each tag once.
+TEST_F(OpenAreaTest, EchoTagIsAppendedToTheNamedFileOnce) {
   area.OpenArea(1);
   area.LogEchoTag();
   area.LogEchoTag();
-  auto text = ReadWholeFile(fx.bbs.paths.ToHost("EchoToss.Log"));
+  area.LogEchoTag("OTHER");
+  area.LogEchoTag("squishy");
+  const std::string exact = JoinPath(fx.built.system_dir_host, "EchoToss.Log");
+  ASSERT_TRUE(ExactFileExists(exact)) << exact;
+  auto text = ReadWholeFile(exact);
   ASSERT_TRUE(text.ok());
-  EXPECT_EQ(std::string(text->begin(), text->end()), "Squishy\r\nSquishy\r\n");
+  EXPECT_EQ(std::string(text->begin(), text->end()), "Squishy\nOTHER\n");
+}
+
+// A log that exists in another letter case is the one written; tags already in it (as
+// the BBS or another node wrote them, CR LF or not) are not added again, and a last line
+// without its end is ended first.
+TEST(EchoTossLogTest, FoundInAnyCaseAndEachTagOnce) {
+  test::TempDir dir;
+  ASSERT_TRUE(WriteWholeFile(dir.Sub("echotoss.log"), Bytes{'F', 'I', 'D', 'O', '\r', '\n', 'L', 'O', 'C'}).ok());
+  EchoTossLog log(dir.Sub("EchoToss.Log"));
+  EXPECT_TRUE(log.Add("fido").ok());
+  EXPECT_TRUE(log.Add("MUFFIN").ok());
+  EXPECT_TRUE(log.Add("MUFFIN").ok());
+  EXPECT_TRUE(log.Add("").ok());
+  EXPECT_FALSE(ExactFileExists(dir.Sub("EchoToss.Log")));
+  auto text = ReadWholeFile(dir.Sub("echotoss.log"));
+  ASSERT_TRUE(text.ok());
+  EXPECT_EQ(std::string(text->begin(), text->end()), "FIDO\r\nLOC\nMUFFIN\n");
 }
 
 TEST(EchoTossLogPathTest, FileOrDirectory) {

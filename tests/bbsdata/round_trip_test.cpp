@@ -25,6 +25,7 @@ area Muffin
   override 0x200 Ignored
   tag MUFFIN
   desc Muffin chat
+  origin The Muffin Man's board
   attr public private echo anonymous realname alias readonly attach
   address 1:234/56.7
   type squish
@@ -88,6 +89,7 @@ TEST_P(RoundTripTest, ReadersReadBackEveryField) {
   EXPECT_EQ(a.tag, "MUFFIN");
   EXPECT_EQ(areas.current_tag(), "MUFFIN");
   EXPECT_EQ(a.description, "Muffin chat");
+  EXPECT_EQ(a.origin, "The Muffin Man's board");
   EXPECT_EQ(a.path, linux_layout ? "msg/muffin" : "Msg\\Muffin");
   EXPECT_EQ(a.barricade, "Misc\\Muffin.Bar");
   EXPECT_EQ(a.address, (NetAddress{1, 234, 56, 7}));

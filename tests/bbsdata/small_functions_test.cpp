@@ -52,7 +52,9 @@ struct RecordingErrors : ErrorLogger {
   void ErrorLog(const std::string& m, int level, bool fatal) override {
     entries.push_back(m + "|" + std::to_string(level) + "|" + (fatal ? "fatal" : "go on"));
   }
+  void Report(const std::string& line) override { reports.push_back(line); }
   std::vector<std::string> entries;
+  std::vector<std::string> reports;
 };
 
 TEST(BbsFailureTest, TableOfTextsAndExitCodes) {
@@ -84,6 +86,14 @@ TEST(BbsFailureTest, TableOfTextsAndExitCodes) {
       EXPECT_EQ(errors.entries, std::vector<std::string>{c.entry});
     } else {
       EXPECT_TRUE(errors.entries.empty());
+    }
+    // Every failure that is no fatal entry (which reports itself) names its file for the
+    // sysop, with where to look.
+    const bool fatal = std::string(c.entry).find("|fatal") != std::string::npos;
+    ASSERT_EQ(errors.reports.size(), fatal ? 0u : 1u) << c.name;
+    if (!fatal) {
+      EXPECT_EQ(errors.reports[0].rfind("BBS file " + std::string(c.name) + " (", 0), 0u) << errors.reports[0];
+      EXPECT_NE(errors.reports[0].find("plim-check --ini plim.ini"), std::string::npos);
     }
   }
 }

@@ -22,6 +22,26 @@ class SharedFilesTest : public ::testing::Test {
   SharedFiles files_;
 };
 
+TEST_F(SharedFilesTest, ABbsOfManyBasesReadsItsDirectoryOnce) {
+  // The configuration names the bases in another case than the files have on disk.
+  for (int i = 1; i <= 300; ++i) dir_.Write("MAX/Msg/area" + std::to_string(i) + ".sqd", "data");
+  for (int i = 1; i <= 300; ++i) {
+    const std::string base = "C:\\MAX\\Msg\\Area" + std::to_string(i);
+    ASSERT_EQ(files_.FileSizeOf(base + ".sqd"), 4);
+    ASSERT_EQ(files_.FileSizeOf(base + ".sql"), -1);  // no last-read file yet
+    const std::uint8_t pointer[4] = {7, 0, 0, 0};
+    ASSERT_EQ(files_.WriteFileAt(base + ".sql", pointer, 4, 4), 0);
+    ASSERT_EQ(files_.FileSizeOf(base + ".SQL"), 8);
+  }
+  EXPECT_EQ(files_.directories().directory_reads(), 1u);
+  EXPECT_EQ(dir_.Read("MAX/Msg/area300.sql"), std::string("\0\0\0\0\x07\0\0\0", 8));  // made in lower case
+
+  // A base another program adds meanwhile is found: the directory changed, so it is read again.
+  dir_.Write("MAX/Msg/AREA301.SQD", "new");
+  EXPECT_EQ(files_.FileSizeOf("C:\\MAX\\Msg\\Area301.sqd"), 3);
+  EXPECT_EQ(files_.directories().directory_reads(), 2u);
+}
+
 TEST_F(SharedFilesTest, SizeAndExistenceOfFilesAndDirectories) {
   dir_.Write("max/msg/Muffin.SQD", "0123456789");
   EXPECT_EQ(files_.FileSizeOf("C:\\MAX\\MSG\\MUFFIN.SQD"), 10);  // door path, any case

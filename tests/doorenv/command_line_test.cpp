@@ -74,8 +74,15 @@ TEST_F(CommandLineTest, DorinfoNodeDigitThenForcedNodeWins) {
   EXPECT_EQ(user_.node, 7);
 }
 
-TEST_F(CommandLineTest, ForcedNodeKeepsItsLowEightBitsAndReadsThatNodeFile) {
-  ASSERT_EQ(Parse({"/L", "/N300"}).action, StartAction::kContinue);
+// A node outside 1-255 would name another node's files (its low 8 bits): refused.
+TEST_F(CommandLineTest, ForcedNodeOutOfRangeIsRefused) {
+  for (const char* n : {"/N300", "/N256", "/N0", "/N-5", "/N99999999999"}) {
+    CommandLineResult r = Parse({"/L", n});
+    ASSERT_EQ(r.action, StartAction::kFatal) << n;
+    EXPECT_EQ(r.failure->exit_code, 1);
+    EXPECT_EQ(r.failure->log_text, "Error In Forced Node Number: " + std::string(n + 2));
+  }
+  ASSERT_EQ(Parse({"/L", "/N44"}).action, StartAction::kContinue);
   EXPECT_EQ(user_.node, 44);
 }
 

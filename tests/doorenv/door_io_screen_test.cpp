@@ -40,7 +40,7 @@ class DoorIoScreenTest : public ::testing::Test {
 
 TEST_F(DoorIoScreenTest, NodeFileMissingEndsWithExitCode6) {
   try {
-    EndStartup(io_, NodeFileMissingFailure(4));
+    EndStartup(io_, NodeFileMissingFailure(4, "/bbs/door/NODE4.CTL"));
     FAIL() << "EndStartup returned";
   } catch (const ProcessEnd& end) {
     EXPECT_EQ(end.exit_code, exit_code::kFileMissing);

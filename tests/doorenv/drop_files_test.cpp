@@ -99,7 +99,7 @@ TEST(DorinfoTest, NodeComesFromTheNameDigitOrLetter) {
 
 TEST(DorinfoTest, ShortFileAndBadNumbersKeepDefaults) {
   DoorUser u = Fresh();
-  ParseDorinfo(JoinLines({"Only BBS", "A", "B", "COMX", "fast", "", "", "", "", "x", "y"}), "DORINFO2.DEF", "PW", u);
+  ParseDorinfo(JoinLines({"Only BBS", "A", "B", "COMX", "fast", "", "", "", "", "x"}), "DORINFO2.DEF", "PW", u);
   DoorUser d;
   EXPECT_EQ(u.bbs_name, "Only BBS");
   EXPECT_EQ(u.com_port, 0);
@@ -109,6 +109,51 @@ TEST(DorinfoTest, ShortFileAndBadNumbersKeepDefaults) {
   EXPECT_EQ(u.security_level, d.security_level);
   EXPECT_EQ(u.minutes_left, d.minutes_left);
   EXPECT_EQ(u.node, 2);
+}
+
+// The default level is the sysop's and the default node another caller's: a drop file
+// whose level or node does not read is refused, never filled in.
+TEST(DropFileRefusalTest, UnreadableLevelOrNodeIsRefused) {
+  struct Case {
+    const char* label;
+    std::size_t line;  // DOOR.SYS line, or 0 for the DOOR32.SYS / DORINFO cases below
+    const char* value;
+    const char* text;
+  };
+  const Case kDoorSys[] = {
+      {"level too big", 15, "99999", "DOOR.SYS line 15: security level \"99999\" is not a level 0-65535"},
+      {"level empty", 15, "", "DOOR.SYS line 15: security level \"\" is not a level 0-65535"},
+      {"level negative", 15, "-5", "DOOR.SYS line 15: security level \"-5\" is not a level 0-65535"},
+      {"node 0", 4, "0", "DOOR.SYS line 4: node \"0\" is not a node number 1-255"},
+      {"node 256", 4, "256", "DOOR.SYS line 4: node \"256\" is not a node number 1-255"},
+      {"node 300", 4, "300", "DOOR.SYS line 4: node \"300\" is not a node number 1-255"},
+      {"node -5", 4, "-5", "DOOR.SYS line 4: node \"-5\" is not a node number 1-255"},
+      {"node huge", 4, "99999999999", "DOOR.SYS line 4: node \"99999999999\" is not a node number 1-255"},
+  };
+  for (const Case& c : kDoorSys) {
+    SCOPED_TRACE(c.label);
+    auto lines = DoorSysLines(31);
+    lines[c.line - 1] = c.value;
+    DoorUser u = Fresh();
+    auto refused = ParseDoorSys(JoinLines(lines, "\n"), u);
+    ASSERT_TRUE(refused.has_value());
+    EXPECT_EQ(refused->exit_code, 1);
+    EXPECT_EQ(refused->log_text, std::string(c.text) + " - the door will not start");
+  }
+  DoorUser u = Fresh();
+  LineChoice line;
+  auto door32 = ParseDoor32Sys("2\n5\n38400\nBBS\n1\nJane\nJane\n100\n45\nANSI\n256\n", u, line);
+  ASSERT_TRUE(door32.has_value());
+  EXPECT_EQ(door32->log_text, "DOOR32.SYS line 11: node \"256\" is not a node number 1-255 - the door will not start");
+  door32 = ParseDoor32Sys("2\n5\n38400\nBBS\n1\nJane\nJane\nlots\n45\nANSI\n2\n", u, line);
+  ASSERT_TRUE(door32.has_value());
+  EXPECT_EQ(door32->exit_code, 1);
+  auto dorinfo = ParseDorinfo(JoinLines(DorinfoLines()), "DORINFO0.DEF", "PW", u);
+  ASSERT_TRUE(dorinfo.has_value());
+  EXPECT_EQ(dorinfo->exit_code, 1);
+  std::vector<std::string> bad_level = DorinfoLines();
+  bad_level[10] = "x";
+  EXPECT_TRUE(ParseDorinfo(JoinLines(bad_level), "DORINFO2.DEF", "PW", u).has_value());
 }
 
 TEST(DoorSysTest, ThirtyOneLinesKeepAliasAndDefaultSysop) {
@@ -305,10 +350,21 @@ TEST(DropFileReadTest, FindsTheFileInAnyCaseAndFailsWithExitCode2) {
   auto failure = ReadDoorSys({dir.path() + "/node1/missing.sys", nullptr}, u);
   ASSERT_TRUE(failure);
   EXPECT_EQ(failure->exit_code, exit_code::kDropFileMissing);
-  std::string upper = dir.path() + "/NODE1/MISSING.SYS";
-  for (char& c : upper) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-  EXPECT_EQ(failure->screen_text, "Unable To Open " + upper + "!");
+  // The name keeps its real case; the door log's line adds where the door looked.
+  EXPECT_EQ(failure->screen_text, "Unable To Open " + dir.path() + "/node1/missing.sys!");
   EXPECT_EQ(failure->log_text, failure->screen_text);
+  EXPECT_EQ(failure->LogLine(), failure->screen_text + " - host path " + dir.path() +
+                                    "/node1/missing.sys is not a readable file: check the drop-file path "
+                                    "(/D=, /R=, /M=) in the BBS's door entry");
+  // A DOS path whose drive has no DriveX key says which key is missing.
+  PathMap no_drives;
+  auto dos = ReadDoorSys({"C:\\MAX\\NODE1\\DOOR.SYS", &no_drives}, u);
+  ASSERT_TRUE(dos);
+  EXPECT_EQ(dos->screen_text, "Unable To Open C:\\MAX\\NODE1\\DOOR.SYS!");
+  EXPECT_NE(dos->LogLine().find("host path /MAX/NODE1/DOOR.SYS is not a readable file: plim.ini has no DriveC key "
+                                "for the drive C: of C:\\MAX\\NODE1\\DOOR.SYS (DriveC=/srv/bbs maps it)"),
+            std::string::npos)
+      << dos->LogLine();
 
   auto empty = ReadDorinfo({"", nullptr}, "PW", u);
   ASSERT_TRUE(empty);

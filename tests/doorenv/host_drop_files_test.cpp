@@ -50,6 +50,39 @@ TEST(HostDropFilesTest, DoorSysDigestNeverShiftsTheFieldsAfterIt) {
   }
 }
 
+// The host writes the 16-byte digest and then the user record's next bytes up to a NUL, so
+// line 14 has no fixed length (17 bytes in a real file). With a LF in it, the next field
+// must never become the level: on a local logon a level of 500 is the sysop's.
+TEST(HostDropFilesTest, DoorSysLineFourteenOfAnyLengthWithLineFeeds) {
+  const std::string lines14[] = {
+      std::string("\x9e\x10\x7d\x9d\x37\x2b\xb6\x82\x6b\xd8\x1d\x35\x42\x0a\x3f\xc1\x05", 17),
+      std::string("abcdefghijklmno\n500", 19),    // the tail reads as a level
+      std::string("\n500\n1\nabcdefghijklmnop", 23),
+      std::string("abcdefghijklmnop\n\x01\x02\x03", 20),
+      std::string(40, '\n'),
+  };
+  for (const std::string& line14 : lines14) {
+    SCOPED_TRACE(::testing::PrintToString(line14));
+    for (int com : {0, 7}) {
+      DoorUser u;
+      EXPECT_FALSE(ParseDoorSys(HostDoorSysText(Caller(), 2, com, line14), u).has_value());
+      EXPECT_EQ(u.password, line14.substr(0, 40));
+      EXPECT_EQ(u.security_level, 20);
+      EXPECT_EQ(u.minutes_left, 1440);
+      EXPECT_EQ(u.node, 2);
+      EXPECT_EQ(u.record_number, 1);
+      EXPECT_EQ(u.local_mode, com == 0);
+    }
+  }
+  // Fields after line 14 that fit no split leave a level that cannot be trusted: refused.
+  std::string damaged = HostDoorSysText(Caller(), 2, 0, FixturePasswordDigest());
+  damaged.replace(damaged.find("\n20\n1\n") + 1, 2, "Sysop");
+  DoorUser u;
+  auto refused = ParseDoorSys(damaged, u);
+  ASSERT_TRUE(refused.has_value());
+  EXPECT_EQ(refused->exit_code, 1);
+}
+
 TEST(HostDropFilesTest, DoorSysComZeroIsLocalAndADescriptorIsThePty) {
   DoorUser local;
   ParseDoorSys(HostDoorSysText(Caller(), 1, 0, FixturePasswordDigest()), local);

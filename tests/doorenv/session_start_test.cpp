@@ -43,9 +43,11 @@ TEST(SessionStartTest, LogLinesInOrder) {
   u.baud = 38400;
   u.emulation = Emulation::kAvatar;
   RecordingLogSink log;
-  WriteSessionStart(log, u, 123456, "Tue 22-Dec-26");
-  EXPECT_EQ(log.lines, (std::vector<std::string>{"BEGIN", "Connection Speed.....: 38400 Baud",
-                                                 "Free Memory..........: 123456",
+  u.user_name = "Jane Caller";
+  WriteSessionStart(log, u, "/bbs/run/tmp/node02/Door.Sys", 3u << 20, "Tue 22-Dec-26");
+  EXPECT_EQ(log.lines, (std::vector<std::string>{"BEGIN Jane Caller, drop file /bbs/run/tmp/node02/Door.Sys",
+                                                 "Connection Speed.....: 38400 Baud",
+                                                 "Available Memory.....: 3 MB",
                                                  "Terminal Emulation...: AVATAR",
                                                  "Active Date..........: Tue 22-Dec-26"}));
 }
@@ -54,7 +56,7 @@ TEST(SessionStartTest, EmulationOutsideTheKnownFiveHasNoLine) {
   DoorUser u;
   u.emulation = static_cast<Emulation>(7);
   RecordingLogSink log;
-  WriteSessionStart(log, u, 1, "d");
+  WriteSessionStart(log, u, "", 1, "d");
   EXPECT_EQ(log.lines.size(), 4u);
   for (int e = 0; e <= 4; ++e) EXPECT_TRUE(EmulationName(static_cast<Emulation>(e)).has_value());
 }
@@ -63,7 +65,7 @@ TEST(SessionStartTest, PasswordNeverReachesTheLog) {
   DoorUser u;
   u.password = "TOPSECRET";
   RecordingLogSink log;
-  WriteSessionStart(log, u, 1, "d");
+  WriteSessionStart(log, u, "", 1, "d");
   for (const auto& line : log.lines) EXPECT_EQ(line.find("TOPSECRET"), std::string::npos);
 }
 

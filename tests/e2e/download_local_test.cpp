@@ -132,6 +132,10 @@ TEST_P(DownloadLocalTest, ArchiveInTheDownloadDirectoryHoldsExactlyThePacket) {
 
   const std::string archive = JoinPath(rig.downloads(), c.archive);
   ASSERT_TRUE(IsRegularFile(archive));
+  // The sysop is told where the packet went.
+  std::string screen;
+  for (int y = 1; y <= kConsoleRows; ++y) screen += rig.console.RowTextTrimmed(y) + "\n";
+  EXPECT_NE(screen.find(c.archive + std::string(" copied to ") + archive), std::string::npos) << screen;
   const std::string unpacked = rig.Path("unpacked");
   ASSERT_TRUE(MakeDirectories(unpacked).ok());
   RunOptions in_unpacked;

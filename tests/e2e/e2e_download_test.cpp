@@ -59,7 +59,9 @@ TEST_P(DownloadTest, PacketArrivesWholeAndPointersMove) {
     EXPECT_FALSE(PathExistsOnDisk(JoinPath(door.start_dir(), "BATCH.LST")));
   }
   const std::string received = door.Path("caller");
-  EXPECT_EQ(door.RunOnLine(GetParam().rz, received), 0);
+  // The TOML host hands a native door the caller's raw telnet stream on its standard
+  // input/output: the caller's side is a telnet client in front of rz there.
+  EXPECT_EQ(GetParam().toml ? door.RunOnTelnetLine(GetParam().rz, received) : door.RunOnLine(GetParam().rz, received), 0);
   ASSERT_TRUE(BackToMenu(door)) << Printable(door.caller().output());
   door.caller().Send("Q");
   EXPECT_EQ(door.caller().Wait(), 0);

@@ -70,6 +70,7 @@ bool MakeQwkReplyArchive(const std::string& dir, const std::string& root, const 
     h.to = r.to;
     h.from = "JIM CALLER";
     h.subject = r.subject;
+    h.reference = r.reference;
     Bytes header = EncodeQwkReplyHeader(h, r.conference, static_cast<std::int32_t>(text_blocks + 1));
     msg += std::string(header.begin(), header.end()) + text;
   }

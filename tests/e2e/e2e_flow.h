@@ -2,6 +2,7 @@
 // the start of the transfer, the way back to the main menu, and a QWK reply archive.
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -23,6 +24,7 @@ struct QwkReply {
   int conference;
   std::string to, subject, text;  // text lines joined by '\n'
   bool is_private = false;
+  std::uint32_t reference = 0;    // the number of the message it answers
 };
 
 // Writes <dir>/<ROOT>.REP: a ZIP holding <ROOT>.MSG with the replies (stored when `store`,

@@ -29,8 +29,10 @@ void AppendIni(const E2eDoor& door, const std::string& lines) {
 }
 
 // Runs D with Zmodem and the caller's rz, quits, and unpacks the one archive that arrived
-// into <tmp>/unpacked (stored paths kept, so a path in the archive would show).
-std::string DownloadAndUnpack(E2eDoor& door) {
+// into <tmp>/unpacked (stored paths kept, so a path in the archive would show). Under the
+// TOML host the door's standard input/output is a telnet stream: rz sits behind a telnet
+// client there, as the caller's does.
+std::string DownloadAndUnpack(E2eDoor& door, bool telnet) {
   if (!door.Start() || !door.ReachMainMenu()) {
     ADD_FAILURE() << Printable(door.caller().output());
     return "";
@@ -39,7 +41,8 @@ std::string DownloadAndUnpack(E2eDoor& door) {
     ADD_FAILURE() << Printable(door.caller().output());
     return "";
   }
-  EXPECT_EQ(door.RunOnLine({"rz", "-b", "-y"}, door.Path("caller")), 0);
+  const std::vector<std::string> rz = {"rz", "-b", "-y"};
+  EXPECT_EQ(telnet ? door.RunOnTelnetLine(rz, door.Path("caller")) : door.RunOnLine(rz, door.Path("caller")), 0);
   EXPECT_TRUE(BackToMenu(door)) << Printable(door.caller().output());
   door.caller().Send("Q");
   EXPECT_EQ(door.caller().Wait(), 0);
@@ -105,7 +108,7 @@ TEST_P(PacketContentsTest, BulletinsArriveByTheirPlainNamesAndNothingElse) {
   AppendIni(door, "Welcome=welcome.txt\nLatest=" + door.Path("elsewhere/latest.txt") + "\nLogoff=" +
                       cut_is_a_directory + "\nFiles=" + JoinPath(start, "newfiles.txt") + "\n");
 
-  const std::string unpacked = DownloadAndUnpack(door);
+  const std::string unpacked = DownloadAndUnpack(door, GetParam().toml);
   ASSERT_FALSE(unpacked.empty());
   std::vector<std::string> want = PacketFiles(GetParam().qwk);
   for (const char* b : {"welcome.txt", "latest.txt", "goodbye.txt", "newfiles.txt"}) want.push_back(b);
@@ -138,7 +141,7 @@ TEST_P(PacketContentsTest, BadBulletinKeysAreLoggedAndTheMailStillArrives) {
   ASSERT_EQ(::mkfifo(JoinPath(door.start_dir(), "fifo.txt").c_str(), 0600), 0);
   AppendIni(door, "Welcome=" + door.start_dir() + "/\nLatest=fifo.txt\nLogoff=missing.txt\nFiles=plim.ini\n");
 
-  const std::string unpacked = DownloadAndUnpack(door);
+  const std::string unpacked = DownloadAndUnpack(door, GetParam().toml);
   ASSERT_FALSE(unpacked.empty());
   EXPECT_EQ(LowerEntries(unpacked), Sorted(PacketFiles(GetParam().qwk)));
   const std::string log = door.Log();
@@ -256,7 +259,7 @@ TEST_P(PacketContentsTest, PrivateMailGoesOnlyToItsSenderAndAddressee) {
     setup.bbs = GetParam().toml ? TomlForm(bbs) : bbs;
     E2eDoor door(setup);
     ASSERT_TRUE(door.ok()) << door.error();
-    const std::string unpacked = DownloadAndUnpack(door);
+    const std::string unpacked = DownloadAndUnpack(door, GetParam().toml);
     ASSERT_FALSE(unpacked.empty());
     std::set<std::string> got;
     const std::vector<PacketMessage> messages =

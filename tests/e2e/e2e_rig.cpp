@@ -223,16 +223,23 @@ bool E2eDoor::Start(CallerLine line, const std::vector<std::string>& more_args) 
     o.socket_fd_in_child = setup_.door32_handle;
     o.socket_only = true;
   }
+  if (setup_.capture_stderr) o.stderr_path = tmp_.Sub("stderr.txt");
   return caller_.Start(BuildProgram("plim"), args, o);
 }
 
 bool E2eDoor::ReachMainMenu(bool answer_probe) {
   if (answer_probe) {
     // The AVATAR/ANSI probe ends in a cursor position request; so does the screen length.
+    const std::string report =
+        "\x1b[" + std::to_string(setup_.screen_rows) + ";" + std::to_string(setup_.screen_columns) + "R";
     if (!caller_.Expect("\x1b[6n")) return false;
-    caller_.Send("\x1b[25;80R");
+    caller_.Send(report);
     if (!caller_.Expect("\x1b[6n")) return false;
-    caller_.Send("\x1b[25;80R");
+    caller_.Send(report);
+    // The UTF-8 probe: one two-byte character after a CR. A UTF-8 terminal is in column 2
+    // after it, a CP437 one in column 3.
+    if (!caller_.Expect("\x1b[6n")) return false;
+    caller_.Send(setup_.utf8_terminal ? "\x1b[25;2R" : "\x1b[25;3R");
   } else {
     if (!caller_.Expect("force ANSI graphics on? [Y/N] ", std::chrono::seconds(15))) return false;
     caller_.Send("Y");
@@ -431,6 +438,11 @@ std::vector<std::string> E2eDoor::Subjects(const std::string& lower_name) const 
 
 std::string E2eDoor::Log() const {
   auto b = ReadWholeFile(JoinPath(start_dir_, "plim.log"));
+  return b.ok() ? Text(*b) : std::string();
+}
+
+std::string E2eDoor::StandardError() const {
+  auto b = ReadWholeFile(tmp_.Sub("stderr.txt"));
   return b.ok() ? Text(*b) : std::string();
 }
 

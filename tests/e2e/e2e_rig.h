@@ -49,6 +49,10 @@ struct DoorSetup {
   int level = 10;                 // the caller's level in DOOR.SYS and plimuser.dat
   bool bulletins = false;         // the caller wants all four bulletins
   std::string node_bbs_name = "Muffin Test BBS";  // NODE<n>.CTL's BBS name ("The_BBS": none)
+  bool capture_stderr = false;    // the door's standard error goes to StandardError()
+  bool utf8_terminal = false;     // ReachMainMenu answers the UTF-8 probe as a UTF-8 terminal
+  int screen_rows = 25;           // the size ReachMainMenu's cursor reports give
+  int screen_columns = 80;
 };
 
 class E2eDoor {
@@ -71,8 +75,9 @@ class E2eDoor {
   bool Start(CallerLine line = CallerLine::kSocketPair, const std::vector<std::string>& more_args = {});
   ScriptedCaller& caller() { return caller_; }
 
-  // Waits for the ANSI cursor probe and answers it with a cursor report of 25 rows (true),
-  // or lets it pass unanswered (false); then waits for "Command: " of the main menu.
+  // Waits for the ANSI cursor probes and answers them with cursor reports of 25 rows and the
+  // UTF-8 probe as the setup's terminal would (true), or lets them pass unanswered (false);
+  // then waits for "Command: " of the main menu.
   bool ReachMainMenu(bool answer_probe = true);
 
   // Runs `argv` (rz, sz, ...) in `cwd` with the caller's line as its standard input and
@@ -95,6 +100,8 @@ class E2eDoor {
   std::vector<std::string> Subjects(const std::string& lower_name) const;
   // The door log.
   std::string Log() const;
+  // What the door wrote on its standard error (with capture_stderr).
+  std::string StandardError() const;
 
  private:
   Status Build();

@@ -59,10 +59,17 @@ TEST_P(StartupTest, AnsweredProbeReachesMainMenuAndQuitSavesSettings) {
 }
 
 // A terminal that answers no probe gets the ANSI question; Y forces ANSI.
+// MX_USER.DAT says nothing of the caller's terminal: only then is the caller asked.
+DoorSetup SilentDropFile() {
+  DoorSetup setup;
+  setup.drop = DropKind::kMxUser;
+  return setup;
+}
+
 TEST(StartupUnanswered, NoAnswerAsksAboutAnsiAndYGoesOn) {
-  E2eDoor door(DoorSetup{});
+  E2eDoor door(SilentDropFile());
   ASSERT_TRUE(door.ok()) << door.error();
-  ASSERT_TRUE(door.Start());
+  ASSERT_TRUE(door.Start(CallerLine::kSocketPair, {"/O", "/N1"}));
   ASSERT_TRUE(door.ReachMainMenu(false)) << Printable(door.caller().output());
   const std::string screen = StripAnsi(door.caller().output());
   EXPECT_NE(screen.find("No Graphics Detected"), std::string::npos);
@@ -73,15 +80,38 @@ TEST(StartupUnanswered, NoAnswerAsksAboutAnsiAndYGoesOn) {
 
 // N keeps the session in ASCII: the menu comes without ANSI sequences after the question.
 TEST(StartupUnanswered, NoKeepsAscii) {
-  E2eDoor door(DoorSetup{});
+  E2eDoor door(SilentDropFile());
   ASSERT_TRUE(door.ok()) << door.error();
-  ASSERT_TRUE(door.Start());
+  ASSERT_TRUE(door.Start(CallerLine::kSocketPair, {"/O", "/N1"}));
   ASSERT_TRUE(door.caller().Expect("force ANSI graphics on? [Y/N] ", std::chrono::seconds(15)));
   door.caller().Send("N");
   ASSERT_TRUE(door.caller().Expect("Command: ", std::chrono::seconds(15))) << Printable(door.caller().output());
   door.caller().Send("Q");
   EXPECT_EQ(door.caller().Wait(), 0);
   EXPECT_NE(door.Log().find("Terminal Emulation...: ASCII"), std::string::npos) << door.Log();
+}
+
+// A terminal that answers no probe gets what the drop file says of it, without the
+// question: DOOR.SYS "GR" is ANSI, DOOR32.SYS "ASCII" plain text.
+TEST(StartupUnanswered, DropFileEmulationInsteadOfTheQuestion) {
+  struct Case {
+    DropKind drop;
+    const char* emulation;
+  } cases[] = {{DropKind::kDoorSys, "ANSI"}, {DropKind::kDoor32Stdio, "ANSI"}};
+  for (const Case& c : cases) {
+    DoorSetup setup;
+    setup.drop = c.drop;
+    E2eDoor door(setup);
+    ASSERT_TRUE(door.ok()) << door.error();
+    ASSERT_TRUE(door.Start());
+    ASSERT_TRUE(door.caller().Expect("Command: ", std::chrono::seconds(15))) << Printable(door.caller().output());
+    EXPECT_EQ(door.caller().output().find("[Y/N]"), std::string::npos);
+    door.caller().Send("Q");
+    EXPECT_EQ(door.caller().Wait(), 0);
+    EXPECT_NE(door.Log().find(std::string("Terminal Emulation...: ") + c.emulation + " (from the drop file)"),
+              std::string::npos)
+        << door.Log();
+  }
 }
 
 // Start-up failures end with the documented exit codes before the caller sees a menu.

@@ -33,7 +33,7 @@ TEST(SessionLocal, DemoInATerminal) {
   // The menu is drawn, with the caller's status line.
   ASSERT_TRUE(tmux.WaitFor("QWK Command:")) << tmux.Screen();
   std::string screen = tmux.Screen();
-  EXPECT_NE(screen.find("P  L  I  M      F o r     M  a  x    [DPMI]"), std::string::npos) << screen;
+  EXPECT_NE(screen.find("P  L  I  M      F o r     M  a  x    [Linux]"), std::string::npos) << screen;
   EXPECT_NE(screen.find("Download packet"), std::string::npos);
   EXPECT_NE(screen.find("Archiver        : ZIP"), std::string::npos);
   EXPECT_NE(screen.find("User: Jim Caller"), std::string::npos);
@@ -66,7 +66,7 @@ TEST(SessionLocal, DemoInATerminal) {
   tmux.Type(" ");
   ASSERT_TRUE(tmux.WaitFor("Configure Command:")) << tmux.Screen();
   tmux.Type("o");
-  ASSERT_TRUE(tmux.WaitFor("DO you want the LATEST INFO file included ?")) << tmux.Screen();
+  ASSERT_TRUE(tmux.WaitFor("Do you want the LATEST INFO file included ?")) << tmux.Screen();
   tmux.Type("yny");
   tmux.Enter();
   ASSERT_TRUE(tmux.WaitFor("Configure Command:")) << tmux.Screen();

@@ -23,9 +23,10 @@ using test::TempDir;
 
 const std::string kAvatarAnsiProbe = std::string("\x16\x08\x02") + "F\x1b[6n";
 
-std::string DoorSys() {
+// `graphics`: line 20, what the BBS says of the caller's terminal ("" says nothing).
+std::string DoorSys(const char* graphics = "GR") {
   const char* lines[] = {"COM1:", "38400", "8", "1", "38400", "Y", "Y", "Y", "Y", "Jim Caller", "Muffin Town",
-                         "555-0123", "555-0123", "", "10", "1", "12/22/26", "3600", "60", "GR", "24", "Y",
+                         "555-0123", "555-0123", "", "10", "1", "12/22/26", "3600", "60", graphics, "24", "Y",
                          "", "", "", "2"};
   std::string s;
   for (const char* l : lines) s += std::string(l) + "\r\n";
@@ -74,7 +75,7 @@ TEST_F(SessionRemote, DoorSysDetectionMenuAndCarrierLoss) {
   const std::string shown = test::WithoutColours(caller.output());
   EXPECT_NE(shown.find("\xFE Screen Length Set To 30 Rows."), std::string::npos) << shown;
   EXPECT_NE(shown.find("\xFE ANSI Graphics Detected......."), std::string::npos);
-  EXPECT_NE(shown.find("\xFE Using UART Comm Routines"), std::string::npos);
+  EXPECT_NE(shown.find("\xFE Using Standard Input/Output"), std::string::npos);
   EXPECT_EQ(caller.output().find("[Y/N]"), std::string::npos);
   caller.Send("t");
   ASSERT_TRUE(caller.Expect("BlueWave Command: ")) << caller.Unread();
@@ -91,7 +92,7 @@ TEST_F(SessionRemote, DoorSysDetectionMenuAndCarrierLoss) {
 TEST_F(SessionRemote, NoAnswerAsksAboutAnsi) {
   ScriptedCaller& caller = caller_;
   const std::string& demo = demo_;
-  ASSERT_TRUE(StartDoor("DOOR.SYS", DoorSys(), "/D=DOOR.SYS"));
+  ASSERT_TRUE(StartDoor("DOOR.SYS", DoorSys(""), "/D=DOOR.SYS"));
   ASSERT_TRUE(caller.Expect("Do you wish", 20s)) << caller.output();
   EXPECT_NE(test::WithoutColours(caller.output()).find("\xFE No Graphics Detected........."), std::string::npos);
   ASSERT_TRUE(caller.Expect(" to attempt to force ANSI graphics on? [Y/N] ", 20s)) << caller.output();

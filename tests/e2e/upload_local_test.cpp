@@ -102,7 +102,7 @@ TEST_F(UploadLocalTest, QwkRepliesLandInTheDemoBases) {
   EXPECT_EQ(NewMessages(s, 5, 2).size(), 1u);
   auto toss = ReadWholeFile(EchoTossLogPath(s.bbs.params, s.bbs.paths));
   ASSERT_TRUE(toss.ok());
-  EXPECT_EQ(std::string(toss->begin(), toss->end()), "MUFFIN\r\n");
+  EXPECT_EQ(std::string(toss->begin(), toss->end()), "MUFFIN\n");
   EXPECT_NE(rig.Log().find("Replies posted: 3, not posted: 0"), std::string::npos) << rig.Log();
   EXPECT_FALSE(PathExistsOnDisk(JoinPath(rig.work(), "upload2")));
 }

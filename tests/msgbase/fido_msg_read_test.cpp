@@ -1,6 +1,8 @@
 // FidoMsgBase over real directories: scanning, positioning, reading headers and texts,
 // damaged files.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include "msgbase/fido_date_text.h"
 #include "platform/file.h"
@@ -143,6 +145,35 @@ TEST(FidoReadTest, HeaderFieldsZonesAndKludges) {
   EXPECT_EQ(dest, (NetAddress{2, 123, 4, 0}));
 }
 
+TEST(FidoReadTest, AMessageTheDoorMayOnlyReadIsRead) {
+  if (::geteuid() == 0) GTEST_SKIP() << "root may write every file";
+  FidoArea area;
+  area.WriteMessage("1.msg", SampleHeader(), "Read me\r");
+  ASSERT_EQ(::chmod(area.tmp().Sub("1.msg").c_str(), 0444), 0);
+  auto base = area.Open();
+  base->SeekFirst(1);
+  base->ReadHeader();
+  EXPECT_EQ(base->error_code(), 0);
+  EXPECT_EQ(base->GetFrom(), "Ann Sender");
+  EXPECT_EQ(base->GetString(79), "Read me");
+  base->SetReceived(true);  // cannot be marked: the file stays as it was
+  EXPECT_EQ(area.Read("1.msg").substr(190), "Read me\r");
+}
+
+TEST(FidoReadTest, AFifoInPlaceOfAMessageDoesNotStallTheReader) {
+  FidoArea area;
+  area.WriteMessage("1.msg", SampleHeader(), "First\r");
+  area.WriteMessage("2.msg", SampleHeader(), "Second\r");
+  auto base = area.Open();
+  // Between the scan and the read another local user puts a FIFO in its place.
+  ASSERT_EQ(::unlink(area.tmp().Sub("2.msg").c_str()), 0);
+  ASSERT_EQ(::mkfifo(area.tmp().Sub("2.msg").c_str(), 0644), 0);
+  base->SeekFirst(2);
+  base->ReadHeader();  // returns at once: nothing to read
+  EXPECT_EQ(base->GetString(79), "");
+  EXPECT_TRUE(base->EndOfText());
+}
+
 TEST(FidoReadTest, UnparsableDateText) {
   FidoArea area;
   FidoHeader h = SampleHeader();
@@ -215,6 +246,86 @@ TEST(FidoTextTest, BigTextsAreReadWhole) {
     if (!base->EndOfText()) lines += line + "\r";
   }
   EXPECT_EQ(lines, text);  // lines across every 4000-byte window boundary
+}
+
+// The byte-by-byte rule of GetString (ReadWrappedLine) over the base's GetChar and text
+// position: the reference the block reader must match.
+struct CharByChar {
+  MessageBase& base;
+  std::uint32_t Pos() { return base.GetTextPos(); }
+  void SetPos(std::uint32_t p) { base.SetTextPos(p); }
+  unsigned char Next() { return static_cast<unsigned char>(base.GetChar()); }
+  bool AtEnd() { return base.EndOfText(); }
+};
+
+std::string ReferenceLine(FidoMsgBase& base, std::uint16_t max_len, bool* wrap) {
+  if (max_len == 0 || max_len > 254) max_len = 254;
+  CharByChar chars{base};
+  return ReadWrappedLine(chars, max_len, *wrap);
+}
+
+TEST(FidoTextTest, GetStringMatchesTheByteRuleOnRandomTexts) {
+  FidoArea area;
+  const char alphabet[] = {'a', 'b', 'c', 'd', ' ', ' ', '\r', '\n', '\x8d', '\x01', 'x', 'y'};
+  std::uint32_t seed = 12345;
+  auto random = [&seed](std::uint32_t n) {
+    seed = seed * 1103515245u + 12345u;
+    return (seed >> 8) % n;
+  };
+  for (int round = 0; round < 60; ++round) {
+    // Texts up to 20 KB cross the 8 KB blocks; long words make lines wrap without a blank.
+    std::string text;
+    const std::uint32_t size = random(round % 3 == 0 ? 20000 : 600);
+    while (text.size() < size) {
+      if (random(40) == 0) text += std::string(random(300), 'w');
+      else text.push_back(alphabet[random(sizeof alphabet)]);
+    }
+    if (random(4) == 0) text += std::string(1, '\0') + "after the end\r";
+    area.WriteMessage("1.msg", SampleHeader(), text);
+    const std::uint16_t max_len = static_cast<std::uint16_t>(std::vector<int>{0, 1, 5, 40, 79, 254, 300}[random(7)]);
+    auto fast = area.Open();
+    auto slow = area.Open();
+    fast->SeekFirst(1);
+    fast->ReadHeader();
+    slow->SeekFirst(1);
+    slow->ReadHeader();
+    bool wrap = false;
+    for (int line = 0; line < 100000 && !(fast->EndOfText() && slow->EndOfText()); ++line) {
+      const std::string expected = ReferenceLine(*slow, max_len, &wrap);
+      ASSERT_EQ(fast->GetString(max_len), expected) << "round " << round << " line " << line;
+      ASSERT_EQ(fast->GetTextPos(), slow->GetTextPos()) << "round " << round << " line " << line;
+      ASSERT_EQ(fast->WasWrap(), wrap);
+      ASSERT_EQ(fast->EndOfText(), slow->EndOfText());
+    }
+  }
+}
+
+TEST(FidoReadTest, KludgesAnywhereInTheText) {
+  FidoArea area;
+  const std::string intl = "\x01INTL 3:1/2 4:5/6\r";
+  struct Case {
+    std::string text;
+    std::uint16_t dest_zone, orig_zone;
+  } cases[] = {
+      {intl, 3, 4},
+      {"\n\x8d" + intl, 3, 4},                               // LF and soft CR before byte 1
+      {std::string(8100, 'x') + "\r" + intl, 3, 4},          // the line crosses a block boundary
+      {std::string(20000, 'y') + "\r" + intl + "end\r", 3, 4},
+      {"text \x01INTL 3:1/2 4:5/6\r", 9, 9},                 // byte 1 inside a line: text
+      {"a\r" + std::string(1, '\0') + intl, 9, 9},           // after the NUL: not the text
+      {"\x01INTL 3:1/2 4:5/6", 3, 4},                        // the last line needs no CR
+  };
+  for (const Case& c : cases) {
+    area.WriteMessage("1.msg", SampleHeader(), c.text);
+    auto base = area.Open({.default_zone = 9});
+    base->SeekFirst(1);
+    base->ReadHeader();
+    NetAddress orig, dest;
+    base->GetOrig(orig);
+    base->GetDest(dest);
+    EXPECT_EQ(dest.zone, c.dest_zone) << c.text.substr(0, 40);
+    EXPECT_EQ(orig.zone, c.orig_zone) << c.text.substr(0, 40);
+  }
 }
 
 TEST(FidoDamageTest, ShortAndBinaryFilesAreReadSafelyAndLeftAlone) {

@@ -109,6 +109,29 @@ TEST(FidoStoreTest, KludgesOnlyInNetmailAndAfterEarlyText) {
   EXPECT_EQ(area.Read("2.msg").substr(190), std::string("early\r\x01INTL 2:250/200 2:250/100\r") + '\0');
 }
 
+// A *.MSG base keeps kludges at the top of the text (after the address kludges of a
+// netmail message); they are read back from there.
+TEST(FidoStoreTest, KludgeLinesLeadTheTextAndAreReadBack) {
+  test::FidoArea area;
+  auto b = area.Open();
+  b->StartNewMsg();
+  b->SetMailType(MailType::kNetmail);
+  b->SetOrig({1, 2, 3, 0});
+  b->SetDest({2, 250, 100, 0});
+  b->WriteKludgeLine("\x01MSGID: 1:2/3 cafe0001");
+  b->WriteKludgeLine("\x01PID: Test");
+  b->WriteLine("Body");
+  ASSERT_EQ(b->WriteMsg(), 0);
+  EXPECT_EQ(area.Read("1.msg").substr(fido::kTextOffset),
+            std::string("\x01INTL 2:250/100 1:2/3\r\x01MSGID: 1:2/3 cafe0001\r\x01PID: Test\rBody\r") + '\0');
+  auto r = area.Open();
+  ASSERT_TRUE(r->ReadHeaderOf(1));
+  EXPECT_EQ(r->GetKludge("MSGID"), "1:2/3 cafe0001");
+  EXPECT_EQ(r->GetKludge("INTL"), "2:250/100 1:2/3");
+  EXPECT_EQ(r->GetKludge("REPLY"), "");
+  EXPECT_FALSE(r->ReadHeaderOf(2));
+}
+
 TEST(FidoStoreTest, BigTextsAreStoredWhole) {
   FidoArea area;
   std::string text;

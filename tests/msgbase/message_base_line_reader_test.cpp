@@ -3,6 +3,7 @@
 // full of the bytes that matter (CR, LF, NUL, soft CR, spaces, kludge bytes).
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <random>
 #include <string>
 
@@ -41,25 +42,33 @@ TEST(MessageBaseLineReaderTest, BufferReaderMatchesCharReader) {
     if (rng() % 3 == 0) {
       text.erase(std::remove(text.begin(), text.end(), '\0'), text.end());  // no early end
     }
+    if (rng() % 2 == 0) {
+      // Plain text, as most messages are: the lines come whole from the fast path.
+      for (char dropped : {'\n', '\x8d'})
+        text.erase(std::remove(text.begin(), text.end(), dropped), text.end());
+    }
     std::uint16_t max_len = static_cast<std::uint16_t>(1 + rng() % (rng() % 4 == 0 ? 300 : 12));
     SCOPED_TRACE("round " + std::to_string(round) + " max_len " + std::to_string(max_len));
 
-    CharSource chars(text);
-    bool wrap_a = false;
-    std::uint32_t pos = 0;
-    bool end = false;
-    bool wrap_b = false;
     const auto* data = reinterpret_cast<const std::uint8_t*>(text.data());
-    for (int line = 0; line < 400; ++line) {
-      std::string a = ReadWrappedLine(chars, max_len, wrap_a);
-      std::string b = ReadWrappedLineFromBuffer(data, text.size(), pos, end, max_len, wrap_b);
-      ASSERT_EQ(a, b) << "line " << line;
-      ASSERT_EQ(wrap_a, wrap_b) << "line " << line;
-      ASSERT_EQ(chars.Pos(), pos) << "line " << line;
-      ASSERT_EQ(chars.AtEnd(), end) << "line " << line;
-      if (end) break;
+    // The reader told where the first dropped byte is, and told nothing.
+    for (std::size_t clean_end : {FirstDroppedByte(data, text.size()), std::size_t{0}}) {
+      CharSource chars(text);
+      bool wrap_a = false;
+      std::uint32_t pos = 0;
+      bool end = false;
+      bool wrap_b = false;
+      for (int line = 0; line < 400; ++line) {
+        std::string a = ReadWrappedLine(chars, max_len, wrap_a);
+        std::string b = ReadWrappedLineFromBuffer(data, text.size(), pos, end, max_len, wrap_b, clean_end);
+        ASSERT_EQ(a, b) << "line " << line;
+        ASSERT_EQ(wrap_a, wrap_b) << "line " << line;
+        ASSERT_EQ(chars.Pos(), pos) << "line " << line;
+        ASSERT_EQ(chars.AtEnd(), end) << "line " << line;
+        if (end) break;
+      }
+      EXPECT_TRUE(end);
     }
-    EXPECT_TRUE(end);
   }
 }
 

@@ -142,7 +142,7 @@ TEST_F(SquishBaseTest, EveryHeaderFieldRoundTrips) {
   auto b = Create();
   b->StartNewMsg();
   b->SetFrom(std::string(40, 'F'));
-  b->SetTo("Joe User");
+  b->SetTo(std::string(40, 'T'));
   b->SetSubj(std::string(80, 'S'));
   b->SetOrig({2, 250, 100, 3});
   b->SetDest({1, 2, 3, 4});
@@ -171,8 +171,9 @@ TEST_F(SquishBaseTest, EveryHeaderFieldRoundTrips) {
   r->SeekFirst(1);
   ASSERT_TRUE(r->SeekFound());
   r->ReadHeader();
-  EXPECT_EQ(r->GetFrom(), std::string(34, 'F'));
-  EXPECT_EQ(r->GetTo(), "Joe User");
+  // The name fields keep 35 characters and their NUL.
+  EXPECT_EQ(r->GetFrom(), std::string(35, 'F'));
+  EXPECT_EQ(r->GetTo(), std::string(35, 'T'));
   EXPECT_EQ(r->GetSubj(), std::string(71, 'S'));
   NetAddress o, d;
   r->GetOrig(o);
@@ -236,6 +237,70 @@ TEST_F(SquishBaseTest, ControlInformationIsSkipped) {
   EXPECT_EQ(r->GetTextPos(), 18u + 5);
   // The packet writers reach the kludges through the base's interface.
   EXPECT_EQ(static_cast<MessageBase&>(*r).ControlInfo(), "\x01PID: x\x01MSGID: y");
+}
+
+// Kludges are stored as the BBS and tossers store them: in the control information (each
+// after byte 1, then a NUL; clen counts them), never in the text; a netmail message gets
+// its address kludges there too.
+TEST_F(SquishBaseTest, KludgesGoToTheControlInformation) {
+  auto b = Create();
+  b->StartNewMsg();
+  b->SetMailType(MailType::kNetmail);
+  b->SetTo("Bob");
+  b->SetOrig({2, 250, 100, 3});
+  b->SetDest({1, 2, 3, 4});
+  b->WriteKludgeLine("\x01MSGID: 2:250/100.3 12345678");
+  b->WriteKludgeLine("PID: Test\r");
+  b->WriteLine("Body");
+  ASSERT_EQ(b->WriteMsg(), 0);
+  const std::string control = "\x01INTL 1:2/3 2:250/100\x01" "FMPT 3\x01TOPT 4\x01MSGID: 2:250/100.3 12345678\x01PID: Test";
+  const std::uint32_t ofs = LoadU32(&Index()[0]);
+  const Bytes d = Data();
+  const SquishFrameHeader f = DecodeSquishFrameHeader(&d[ofs]);
+  EXPECT_EQ(f.clen, control.size() + 1);
+  EXPECT_EQ(f.msg_length, kSquishMsgHeaderLength + control.size() + 1 + 5 + 1);
+  EXPECT_EQ(std::string(d.begin() + ofs + 28 + 238, d.begin() + ofs + 28 + 238 + f.clen), control + std::string(1, '\0'));
+
+  auto r = Open();
+  ASSERT_TRUE(r->ReadHeaderOf(1));
+  EXPECT_EQ(ReadText(*r), "Body\r");
+  EXPECT_EQ(r->ControlInfo(), control);
+  EXPECT_EQ(r->GetKludge("MSGID"), "2:250/100.3 12345678");
+  EXPECT_EQ(r->GetKludge("INTL"), "1:2/3 2:250/100");
+  EXPECT_EQ(r->GetKludge("REPLY"), "");
+  ExpectConsistent();
+}
+
+// Older tools kept kludges at the top of the text; they are found there too.
+TEST_F(SquishBaseTest, KludgesInTheTextAreFoundToo) {
+  auto b = Create();
+  ASSERT_EQ(Store(*b, "All", "s", "\x01MSGID: 1:2/3 abcd\r\x01PID: x\rHello\r\x01MSGID: late\r"), 0);
+  b->StartNewMsg();
+  b->WriteKludgeLine("\x01PID: y");
+  b->WriteString("\x01MSGID: in text\rHi\r");
+  ASSERT_EQ(b->WriteMsg(), 0);
+  auto r = Open();
+  ASSERT_TRUE(r->ReadHeaderOf(1));
+  EXPECT_EQ(r->GetKludge("MSGID"), "1:2/3 abcd");
+  EXPECT_EQ(r->GetKludge("TOPT"), "");
+  ASSERT_TRUE(r->ReadHeaderOf(2));
+  EXPECT_EQ(r->GetKludge("PID"), "y");
+  EXPECT_EQ(r->GetKludge("MSGID"), "in text");
+}
+
+TEST_F(SquishBaseTest, ReadHeaderOfFindsANumberOrNothing) {
+  auto b = Create();
+  for (const char* s : {"one", "two", "three"}) ASSERT_EQ(Store(*b, "All", s, "t"), 0);
+  b->SeekFirst(2);
+  b->ReadHeader();
+  b->DeleteMsg();
+  EXPECT_TRUE(b->ReadHeaderOf(3));
+  EXPECT_EQ(b->GetSubj(), "three");
+  EXPECT_FALSE(b->ReadHeaderOf(2));
+  EXPECT_FALSE(b->ReadHeaderOf(0));
+  EXPECT_FALSE(b->ReadHeaderOf(99));
+  EXPECT_TRUE(b->ReadHeaderOf(1));
+  EXPECT_EQ(b->GetSubj(), "one");
 }
 
 TEST_F(SquishBaseTest, SetMsgPathCutsExtensionOfLastComponentOnly) {

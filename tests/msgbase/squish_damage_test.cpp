@@ -118,20 +118,47 @@ TEST_F(SquishDamagedBaseTest, LoopingFreeChainDoesNotHangStores) {
   EXPECT_EQ(SubjectsOf(*b), (std::vector<std::string>{"one", "three", "four", "five"}));
 }
 
-TEST_F(SquishDamagedBaseTest, EndFrameOutsideTheFileAppendsAtTheFileEnd) {
-  for (std::uint32_t end_frame : {0x7FFFFF00u, 10u}) {
-    SCOPED_TRACE(end_frame);
-    std::uint64_t size = Data().size();
-    PatchU32(".sqd", 120, end_frame);
+// A header that contradicts its files is not written to: the store is refused, the base
+// stays as it is to the byte, and the refusal says which base and why. Reading still works.
+TEST_F(SquishDamagedBaseTest, HeaderContradictingItsFilesRefusesStores) {
+  struct Case {
+    const char* what;
+    std::uint64_t at;
+    std::uint32_t value;
+    const char* says;
+  } cases[] = {
+      {"counts beyond the index", 4, 0xEEEEEEEE, "counts 4008636142 messages but the index holds 3"},
+      {"end_frame past the file", 120, 0x7FFFFF00, "end_frame 0x7FFFFF00 lies outside the data file"},
+      {"end_frame inside the header", 120, 10, "end_frame 0x0000000A lies outside"},
+      {"last_frame outside the frames", 108, 0x7FFFFFF0, "last_frame 0x7FFFFFF0 lies outside the frames"},
+      {"free_frame inside the header", 112, 40, "free_frame 0x00000028 lies outside the frames"},
+      {"no first frame for the count", 104, 0, "the message chain and the count disagree"},
+      {"next number not above the last", 20, 3, "the next message number 3 is not above the last one, 3"},
+  };
+  const Bytes data = Data(), index = Index();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    ASSERT_TRUE(WriteWholeFile(BasePath() + ".sqd", data).ok());
+    ASSERT_TRUE(WriteWholeFile(BasePath() + ".sqi", index).ok());
+    PatchU32(".sqd", c.at, c.value);
+    const Bytes before = Data();
     auto b = Open();
-    ASSERT_EQ(Store(*b, "All", "four", "x"), 0);
-    EXPECT_EQ(LoadU32(&Index()[Index().size() - 12]), size);
-    EXPECT_EQ(Data().size(), size + 28 + 240);
-    ExpectConsistent();
+    EXPECT_EQ(Store(*b, "All", "four", "x"), squish_error::kDamaged);
+    EXPECT_NE(b->LastErrorText().find(BasePath()), std::string::npos) << b->LastErrorText();
+    EXPECT_NE(b->LastErrorText().find(c.says), std::string::npos) << b->LastErrorText();
+    EXPECT_EQ(Data(), before);
+    EXPECT_EQ(Index(), index);
     b->SeekFirst(0);
+    ASSERT_TRUE(b->SeekFound());
     b->ReadHeader();
     EXPECT_EQ(b->GetSubj(), "one");
   }
+  // The sound base takes the store again.
+  ASSERT_TRUE(WriteWholeFile(BasePath() + ".sqd", data).ok());
+  auto b = Open();
+  EXPECT_EQ(Store(*b, "All", "four", "x"), 0);
+  EXPECT_EQ(b->LastErrorText(), "");
+  ExpectConsistent();
 }
 
 TEST_F(SquishDamageTest, BadHeaderLengthsAreRefused) {

@@ -39,14 +39,7 @@ class BlueWaveReplyImportTest : public ::testing::Test {
   void Text(const std::string& name, const std::string& text) {
     ASSERT_TRUE(WriteWholeFile(JoinPath(Dir(), name), Bytes(text.begin(), text.end())).ok());
   }
-  Bytes Upl(const std::vector<BlueWaveUplRecord>& records) {
-    Bytes b = EncodeBlueWaveUplHeader(header);
-    for (const auto& r : records) {
-      Bytes e = EncodeBlueWaveUplRecord(r);
-      b.insert(b.end(), e.begin(), e.end());
-    }
-    return b;
-  }
+  Bytes Upl(const std::vector<BlueWaveUplRecord>& records) { return test::BlueWaveUplBytes(header, records); }
   void Import(const std::vector<BlueWaveUplRecord>& records) {
     ImportBlueWaveMessages(ParseBlueWaveUpl(Upl(records)), Dir(), *rig.ctx);
   }
@@ -75,7 +68,6 @@ TEST_F(BlueWaveReplyImportTest, LocalReplyWithDateTearLineAndWholeLines) {
   EXPECT_EQ(lines[4], "--- MyReader 1.0");
   EXPECT_EQ(lines[5], "") << "the final CR";
   EXPECT_EQ(msgs[0].text.substr(msgs[0].text.size() - 2), "\r\r");
-  EXPECT_FALSE(IsRegularFile(JoinPath(Dir(), "00000.MSG"))) << "a posted reply's text file goes";
   EXPECT_TRUE(rig.Shown("Posted on LOCAL"));
   EXPECT_TRUE(rig.Logged("Posted message on LOCAL"));
 }
@@ -89,23 +81,17 @@ TEST_F(BlueWaveReplyImportTest, NoTearLineNameGivesTheDoorsLine) {
   EXPECT_EQ(lines[lines.size() - 2], kBlueWaveDoorTagLine);
 }
 
-TEST_F(BlueWaveReplyImportTest, EchomailHasKludgesWithoutPointAndNoEchoTossLine) {
+TEST_F(BlueWaveReplyImportTest, EchomailHasKludgesWithTheOriginsPointAndAnEchoTossLine) {
   Text("1.MSG", "hello");
-  auto r = Record(" fido_chat ", "1.MSG");
-  r.reply_to = 321;
-  Import({r});
+  Import({Record(" fido_chat ", "1.MSG")});
   auto msgs = rig.Messages(2);
   ASSERT_EQ(msgs.size(), 1u);
-  auto lines = msgs[0].Lines();
-  EXPECT_EQ(lines[0].rfind("\x01PID: Plim", 0), 0u);
-  EXPECT_EQ(lines[1].rfind("\x01MSGID: 1:234/5 ", 0), 0u);
-  EXPECT_EQ(lines[1].size(), std::string("\x01MSGID: 1:234/5 ").size() + 8);
+  EXPECT_EQ(msgs[0].Kludge("PID"), "Plim 2.00");
+  const std::string msgid = msgs[0].Kludge("MSGID");
+  EXPECT_EQ(msgid.rfind("1:234/5.6 ", 0), 0u) << "the MSGID address is the origin address: " << msgid;
+  EXPECT_EQ(msgid.size(), std::string("1:234/5.6 ").size() + 8);
   EXPECT_EQ(msgs[0].orig, (NetAddress{1, 234, 5, 6}));
-  EXPECT_EQ(rig.EchoToss(), "");
-  rig.area->OpenArea(2);
-  rig.area->base()->SeekFirst(1);
-  rig.area->base()->ReadHeader();
-  EXPECT_EQ(rig.area->base()->GetReplyTo(), 321u);
+  EXPECT_EQ(rig.EchoToss(), "FIDO_CHAT\n");
 }
 
 TEST_F(BlueWaveReplyImportTest, NetmailAttributesInTheirOrderAndDestination) {
@@ -163,7 +149,7 @@ TEST_F(BlueWaveReplyImportTest, InternetReplyGoesToTheGateway) {
   auto msgs = rig.Messages(3);
   ASSERT_EQ(msgs.size(), 1u);
   EXPECT_EQ(msgs[0].to, "UUCP");
-  EXPECT_EQ(msgs[0].from, "");
+  EXPECT_EQ(msgs[0].from, "Jolly Joe") << "a message always has its author";
   EXPECT_EQ(msgs[0].dest, (NetAddress{1, 2, 3, 0}));
   EXPECT_EQ(msgs[0].orig, (NetAddress{1, 2, 99, 0}));
   auto lines = msgs[0].Lines();
@@ -180,8 +166,7 @@ TEST_F(BlueWaveReplyImportTest, AreaWithoutTagIsFoundByItsPresentedName) {
   Import({Record("PLAIN", "1.MSG")});
   auto msgs = rig.Messages(8);
   ASSERT_EQ(msgs.size(), 1u);
-  EXPECT_EQ(msgs[0].from, "");
-  EXPECT_TRUE(rig.Logged("Neither REAL nor ALIAS set in area # 8"));
+  EXPECT_EQ(msgs[0].from, "Joe User");
 }
 
 TEST_F(BlueWaveReplyImportTest, EveryRefusalIsToldAndLogged) {

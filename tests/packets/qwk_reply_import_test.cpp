@@ -10,48 +10,10 @@
 namespace plim {
 namespace {
 
-struct QwkReply {
-  std::int32_t conference = 1;
-  char status = ' ';
-  std::string to = "ALL", subject = "Hello", date = "12-21-25", time = "19:45";
-  std::uint32_t reference = 0;
-  std::string text = "Line one\xE3Line two\xE3";
-};
-
-Bytes Block0() {
-  Bytes b(kQwkBlockSize, ' ');
-  const std::string id = "MUFFIN";
-  std::copy(id.begin(), id.end(), b.begin());
-  return b;
-}
-
-// The reply as a reader writes it: header, then the text padded with blanks to whole blocks.
-Bytes ReplyBytes(const QwkReply& r, std::int32_t blocks_override = 0) {
-  const std::size_t text_blocks = (r.text.size() + kQwkBlockSize - 1) / kQwkBlockSize;
-  QwkReplyHeader h;
-  h.status = r.status;
-  h.date = r.date;
-  h.time = r.time;
-  h.to = r.to;
-  h.from = "JOE USER";
-  h.subject = r.subject;
-  h.reference = r.reference;
-  Bytes out = EncodeQwkReplyHeader(h, r.conference,
-                                   blocks_override != 0 ? blocks_override : static_cast<std::int32_t>(text_blocks + 1));
-  std::string padded = r.text;
-  padded.resize(text_blocks * kQwkBlockSize, ' ');
-  out.insert(out.end(), padded.begin(), padded.end());
-  return out;
-}
-
-Bytes MsgFile(const std::vector<QwkReply>& replies) {
-  Bytes file = Block0();
-  for (const auto& r : replies) {
-    Bytes b = ReplyBytes(r);
-    file.insert(file.end(), b.begin(), b.end());
-  }
-  return file;
-}
+using test::QwkBlock0;
+using test::QwkMsgFile;
+using QwkReply = test::QwkReplyFields;
+using test::QwkReplyBytes;
 
 class QwkReplyImportTest : public ::testing::Test {
  protected:
@@ -64,7 +26,7 @@ TEST_F(QwkReplyImportTest, LocalReplyCarriesEveryHeaderField) {
   QwkReply r;
   r.to = "sam sysop";
   r.subject = "  Re: Greetings ";
-  Import(MsgFile({r}));
+  Import(QwkMsgFile({r}));
   auto msgs = rig.Messages(1);
   ASSERT_EQ(msgs.size(), 1u);
   EXPECT_EQ(msgs[0].from, "Joe User");
@@ -74,59 +36,40 @@ TEST_F(QwkReplyImportTest, LocalReplyCarriesEveryHeaderField) {
   EXPECT_EQ(msgs[0].time.substr(0, 5), "19:45");
   EXPECT_FALSE(msgs[0].is_private);
   EXPECT_TRUE(msgs[0].local);
-  // One text block: its 128 characters (padding included), 0xE3 as CR, and a final CR.
-  std::string expected = "Line one\rLine two\r";
-  expected.resize(128, ' ');
-  EXPECT_EQ(msgs[0].text, expected + "\r");
+  // One text block, 0xE3 as CR, without the padding of the block, and a final CR.
+  EXPECT_EQ(msgs[0].text, "Line one\rLine two\r\r");
   EXPECT_TRUE(rig.Shown("Posted on LOCAL"));
   EXPECT_EQ(rig.reporter->posted(), 1);
   EXPECT_TRUE(rig.reporter->AllPosted());
   EXPECT_EQ(rig.EchoToss(), "");
 }
 
-TEST_F(QwkReplyImportTest, ThreeBlocksGiveExactly256CharactersAndACr) {
+// The blanks that pad the last block are no part of the text; blanks inside it are.
+TEST_F(QwkReplyImportTest, TextBlocksWithoutTheLastBlocksPadding) {
   QwkReply r;
-  r.text = std::string(200, 'x');
-  Import(MsgFile({r}));
+  r.text = std::string(200, 'x') + "\xE3" + std::string(40, ' ') + "y  ";
+  Import(QwkMsgFile({r}));
   auto msgs = rig.Messages(1);
   ASSERT_EQ(msgs.size(), 1u);
-  EXPECT_EQ(msgs[0].text.size(), 257u);
-  EXPECT_EQ(msgs[0].text.substr(0, 200), std::string(200, 'x'));
-  EXPECT_EQ(msgs[0].text.substr(200, 56), std::string(56, ' '));
+  EXPECT_EQ(msgs[0].text, std::string(200, 'x') + "\r" + std::string(40, ' ') + "y\r\r");
 }
 
-TEST_F(QwkReplyImportTest, EchomailReplyHasKludgesOriginReplyToAndEchoTossLine) {
+TEST_F(QwkReplyImportTest, EchomailReplyHasKludgesOriginAndOneEchoTossLine) {
   QwkReply r;
   r.conference = 2;
-  r.reference = 4711;
   QwkReply second = r;
-  Import(MsgFile({r, second}));
+  Import(QwkMsgFile({r, second}));
   auto msgs = rig.Messages(2);
   ASSERT_EQ(msgs.size(), 2u);
-  auto lines = msgs[0].Lines();
-  ASSERT_GE(lines.size(), 2u);
-  EXPECT_EQ(lines[0].rfind("\x01PID: Plim", 0), 0u);
-  EXPECT_EQ(lines[1].rfind("\x01MSGID: 1:234/5.6 ", 0), 0u);
-  EXPECT_EQ(lines[1].size(), std::string("\x01MSGID: 1:234/5.6 ").size() + 8);
-  EXPECT_NE(lines[1], msgs[1].Lines()[1]) << "two replies never share a MSGID";
+  EXPECT_EQ(msgs[0].Kludge("PID"), "Plim 2.00");
+  const std::string msgid = msgs[0].Kludge("MSGID");
+  EXPECT_EQ(msgid.rfind("1:234/5.6 ", 0), 0u) << msgid;
+  EXPECT_EQ(msgid.size(), std::string("1:234/5.6 ").size() + 8);
+  EXPECT_NE(msgid, msgs[1].Kludge("MSGID")) << "two replies never share a MSGID";
   EXPECT_EQ(msgs[0].orig, (NetAddress{1, 234, 5, 6}));
   EXPECT_EQ(msgs[0].from, "Joe User");
-  EXPECT_EQ(rig.EchoToss(), "FIDO_CHAT\r\nFIDO_CHAT\r\n");
-  rig.area->OpenArea(2);
-  rig.area->base()->SeekFirst(1);
-  rig.area->base()->ReadHeader();
-  EXPECT_EQ(rig.area->base()->GetReplyTo(), 4711u);
-}
-
-TEST_F(QwkReplyImportTest, EchomailInMsgBaseUsesTheAlias) {
-  QwkReply r;
-  r.conference = 7;
-  Import(MsgFile({r}));
-  auto msgs = rig.Messages(7);
-  ASSERT_EQ(msgs.size(), 1u);
-  EXPECT_EQ(msgs[0].from, "Jolly Joe");
-  EXPECT_EQ(msgs[0].Lines()[1].rfind("\x01MSGID: 1:1/2 ", 0), 0u);
-  EXPECT_EQ(rig.EchoToss(), "MSG_ECHO\r\n");
+  EXPECT_TRUE(msgs[0].export_pending);
+  EXPECT_EQ(rig.EchoToss(), "FIDO_CHAT\n");
 }
 
 TEST_F(QwkReplyImportTest, PrivateByAtSignOrStatusByte) {
@@ -150,25 +93,25 @@ TEST_F(QwkReplyImportTest, PrivateByAtSignOrStatusByte) {
     r.status = c.status;
     r.to = c.to;
     const std::size_t before = rig.Messages(c.conference).size();
-    Import(MsgFile({r}));
+    Import(QwkMsgFile({r}));
     auto msgs = rig.Messages(c.conference);
     ASSERT_EQ(msgs.size(), before + 1);
     EXPECT_EQ(msgs.back().is_private, c.stored_private) << c.status << " " << c.to;
   }
 }
 
-TEST_F(QwkReplyImportTest, AreaWithoutNameStyleGetsNoFrom) {
+TEST_F(QwkReplyImportTest, AreaWithoutNameStyleGetsTheRealName) {
   QwkReply r;
   r.conference = 8;
-  Import(MsgFile({r}));
+  Import(QwkMsgFile({r}));
   auto msgs = rig.Messages(8);
   ASSERT_EQ(msgs.size(), 1u);
-  EXPECT_EQ(msgs[0].from, "");
+  EXPECT_EQ(msgs[0].from, "Joe User");
   EXPECT_TRUE(rig.Shown("Posted on Plain"));
 }
 
 TEST_F(QwkReplyImportTest, ConferenceFieldWithBlanksFindsTheArea) {
-  Bytes file = MsgFile({QwkReply{}});
+  Bytes file = QwkMsgFile({QwkReply{}});
   const std::string field = "  2    ";
   std::copy(field.begin(), field.end(), file.begin() + 128 + 1);
   Import(file);
@@ -192,7 +135,7 @@ TEST_F(QwkReplyImportTest, ControlMessagesAddWithAccessAndDrop) {
   neither.subject = "Hello QWKMAIL";
   QwkReply after;
   after.conference = 2;
-  Import(MsgFile({add_local, add_secret, drop, both, neither, after}));
+  Import(QwkMsgFile({add_local, add_secret, drop, both, neither, after}));
   EXPECT_TRUE(rig.settings.IsTagged(1));
   EXPECT_FALSE(rig.settings.IsTagged(5));
   EXPECT_FALSE(rig.settings.IsTagged(7));
@@ -217,7 +160,7 @@ TEST_F(QwkReplyImportTest, EveryRefusalIsToldAndLoggedAndTheRestIsPosted) {
   QwkReply beyond;
   beyond.conference = 99;
   QwkReply good;
-  Import(MsgFile({no_access, read_only, division, zero, beyond, good}));
+  Import(QwkMsgFile({no_access, read_only, division, zero, beyond, good}));
   EXPECT_EQ(rig.reporter->refused(), 5);
   EXPECT_EQ(rig.reporter->posted(), 1);
   EXPECT_EQ(rig.Messages(1).size(), 1u);
@@ -238,12 +181,12 @@ TEST_F(QwkReplyImportTest, SysopLevelReachesTheSysopArea) {
   rig.NewContext();
   QwkReply r;
   r.conference = 5;
-  Import(MsgFile({r}));
+  Import(QwkMsgFile({r}));
   EXPECT_EQ(rig.Messages(5).size(), 1u);
 }
 
 TEST_F(QwkReplyImportTest, ConferenceWithLettersIsSkippedByItsBlockCount) {
-  Bytes file = MsgFile({QwkReply{}, QwkReply{}});
+  Bytes file = QwkMsgFile({QwkReply{}, QwkReply{}});
   const std::string field = "1a     ";
   std::copy(field.begin(), field.end(), file.begin() + 128 + 1);
   Import(file);
@@ -262,11 +205,11 @@ TEST_F(QwkReplyImportTest, DamagedFilesNeverPostGarbage) {
   QwkReply r;
   const std::vector<DamageCase> cases = {
       {"empty file", [] { return Bytes{}; }, 0},
-      {"block 0 only", [] { return Block0(); }, 0},
+      {"block 0 only", [] { return QwkBlock0(); }, 0},
       {"block count 0 stops",
        [&] {
-         Bytes f = MsgFile({r});
-         Bytes bad = ReplyBytes(r, 0);
+         Bytes f = QwkMsgFile({r});
+         Bytes bad = QwkReplyBytes(r, 0);
          for (int i = 116; i < 122; ++i) bad[i] = ' ';
          bad[116] = '0';
          f.insert(f.end(), bad.begin(), bad.end());
@@ -275,15 +218,15 @@ TEST_F(QwkReplyImportTest, DamagedFilesNeverPostGarbage) {
        1},
       {"block count 999999 runs past the end",
        [&] {
-         Bytes f = MsgFile({r});
-         Bytes bad = ReplyBytes(r, 999999);
+         Bytes f = QwkMsgFile({r});
+         Bytes bad = QwkReplyBytes(r, 999999);
          f.insert(f.end(), bad.begin(), bad.end());
          return f;
        },
        1},
       {"block count 1 is a reply without text", [&] {
-         Bytes f = Block0();
-         Bytes h = ReplyBytes(r, 1);
+         Bytes f = QwkBlock0();
+         Bytes h = QwkReplyBytes(r, 1);
          h.resize(128);
          f.insert(f.end(), h.begin(), h.end());
          return f;
@@ -291,20 +234,20 @@ TEST_F(QwkReplyImportTest, DamagedFilesNeverPostGarbage) {
        1},
       {"short last block filled with blanks",
        [&] {
-         Bytes f = MsgFile({r});
+         Bytes f = QwkMsgFile({r});
          f.resize(f.size() - 100);
          return f;
        },
        1},
       {"trailing padding", [&] {
-         Bytes f = MsgFile({r});
+         Bytes f = QwkMsgFile({r});
          f.insert(f.end(), 300, 0);
          return f;
        },
        1},
       {"letters in the block count",
        [&] {
-         Bytes f = MsgFile({r, r});
+         Bytes f = QwkMsgFile({r, r});
          f[128 + 116] = 'x';
          return f;
        },
@@ -319,8 +262,8 @@ TEST_F(QwkReplyImportTest, DamagedFilesNeverPostGarbage) {
 }
 
 TEST_F(QwkReplyImportTest, BlockCountOneStoresAnEmptyText) {
-  Bytes f = Block0();
-  Bytes h = ReplyBytes(QwkReply{}, 1);
+  Bytes f = QwkBlock0();
+  Bytes h = QwkReplyBytes(QwkReply{}, 1);
   h.resize(128);
   f.insert(f.end(), h.begin(), h.end());
   Import(f);
@@ -332,7 +275,7 @@ TEST_F(QwkReplyImportTest, BlockCountOneStoresAnEmptyText) {
 TEST_F(QwkReplyImportTest, CallerTextCannotForgeKludgesOrEndTheText) {
   QwkReply r;
   r.text = std::string("\x01MSGID: 9:9/9 DEADBEEF\xE3") + "before" + std::string(1, '\0') + "after\xE3";
-  Import(MsgFile({r}));
+  Import(QwkMsgFile({r}));
   auto msgs = rig.Messages(1);
   ASSERT_EQ(msgs.size(), 1u);
   auto lines = msgs[0].Lines();
@@ -343,7 +286,7 @@ TEST_F(QwkReplyImportTest, CallerTextCannotForgeKludgesOrEndTheText) {
 TEST_F(QwkReplyImportTest, ThousandsOfRepliesArePosted) {
   std::vector<QwkReply> many(2000);
   for (std::size_t i = 0; i < many.size(); ++i) many[i].subject = "n" + std::to_string(i);
-  Import(MsgFile(many));
+  Import(QwkMsgFile(many));
   EXPECT_EQ(rig.reporter->posted(), 2000);
   EXPECT_EQ(rig.Messages(1).size(), 2000u);
 }
@@ -376,7 +319,7 @@ area MsgGone
   QwkReply r;
   QwkReply echo;
   echo.conference = 2;
-  ImportQwkMessages(MsgFile({r, echo}), *rig.ctx);
+  ImportQwkMessages(QwkMsgFile({r, echo}), *rig.ctx);
   EXPECT_EQ(rig.reporter->posted(), 0);
   EXPECT_EQ(rig.reporter->refused(), 2);
   EXPECT_FALSE(rig.Shown("Posted on"));
@@ -398,7 +341,7 @@ TEST(QwkReplyInterruptTest, LostLineStopsBetweenReplies) {
   rig.Build();
   int asked = 0;
   rig.ctx->line_lost = [&asked] { return ++asked > 3; };
-  ImportQwkMessages(MsgFile(std::vector<QwkReply>(10)), *rig.ctx);
+  ImportQwkMessages(QwkMsgFile(std::vector<QwkReply>(10)), *rig.ctx);
   EXPECT_EQ(rig.Messages(1).size(), 3u);
   EXPECT_TRUE(rig.ctx->interrupted());
   EXPECT_FALSE(rig.reporter->AllPosted());

@@ -188,8 +188,12 @@ TEST_P(ReaderReplyTest, RepliesWrittenInTheReaderArePostedAsTheBbsPostsThem) {
     r.post.is_private = true;
     r.post.msgid_address = "1:234/56";
     r.post.dest = far_away;
-    r.post.reply_to = netmail->number;
-    r.post.reply_msgid = netmail->Kludge("MSGID");
+    // MultiMail's netmail reply (N) in a BlueWave packet writes no number of the letter it
+    // answers (the .upl's reply field is 0): the door has nothing to link it to.
+    if (qwk) {
+      r.post.reply_to = netmail->number;
+      r.post.reply_msgid = netmail->Kludge("MSGID");
+    }
     replies.push_back(r);
   }
   replies.push_back(NewLetter("the new letter in the alias area", kAliases, "Hello from the reader",

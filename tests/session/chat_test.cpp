@@ -43,7 +43,7 @@ struct ChatRig {
   }
   // Runs the chat; true when it returned (it never should end the process).
   bool Run() {
-    return ExitCodeOf([&] { Chat(*rig.io, rig.node, "BlueWave/QWK Door - DPMI"); }) == -1;
+    return ExitCodeOf([&] { Chat(*rig.io, rig.node, "BlueWave/QWK Door - Linux"); }) == -1;
   }
   std::string Row(int y) const { return rig.console.RowText(y); }
   ProbeTerminal line{{}};

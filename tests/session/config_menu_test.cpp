@@ -65,7 +65,7 @@ TEST(ConfigMenu, BulletinQuestionsOnlyYSets) {
   EXPECT_EQ(c.include_welcome, 0);
   EXPECT_EQ(c.include_logoff, 0);
   EXPECT_EQ(c.include_new_files, 1);
-  EXPECT_NE(rig.Screen().find("DO you want the LATEST INFO file included ? Y"), std::string::npos) << rig.Screen();
+  EXPECT_NE(rig.Screen().find("Do you want the LATEST INFO file included ? Y"), std::string::npos) << rig.Screen();
 }
 
 TEST(ConfigMenu, ArchiverChoiceFindsItsPrograms) {
@@ -200,7 +200,7 @@ TEST(ConfigMenu, PlainLayoutsOfBothMenus) {
   EXPECT_NE(rig.console.RowText(7).find("Xfer Protocol   : ZModem"), std::string::npos);
   s.config.plain_menu = false;
   DrawMainMenu(s);
-  EXPECT_NE(rig.console.RowText(3).find("P  L  I  M      F o r     M  a  x    [DPMI]"), std::string::npos);
+  EXPECT_NE(rig.console.RowText(3).find("P  L  I  M      F o r     M  a  x    [Linux]"), std::string::npos);
   EXPECT_NE(rig.console.RowText(17).find("Quit"), std::string::npos) << rig.Screen();
 }
 

@@ -70,13 +70,20 @@ TEST(ParseBaseNumberTest, OnlyNumbersOfAnArea) {
   }
 }
 
-TEST_F(DownloadCommandTest, ScanOneAreaWithBadAnswersReturnsSilently) {
-  for (const char* answer : {"0\r", "999\r", "\r", "4\r"}) {
+// S with a number that names no area says so (and which numbers there are); Enter alone
+// returns silently. Nothing is scanned or packed either way.
+TEST_F(DownloadCommandTest, ScanOneAreaThatDoesNotExistSaysSo) {
+  const std::uint16_t areas = rig.session->bbs.areas.AreaCount();
+  for (const char* answer : {"0", "999", "\r", "4"}) {
     SCOPED_TRACE(answer);
-    rig.Type(answer);
+    const bool empty = std::string(answer) == "\r";
+    rig.Type(empty ? std::string(answer) : std::string(answer) + "\r ");
     EXPECT_EQ(rig.Run(false, Send(true)), -1);
     const std::string out = rig.Output();
     EXPECT_NE(out.find("Download which base # ? "), std::string::npos);
+    const std::string told = "There is no message area " + std::string(answer) + " (the areas are 1 to " +
+                             std::to_string(areas) + ").";
+    EXPECT_EQ(out.find(told) != std::string::npos, !empty) << out;
     EXPECT_EQ(out.find("Base               Highest"), std::string::npos);
     EXPECT_EQ(out.find("No Messages to pack"), std::string::npos);
     EXPECT_FALSE(rig.session->all_bases);
@@ -140,8 +147,23 @@ TEST_F(DownloadCommandTest, SuccessfulSendMovesPointersAndEmptiesTheWorkDirector
   rig.Type("x");
   rig.Output();
   EXPECT_EQ(rig.Run(true, Send(true)), -1);
-  EXPECT_NE(rig.Output().find("No Messages to pack"), std::string::npos);
+  const std::string again = rig.Output();
+  EXPECT_NE(again.find("No Messages to pack"), std::string::npos);
+  // Areas are tagged: no advice on tagging.
+  EXPECT_EQ(again.find("You have no message areas tagged"), std::string::npos);
   EXPECT_EQ(sent_names.size(), 1u);
+}
+
+// A caller with nothing tagged is told how to tag areas, not only that there is nothing.
+TEST_F(DownloadCommandTest, NothingTaggedSaysHowToTag) {
+  rig.session->caller_settings.tagged.fill(0);
+  rig.Type("x");
+  EXPECT_EQ(rig.Run(true, Send(true)), -1);
+  const std::string out = rig.Output();
+  EXPECT_NE(out.find("No Messages to pack"), std::string::npos);
+  EXPECT_NE(out.find("You have no message areas tagged: press C at the main menu, then D (Default Bases)"),
+            std::string::npos)
+      << out;
 }
 
 TEST_F(DownloadCommandTest, LimitedDownloadMovesPointersToTheLastPackedMessage) {

@@ -53,7 +53,7 @@ TEST(ExternalPrograms, ShellNeedsTheSysopsTerminal) {
   EXPECT_EQ(line.output, "");
 
   int before = 0, after = 0;
-  LocalTerminalHooks sysop{true, -1, [&] { ++before; }, [&] { ++after; }};
+  LocalTerminalHooks sysop{true, -1, [&] { ++before; }, [&] { ++after; }, nullptr};
   ShellToDos(*rig.io, runner, sysop);
   ASSERT_EQ(runner.commands.size(), 1u);
   EXPECT_EQ(runner.commands[0].program, CommandShell());
@@ -61,12 +61,12 @@ TEST(ExternalPrograms, ShellNeedsTheSysopsTerminal) {
   EXPECT_EQ(before, 1);
   EXPECT_EQ(after, 1);
   const std::string out = test::WithoutColours(line.output);
-  EXPECT_NE(out.find("The SysOp Has Shelled To DOS, Please Wait...."), std::string::npos);
-  EXPECT_NE(out.find("The SysOp Has Returned From DOS...."), std::string::npos);
+  EXPECT_NE(out.find("The SysOp Has Shelled Out, Please Wait...."), std::string::npos);
+  EXPECT_NE(out.find("The SysOp Has Returned From The Shell...."), std::string::npos);
   EXPECT_TRUE(rig.user.comm_open);
 }
 
-TEST(ExternalPrograms, MultitaskerName) { EXPECT_EQ(MultitaskerName(), "DOS / No Multi-Tasker"); }
+TEST(ExternalPrograms, MultitaskerName) { EXPECT_EQ(MultitaskerName(), "Linux"); }
 
 }  // namespace
 }  // namespace plim

@@ -48,6 +48,28 @@ TEST(MainMenu, EnterUndefinedAndLowerCaseKeys) {
   EXPECT_NE(rig.console.RowText(19).find("BlueWave Command: "), std::string::npos) << rig.Screen();
 }
 
+// After chat the caller is asked to press a key to redraw the screen: that key redraws the
+// menu and runs nothing (Q there once logged the caller off); the next Q quits.
+TEST(MainMenu, KeyAfterChatOnlyRedraws) {
+  for (const char* after_chat : {"Q", "QQ"}) {
+    SCOPED_TRACE(after_chat);
+    SessionRig rig;
+    rig.Build(AreasDescription(2));
+    rig.keyboard.TypeExtended(0x3D);  // F3: chat
+    rig.keyboard.Type("\x1b");       // ESC on the sysop's keyboard ends it
+    rig.keyboard.Type(after_chat);
+    const int code = ExitCodeOf([&] { MainMenu(*rig.session); });
+    if (std::string(after_chat) == "Q") {
+      // Still in the menu, drawn again: only the inactivity time-out ends the test.
+      EXPECT_EQ(code, 5);
+      EXPECT_NE(rig.console.RowText(19).find("QWK Command: "), std::string::npos) << rig.Screen();
+    } else {
+      EXPECT_EQ(code, -1);
+    }
+    EXPECT_NE(LogText(rig).find("SysOp Chatting With Caller"), std::string::npos);
+  }
+}
+
 TEST(MainMenu, ToggleTwiceReturnsAndNameFollows) {
   SessionRig rig;
   rig.Build(AreasDescription(2));
@@ -287,6 +309,45 @@ TEST(SessionLoad, LocalStartWithoutDropFileIsTheSysop) {
   rig.Load();
   EXPECT_EQ(rig.session->user.user_name, "Sam Sysop");
   EXPECT_EQ(rig.session->caller_settings.level, 500);
+}
+
+// A local logon on the BBS (COM0) still has the node's last-user record written for the
+// caller: his keys and last-read slot come from it; a record of someone else is not used.
+TEST(SessionLoad, LocalLogonUsesTheNodesLastUserRecordOfThatCaller) {
+  for (const char* recorded : {"Jim Caller", "Someone Else"}) {
+    SCOPED_TRACE(recorded);
+    SessionRig rig;
+    rig.Build(AreasDescription(1, std::string("lastuser 1\n  name ") + recorded +
+                                      "\n  alias Jimmy\n  level 30\n  keys AB\n  slot 7\n"));
+    rig.Load();
+    const Session& s = *rig.session;
+    EXPECT_TRUE(s.user.local_mode);
+    if (std::string(recorded) == "Jim Caller") {
+      ASSERT_TRUE(s.bbs.last_user.has_value());
+      EXPECT_EQ(s.bbs.LastReadSlot(), 7u);
+      EXPECT_NE(s.bbs.CallerKeys(), 0u);
+      EXPECT_EQ(s.caller_settings.alias, "Jimmy");
+      EXPECT_EQ(s.caller_settings.level, 30);
+    } else {
+      EXPECT_FALSE(s.bbs.last_user.has_value());
+      EXPECT_EQ(s.bbs.LastReadSlot(), 0u);
+      EXPECT_EQ(s.caller_settings.name, "Jim Caller");
+      EXPECT_EQ(s.caller_settings.level, 10);
+    }
+  }
+}
+
+// A DOS path whose drive has no DriveX key is read from "/": the log names the missing key.
+TEST(SessionLoad, DosPathWithoutItsDriveKeyNamesTheKey) {
+  SessionRig rig;
+  rig.Build(AreasDescription(1), "WorkDirectory=Q:\\DOORS\\WORK\n");
+  rig.Load();
+  EXPECT_NE(LogText(rig).find("WorkDirectory=Q:\\DOORS\\WORK: plim.ini has no DriveQ key for the drive Q: of "
+                              "Q:\\DOORS\\WORK (DriveQ=/srv/bbs maps it)"),
+            std::string::npos)
+      << LogText(rig);
+  // And the work-directory failure says it too.
+  EXPECT_NE(WorkDirectoryProblem(*rig.session).find("no DriveQ key"), std::string::npos);
 }
 
 TEST(SessionLoad, DebugTraceWritesDebugTxt) {

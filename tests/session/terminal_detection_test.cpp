@@ -59,8 +59,11 @@ TEST(TerminalDetection, ScriptedTerminals) {
     if (length_line) {
  EXPECT_NE(text.find("\xFE Screen Length Set To " + std::to_string(c.rows) + " Rows."), std::string::npos);
     }
-    EXPECT_NE(text.find("\xFE DOS / No Multi-Tasker Detected"), std::string::npos);
-    EXPECT_NE(text.find("\xFE Using UART Comm Routines"), std::string::npos);
+    // What is true here: the system and the kind of the caller's line.
+    EXPECT_NE(text.find("\xFE Linux Detected"), std::string::npos);
+    EXPECT_NE(text.find("\xFE Using Standard Input/Output"), std::string::npos);
+    EXPECT_EQ(text.find("DOS"), std::string::npos);
+    EXPECT_EQ(text.find("UART"), std::string::npos);
     // The probes go out in black on black.
     EXPECT_NE(line.output.find("\x1b[0;30m\x1b[!"), std::string::npos) << line.output;
   }
@@ -80,17 +83,17 @@ TEST(TerminalDetection, LocalSessionSendsNoProbes) {
   EXPECT_EQ(screen.find("Comm Routines"), std::string::npos);
 }
 
-TEST(TerminalDetection, CommLineFollowsTheDriverKind) {
-  const struct {
-    std::uint32_t comm_type;
-    const char* line;
-  } cases[] = {{0, "FOSSIL"}, {1, "UART"}, {2, "DIGIBOARD"}};
-  for (const auto& c : cases) {
+// The node file's serial driver kinds mean nothing on this system: the line names the
+// connection the caller really is on.
+TEST(TerminalDetection, CommLineNamesTheConnectionNotTheDriverKind) {
+  for (std::uint32_t comm_type : {0u, 1u, 2u}) {
     ProbeTerminal line({"", "", kAnsiReport, "\x1b[24;80R"});
     SessionIoRig rig(line, true, Emulation::kAnsi);
-    rig.user.comm_type = c.comm_type;
+    rig.user.comm_type = comm_type;
     DetectTerminal(*rig.io);
-    EXPECT_NE(test::WithoutColours(line.output).find(std::string("\xFE Using ") + c.line + " Comm Routines"), std::string::npos);
+    const std::string text = test::WithoutColours(line.output);
+    EXPECT_NE(text.find("\xFE Using Standard Input/Output"), std::string::npos) << text;
+    EXPECT_EQ(text.find("Comm Routines"), std::string::npos);
   }
 }
 

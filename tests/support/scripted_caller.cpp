@@ -80,6 +80,13 @@ bool ScriptedCaller::Start(const std::string& program, const std::vector<std::st
       ::dup2(child_fd, 1);
       ::dup2(child_fd, 2);
     }
+    if (!options.stderr_path.empty()) {
+      int err = ::open(options.stderr_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+      if (err >= 0) {
+        ::dup2(err, 2);
+        if (err > 2 && err != options.socket_fd_in_child && err != child_fd) ::close(err);
+      }
+    }
     if (child_fd > 2 && child_fd != options.socket_fd_in_child) ::close(child_fd);
     ::execve(argv[0], argv.data(), envp.data());
     ::_exit(127);

@@ -23,6 +23,9 @@ struct CallerOptions {
   // When true, the caller's side is the socket at socket_fd_in_child only; the child's
   // stdin/stdout are /dev/null (a door32 session).
   bool socket_only = false;
+  // When set, the child's standard error goes to this file (created or truncated) instead
+  // of the caller's line or /dev/null.
+  std::string stderr_path;
 };
 
 class ScriptedCaller {

@@ -1,4 +1,6 @@
 #include <gtest/gtest.h>
+#include <sys/socket.h>
+#include <unistd.h>
 
 #include "support/temp_dir.h"
 #include "terminal/door_services.h"
@@ -39,9 +41,11 @@ TEST(DoorServicesTest, RemoteWithoutLocalConsoleRendersNowhere) {
 }
 
 TEST(DoorServicesTest, InheritedSocketDefaultsToTelnet) {
+  int sv[2];
+  ASSERT_EQ(::socketpair(AF_UNIX, SOCK_STREAM, 0, sv), 0);
   ConnectionRequest request;
   request.com_port = 1;
-  request.socket_fd = 0;
+  request.socket_fd = sv[0];
   auto services = MakeDoorServices(ConnectionConfig{}, request);
   ASSERT_TRUE(services.ok());
   EXPECT_EQ((*services)->connection->kind(), ConnectionKind::kSocket);
@@ -49,6 +53,19 @@ TEST(DoorServicesTest, InheritedSocketDefaultsToTelnet) {
   auto plain = MakeDoorServices(ParseConnectionConfig("Telnet=no\n"), request);
   ASSERT_TRUE(plain.ok());
   EXPECT_FALSE((*plain)->connection->ForChild().telnet);
+  ::close(sv[0]);
+  ::close(sv[1]);
+}
+
+// A handle that is not an open socket is no line: the door says so instead of treating
+// it as a serial port it cannot initialise.
+TEST(DoorServicesTest, HandleThatIsNoSocketIsRefused) {
+  ConnectionRequest request;
+  request.com_port = 1;
+  request.socket_fd = 977;
+  auto services = MakeDoorServices(ConnectionConfig{}, request);
+  ASSERT_FALSE(services.ok());
+  EXPECT_NE(services.status().ToString().find("descriptor 977 is not an open socket"), std::string::npos);
 }
 
 }  // namespace

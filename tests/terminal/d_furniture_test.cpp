@@ -37,6 +37,21 @@ TEST(FurnitureTest, DrawBoxFrameAndShadow) {
   EXPECT_EQ(rig.console.attr(), 0x07);
 }
 
+// A box down to row 24 (the area list) has its shadow on row 25: the caller gets it, the
+// sysop's status line there stays whole.
+TEST(FurnitureTest, ShadowOnTheStatusLineRowLeavesTheStatusLine) {
+  IoRig rig;
+  rig.io->DrawStatusLine();
+  const std::string status = rig.console.RowText(25);
+  rig.conn.TakeOutput();
+  rig.io->DrawBox(2, 2, 78, 24, "Choosing Message Bases");
+  EXPECT_EQ(rig.console.RowText(25), status);
+  EXPECT_NE(rig.conn.TakeOutput().find("\x1b[25;4H"), std::string::npos);  // the caller's shadow row
+  rig.io->RemoveStatusLine();
+  rig.io->DrawBox(2, 2, 78, 24, "Choosing Message Bases");
+  EXPECT_EQ(rig.console.RowText(25).substr(3, 4), std::string(4, '\xDF'));  // no status line: drawn
+}
+
 TEST(FurnitureTest, DrawButton) {
   IoRig rig;
   rig.io->DrawButton(3, 4, 'Q', "Quit");

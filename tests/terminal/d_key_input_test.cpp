@@ -170,8 +170,17 @@ TEST_P(FiveMinuteKeysTest, StayWithinBounds) {
   rig.io->SysopKey(GetParam().scan_code);
   EXPECT_EQ(rig.user.seconds_left, GetParam().after);
   EXPECT_EQ(rig.user.minutes_left, GetParam().after / 60);
-  EXPECT_EQ(rig.console.RowText(24).substr(1, 13), "Minutes Left:");
-  EXPECT_EQ(rig.console.RowTextTrimmed(24).substr(15), std::to_string(GetParam().after / 60));
+  rig.io->DrawStatusLine();
+  const std::string mirrored = rig.console.RowText(24);
+  rig.io->SysopKey(GetParam().scan_code == 0x3F ? 0x40 : 0x3F);  // and back
+  rig.io->SysopKey(GetParam().scan_code);
+  // On the status line, never on the caller's rows; the next status line replaces it.
+  EXPECT_EQ(rig.console.RowTextTrimmed(25).substr(59), "Minutes Left: " + std::to_string(rig.user.minutes_left));
+  EXPECT_EQ(rig.console.RowText(24), mirrored);
+  rig.io->SysopKey(0x41);  // F7 twice: off and on again, no digits left standing
+  rig.io->SysopKey(0x41);
+  EXPECT_EQ(rig.console.RowTextTrimmed(25).substr(59), "Port: 1  (F1 : Help)");
+  EXPECT_EQ(rig.console.RowText(24), mirrored);
 }
 
 INSTANTIATE_TEST_SUITE_P(Bounds, FiveMinuteKeysTest,
@@ -186,6 +195,9 @@ TEST(SysopKeyTest, F9EjectsWithZeroAndLeavesTheLine) {
   EXPECT_EQ(ExitCodeOf([&] { rig.io->GetKey(); }), 0);
   EXPECT_TRUE(rig.conn.carrier);
   EXPECT_EQ(rig.conn.dtr_log, "");
+  // The caller is told why the door ended under him.
+  EXPECT_NE(rig.conn.output.find("The SysOp has ended your time in this door. Returning you to the BBS..."),
+            std::string::npos);
 }
 
 TEST(SysopKeyTest, F10HangsUpARemoteCallerAndEndsWithZero) {
@@ -264,7 +276,7 @@ TEST(StatusLineTest, F1TogglesTheHelpLine) {
   rig.io->SysopKey(0x3B);
   EXPECT_EQ(rig.console.RowText(25),
             " F1:Toggle F2:Shell F3:Chat F4:          F5:-5 Min F6:+5 Min F9:Eject F10:Drop  ");
-  EXPECT_EQ(rig.console.RowText(24).substr(60, 13), "Free Memory: ");
+  EXPECT_EQ(rig.console.RowText(24).substr(60, 11), "Available: ");
   rig.io->SysopKey(0x3B);
   EXPECT_TRUE(rig.user.status_line_on);
   EXPECT_EQ(rig.console.RowText(25).substr(1, 5), "User:");

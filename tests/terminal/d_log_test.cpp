@@ -24,15 +24,21 @@ class LogTest : public ::testing::Test {
   IoRig rig;
 };
 
+// Every line names its node: the nodes of a board share one log.
 TEST_F(LogTest, LogLineFormatAndLocalEcho) {
   rig.conn.TakeOutput();
   rig.io->LogLine("SysOp Chatting With Caller");
   rig.clock.SetUnixTime(889261503 + 4 * 3600);
+  rig.user.node = 12;
   rig.io->LogLine("second");
   EXPECT_EQ(ReadText(dir.path() + "/plim.log"),
-            " 07 Mar 9:05:03 PLIM SysOp Chatting With Caller\r\n 07 Mar 13:05:03 PLIM second\r\n");
-  EXPECT_EQ(rig.console.RowTextTrimmed(1), " 07 Mar 9:05:03 PLIM SysOp Chatting With Caller");
+            " 07 Mar 9:05:03 PLIM [1] SysOp Chatting With Caller\r\n 07 Mar 13:05:03 PLIM [12] second\r\n");
+  EXPECT_EQ(rig.console.RowTextTrimmed(1), " 07 Mar 9:05:03 PLIM [1] SysOp Chatting With Caller");
   EXPECT_EQ(rig.conn.output, "");  // nothing to the caller
+  // Once the caller's screens are up, log lines stay off the local screen they mirror.
+  rig.io->set_log_on_console(false);
+  rig.io->LogLine("third");
+  EXPECT_EQ(rig.console.RowTextTrimmed(3), "");
 }
 
 TEST_F(LogTest, MacrosAreExpandedByTheHook) {
@@ -43,7 +49,7 @@ TEST_F(LogTest, MacrosAreExpandedByTheHook) {
     return out;
   };
   rig.io->LogLine("Hello {USER}");
-  EXPECT_EQ(ReadText(dir.path() + "/plim.log"), " 07 Mar 9:05:03 PLIM Hello Ann Smith\r\n");
+  EXPECT_EQ(ReadText(dir.path() + "/plim.log"), " 07 Mar 9:05:03 PLIM [1] Hello Ann Smith\r\n");
 }
 
 TEST_F(LogTest, DebugLinesOnlyInDebugMode) {
@@ -51,7 +57,7 @@ TEST_F(LogTest, DebugLinesOnlyInDebugMode) {
   EXPECT_EQ(ReadText(dir.path() + "/plim.log"), "<missing>");
   rig.io->set_debug(true);
   rig.io->DebugLine("shown");
-  EXPECT_EQ(ReadText(dir.path() + "/plim.log"), " 07 Mar 9:05:03 PLIM {debug}shown\r\n");
+  EXPECT_EQ(ReadText(dir.path() + "/plim.log"), " 07 Mar 9:05:03 PLIM [1] {debug}shown\r\n");
 }
 
 TEST_F(LogTest, ErrorLogHeaderThenBlocks) {

@@ -8,8 +8,11 @@
 // plim.ini (or a fixture.ini). The configuration is chosen as the door chooses it: max.prm
 // or the TOML files of the current Linux release (MaxConfig, or config/maximus.toml found
 // beside max.prm, under $MAX_INSTALL_PATH, $MAXIMUS or the current directory); the report
-// says which, why, and the layout each file was read in. Exits 1 when a file the door
-// needs could not be read.
+// says which, why, and the layout each file was read in. With --ini naming a plim.ini it
+// also checks what the door would stop on at start-up: the start directory (the directory of the plim.ini)
+// writable, WorkDirectory there and writable, NODE<n>.CTL for --node, the archiver
+// programs on PATH. Exits 1 when anything the door needs is missing or could not be read,
+// one "!!" line each; 0 when all is well; 2 for a bad command line.
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -24,6 +27,8 @@
 #include "bbsdata/open_area.h"
 #include "common/log_sink.h"
 #include "common/shared_file.h"
+#include "common/strings.h"
+#include "door_checks.h"
 #include "platform/clock.h"
 #include "platform/file.h"
 
@@ -31,6 +36,7 @@ namespace plim {
 namespace {
 
 struct Options {
+  std::string ini;
   std::string prm = "c:\\max\\max.prm";
   std::string last_user_path;
   std::string max_config;
@@ -80,13 +86,30 @@ std::string AttributeText(std::uint16_t a) {
   return std::string(hex) + (s.empty() ? "" : " " + s);
 }
 
+constexpr const char kUsage[] =
+    "usage: plim-check [--ini FILE] [--prm DOORPATH] [--lastuser-path DOORPATH] [--drive X=DIR]...\n"
+    "                  [--max-config PATH] [--level N] [--keys LETTERS] [--name NAME]\n"
+    "                  [--alias NAME] [--node N] [--sysop-level N]\n";
+
 int Usage() {
-  std::fputs(
-      "usage: plim-check [--ini FILE] [--prm DOORPATH] [--lastuser-path DOORPATH] [--drive X=DIR]...\n"
-      "                  [--max-config PATH] [--level N] [--keys LETTERS] [--name NAME]\n"
-      "                  [--alias NAME] [--node N] [--sysop-level N]\n",
-      stderr);
+  std::fputs(kUsage, stderr);
   return 2;
+}
+
+int Help() {
+  std::fputs(kUsage, stdout);
+  std::fputs(
+      "\nReads the BBS exactly as the door does and prints what it found: the configuration\n"
+      "source and why, every file with its host path and layout, the classes and the areas.\n"
+      "  --ini FILE        PrmPath, LastUserPath, MaxConfig and DriveX of FILE; for a\n"
+      "                    plim.ini also the door's own set-up (its directory is the start\n"
+      "                    directory: writable, WorkDirectory, archivers on PATH)\n"
+      "  --node N          also NODE<N>.CTL and the node's last-user record\n"
+      "  --level, --keys, --name, --alias, --sysop-level   which areas such a caller gets\n"
+      "Exit code 0: all is well; 1: something the door needs is missing (\"!!\" lines);\n"
+      "2: a bad command line. See man plim-check.\n",
+      stdout);
+  return 0;
 }
 
 int Run(int argc, char** argv) {
@@ -97,7 +120,11 @@ int Run(int argc, char** argv) {
       if (i + 1 >= argc) std::exit(Usage());
       return argv[++i];
     };
-    if (a == "--ini") ReadIni(next(), o);
+    if (a == "--help" || a == "-h") return Help();
+    if (a == "--ini") {
+      o.ini = next();
+      ReadIni(o.ini, o);
+    }
     else if (a == "--prm") o.prm = next();
     else if (a == "--lastuser-path") o.last_user_path = next();
     else if (a == "--max-config") o.max_config = next();
@@ -115,7 +142,10 @@ int Run(int argc, char** argv) {
     else return Usage();
   }
 
-  int failures = 0;
+  // The door's own set-up is that of a start directory's plim.ini (a fixture.ini only says
+  // where a BBS is).
+  const bool door_ini = !o.ini.empty() && UpperCase(BaseName(o.ini)) == "PLIM.INI";
+  int failures = door_ini ? CheckDoorSetup(o.ini, o.node) : 0;
   auto report = [&](const std::optional<BbsFailure>& f, const char* what) {
     if (!f) return;
     ++failures;

@@ -54,10 +54,24 @@ int Fail(const std::string& message, int code) {
   return code;
 }
 
+constexpr const char kHelp[] =
+    "usage: pdrive /B<baud> /C<port> /D<kind> <protocol> (/F=FILE /S | /L=LIST /S | /R=DIR)\n"
+    "              [/N=NAME] [/W=SECONDS] [/Q=SECONDS] [/T] [/P=DEVICE]\n"
+    "The door's transfer driver: runs lrzsz's sz/rz over the caller's line it inherits on\n"
+    "standard input/output. Protocols: /Z Zmodem, /Y Ymodem, /G Ymodem-G, /X Xmodem, /K\n"
+    "Xmodem-1k. /S sends FILE or every file of LIST; /R= receives into DIR (no paths).\n"
+    "/T: the line is raw telnet. /P=: a serial device instead of standard input/output.\n"
+    "Exit code 0: the transfer succeeded; 1: it failed, was aborted or timed out; 2: a\n"
+    "command line it cannot use. See man plim-pdrive.\n";
+
 }  // namespace
 
 int main(int argc, char** argv) {
   std::vector<std::string> args(argv + 1, argv + argc);
+  if (args.size() == 1 && (args[0] == "--help" || args[0] == "-h" || args[0] == "/?")) {
+    std::fputs(kHelp, stdout);
+    return 0;
+  }
   auto request = plim::ParseAdapterArguments(args);
   if (!request.ok()) return Fail(request.status().message(), 2);
 
