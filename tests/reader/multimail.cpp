@@ -324,6 +324,18 @@ std::optional<ReaderPacket> MultiMail::ReadAll() {
   return packet;
 }
 
+bool MultiMail::ChangeSubscription(const std::string& number, bool subscribe) {
+  if (!error_.empty() || !tmux_ || !GoToArea(number)) return false;
+  tmux_->Type(subscribe ? "s" : "u");
+  const char mark = subscribe ? '+' : '-';
+  const bool marked = Await([&] {
+    for (const AreaListRow& r : AreaList())
+      if (r.number == number) return r.mark == mark;
+    return false;
+  });
+  return marked || Fail(std::string(subscribe ? "subscribing to" : "dropping") + " area " + number);
+}
+
 std::optional<bool> MultiMail::RefusesLetters(const std::string& number) {
   if (!error_.empty() || !tmux_ || !GoToArea(number)) return std::nullopt;
   tmux_->Type("e");

@@ -72,6 +72,9 @@ class MultiMail {
   // Every area of the area list, each with its letters (areas without letters are listed
   // empty); the reader is back at the area list afterwards.
   std::optional<ReaderPacket> ReadAll();
+  // Subscribes to area `number` (S) or drops it (U) in the area list; true once the list
+  // marks the change ('+' or '-'), which the reader sends with its reply packet.
+  bool ChangeSubscription(const std::string& number, bool subscribe);
   // Whether the reader refuses to enter a letter in area `number` ("Cannot reply there");
   // nullopt when it could not be told.
   std::optional<bool> RefusesLetters(const std::string& number);
