@@ -186,7 +186,7 @@ Result<bool> BlueWavePacketWriter::AddMessage(MessageBase& base) {
   rec.orig_node = orig.node;
 
   if (charset.outcome() == CharsetOutcome::kConverted) {
-    converted_ = charset.ToCp437(raw_text_);
+    converted_ = PackedText(charset, raw_text_);
     CollectText(converted_);
   } else {
     CollectText(raw_text_);

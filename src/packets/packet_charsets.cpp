@@ -6,6 +6,11 @@
 
 namespace plim {
 
+std::string PackedText(const MessageCharset& charset, std::string_view text) {
+  if (charset.outcome() != CharsetOutcome::kConverted) return std::string(text);
+  return WithCharsetKludgesAsCp437(charset.ToCp437(text));
+}
+
 MessageCharset PacketCharsets::ForMessage(MessageBase& base, std::string_view text) {
   std::optional<CharsetKludge> kludge = FindCharsetKludge(base.ControlInfo());
   if (!kludge) kludge = FindCharsetKludge(text);

@@ -17,6 +17,11 @@ namespace plim {
 class LogSink;
 class MessageBase;
 
+// The text a writer packs of a message in `charset`: converted to CP437, its CHRS kludges
+// then saying CP437 (a reader honouring a LATIN-1 kludge would draw the CP437 bytes as
+// Latin-1); a text that is not converted is returned as it is.
+std::string PackedText(const MessageCharset& charset, std::string_view text);
+
 class PacketCharsets {
  public:
   // `log` gets the line about each unknown set; it must outlive this object.

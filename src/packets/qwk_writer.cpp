@@ -127,7 +127,7 @@ Result<bool> QwkPacketWriter::AddMessage(MessageBase& base) {
   base.ReadRemainingText(raw_text_);
   const MessageCharset charset = charsets_.ForMessage(base, raw_text_);
   const bool convert = charset.outcome() == CharsetOutcome::kConverted;
-  if (convert) converted_ = charset.ToCp437(raw_text_);
+  if (convert) converted_ = PackedText(charset, raw_text_);
 
   QwkHeader header;
   header.status = base.IsPrivate() ? '+' : ' ';

@@ -63,6 +63,21 @@ TEST(CharsetKludgeTest, FoundInControlInformationTextAndLines) {
   for (const Case& c : cases) EXPECT_EQ(FindCharsetKludge(c.text), c.want) << c.text;
 }
 
+TEST(CharsetKludgeTest, ConvertedTextsSayCp437) {
+  const std::string cp437 = "\x01" "CHRS: CP437 2";
+  struct Case {
+    std::string text, want;
+  } cases[] = {
+      {"\x01" "CHRS: LATIN-1 2\rCaf\x82\r", cp437 + "\rCaf\x82\r"},
+      {"\x01PID: x\r\x01" "charset: utf-8\n\x01" "CHRS: UTF-8 4", "\x01PID: x\r" + cp437 + "\n" + cp437},
+      {"\x01MSGID: 2:250/1 1\x01" "CHRS: CP866 2\x01TZUTC: 0100", "\x01MSGID: 2:250/1 1" + cp437 + "\x01TZUTC: 0100"},
+      {"CHRS: CP866 2\r\x01" "CHRSX: CP866 2\r", "CHRS: CP866 2\r\x01" "CHRSX: CP866 2\r"},
+      {"\x01\x01", "\x01\x01"},
+      {"", ""},
+  };
+  for (const Case& c : cases) EXPECT_EQ(WithCharsetKludgesAsCp437(c.text), c.want) << c.text;
+}
+
 TEST(CharsetKludgeTest, DoorRepliesAreMarkedCp437) { EXPECT_EQ(DoorCharsetKludgeLine(), "\x01" "CHRS: CP437 2"); }
 
 TEST(Cp437EncoderTest, EveryUpperGlyphOfTheConsoleTableMapsBackToItsByte) {

@@ -1,8 +1,9 @@
 // Both packet writers give readers CP437: a message whose CHRS kludge (in the control
 // information or among the text's kludges) names UTF-8, CP866 or LATIN-1 has its text,
 // From, To and Subject converted; the text is converted before it is cut into lines, so
-// the QWK wrap never splits a character; a set the door cannot read is packed as it is and
-// named in the log once.
+// the QWK wrap never splits a character, and the text's CHRS kludge then says CP437 (a
+// reader honouring LATIN-1 would draw the CP437 bytes wrongly); a set the door cannot read
+// is packed as it is and named in the log once.
 #include <gtest/gtest.h>
 
 #include "common/log_sink.h"
@@ -28,23 +29,35 @@ FakeMessage Letter(std::uint32_t n, std::string from, std::string to, std::strin
 struct Marked {
   FakeMessage message;
   std::string from, to, subject, body;  // CP437; body: the text after its kludges
+  std::string kludge;                   // the CHRS kludge of the packed text ("" none)
 };
+
+constexpr char kCp437Kludge[] = "\x01" "CHRS: CP437 2";
+
+// What a packed text holds of its character-set kludges.
+void ExpectKludge(const Marked& m, const std::string& text) {
+  if (!m.kludge.empty()) {
+    EXPECT_NE(text.find(m.kludge), std::string::npos) << m.message.number << ": " << text;
+  }
+  for (const char* original : {"UTF-8", "CP866", "latin-1", "charset"})
+    EXPECT_EQ(text.find(original), std::string::npos) << m.message.number << ": " << text;
+}
 
 std::vector<Marked> MarkedLetters() {
   return {
       // UTF-8, marked in the text.
       {Letter(1, "Иван Петров", "Jürgen Groß", "Привет, мир", "\x01" "CHRS: UTF-8 4\rGrüße aus Köln, Жук!\r"),
-       "Ivan Petrov", "J\x81rgen Gro\xE1", "Privet, mir", "Gr\x81\xE1" "e aus K\x94ln, Zhuk!"},
+       "Ivan Petrov", "J\x81rgen Gro\xE1", "Privet, mir", "Gr\x81\xE1" "e aus K\x94ln, Zhuk!", kCp437Kludge},
       // CP866, marked in the control information: "Привет" and a box corner.
       {Letter(2, "\x88\xA2\xA0\xAD", "All", "\x92\xA5\xAC\xA0", "\x8F\xE0\xA8\xA2\xA5\xE2 \xC9\r",
               "\x01MSGID: 2:5020/1 1\x01" "CHRS: CP866 2"),
-       "Ivan", "All", "Tema", "Privet \xC9"},
+       "Ivan", "All", "Tema", "Privet \xC9", ""},
       // LATIN-1, the older keyword, in any case.
       {Letter(3, "Ren\xE9", "All", "Caf\xE9", "\x01" "charset: latin-1\rCaf\xE9 cr\xE8me\r"), "Ren\x82", "All",
-       "Caf\x82", "Caf\x82 cr\x8A" "me"},
+       "Caf\x82", "Caf\x82 cr\x8A" "me", kCp437Kludge},
       // Unmarked and CP437: byte for byte.
-      {Letter(4, "Jos\x82", "All", "Gr\x81\xE1" "e", "Caf\x82\r"), "Jos\x82", "All", "Gr\x81\xE1" "e", "Caf\x82"},
-      {Letter(5, "Jos\x82", "All", "x", "\x01" "CHRS: CP437 2\rCaf\x82\r"), "Jos\x82", "All", "x", "Caf\x82"},
+      {Letter(4, "Jos\x82", "All", "Gr\x81\xE1" "e", "Caf\x82\r"), "Jos\x82", "All", "Gr\x81\xE1" "e", "Caf\x82", ""},
+      {Letter(5, "Jos\x82", "All", "x", "\x01" "CHRS: CP437 2\rCaf\x82\r"), "Jos\x82", "All", "x", "Caf\x82", kCp437Kludge},
   };
 }
 
@@ -83,6 +96,7 @@ TEST_F(PacketCharsetsTest, QwkTextsAndHeadersInCp437) {
     const std::size_t blocks = std::stoul(header.substr(116, 6));
     const std::string text = Slice(dat, (block + 1) * 128, (blocks - 1) * 128);
     EXPECT_NE(text.find(m.body + kE3), std::string::npos) << m.message.number << ": " << text;
+    ExpectKludge(m, text);
     block += blocks;
   }
   EXPECT_TRUE(log_.lines.empty());
@@ -112,12 +126,14 @@ TEST_F(PacketCharsetsTest, BlueWaveTextsAndHeadersInCp437) {
     const std::uint32_t offset = LoadU32(&fti[at + 170]), length = LoadU32(&fti[at + 174]);
     const std::string text = dat.substr(offset + 1, length);
     EXPECT_NE(text.find(m.body + "\r"), std::string::npos) << m.message.number << ": " << text;
+    ExpectKludge(m, text);
   }
   EXPECT_EQ(CField(fti, 36, 36), "J\x81rgen Gro\xE1");
 }
 
 TEST_F(PacketCharsetsTest, QwkCutsLinesOfTheConvertedText) {
-  // 100 e-acute are 200 bytes of UTF-8 and 100 characters of CP437: lines of 78 and 22.
+  // 100 e-acute are 200 bytes of UTF-8 and 100 characters of CP437: lines of 78 and 22,
+  // after the kludge that now says CP437.
   std::string utf8 = "\x01" "CHRS: UTF-8 4\r";
   for (int i = 0; i < 100; ++i) utf8 += "\xC3\xA9";
   FakeMessageBase base({Msg(1, "All", utf8 + "\r")});
@@ -130,7 +146,7 @@ TEST_F(PacketCharsetsTest, QwkCutsLinesOfTheConvertedText) {
   OfferAll(w, base);
   ASSERT_TRUE(w.Finish().ok());
   const std::string text = Slice(ReadBytes(dir_.Sub("messages.dat")), 256, 128 * 2);
-  const std::string lines = std::string("\x01" "CHRS: UTF-8 4") + kE3 + std::string(78, '\x82') + kE3 +
+  const std::string lines = std::string(kCp437Kludge) + kE3 + std::string(78, '\x82') + kE3 +
                             std::string(22, '\x82') + kE3 + kE3;
   EXPECT_EQ(text.substr(0, lines.size()), lines);
 }
