@@ -60,8 +60,6 @@ bool SharedFiles::ReadWithRetry(const File& file, std::uint64_t offset, void* bu
 }
 
 bool SharedFiles::WriteWithRetry(File& file, std::uint64_t offset, const void* buf, std::size_t count) {
-  if (writes_left_ == 0) return Record(file_error::kShortWrite) == 0;
-  if (writes_left_ > 0) --writes_left_;
   Status s;
   for (int attempt = 0; attempt < kFileRetries; ++attempt) {
     s = file.WriteAt(offset, buf, count);

@@ -88,9 +88,6 @@ class SharedFiles {
   bool ReadWithRetry(const File& file, std::uint64_t offset, void* buf, std::size_t count,
                      std::size_t* got);
   bool WriteWithRetry(File& file, std::uint64_t offset, const void* buf, std::size_t count);
-  // Tests of what a process killed between two writes leaves: WriteWithRetry writes only
-  // the next `n` times and then fails (101) without writing; -1 lifts the limit.
-  void TEST_LimitWrites(int n) { writes_left_ = n; }
 
   // 0 when the range is locked (or the platform offers no locking); else the code, after
   // 150 attempts 100 ms apart while another holder has it (33).
@@ -143,7 +140,6 @@ class SharedFiles {
   LogSink* notices_;
   DirectoryCache names_;
   std::uint16_t last_error_ = 0;
-  int writes_left_ = -1;
 };
 
 }  // namespace plim

@@ -1,7 +1,7 @@
 // A store cut short after any of its writes, as when the door is killed between two of
 // them, leaves a base that reads every message it held, and the next store leaves the base
 // whole: consistent, and with no frame on no chain (no space lost). The cut is made by
-// letting the file layer write only the first k times.
+// letting the file system write only the first k times.
 #include <gtest/gtest.h>
 
 #include "msgbase/squish_test_fixture.h"
@@ -36,9 +36,9 @@ class SquishInterruptedStoreTest : public SquishFixture {
       std::uint16_t rc = 0;
       {
         auto b = Open();
-        files_.TEST_LimitWrites(k);
+        faulty_.StopWritesAfter(k);
         rc = Store(*b, "All", "new", text);
-        files_.TEST_LimitWrites(-1);
+        faulty_.Heal();
       }
       if (rc == 0) {
         writes = k;

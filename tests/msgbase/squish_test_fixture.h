@@ -13,13 +13,14 @@
 #include "platform/dos_path.h"
 #include "platform/file.h"
 #include "platform/host_files.h"
+#include "support/faulty_file_system.h"
 #include "support/temp_dir.h"
 
 namespace plim::test {
 
 class SquishFixture : public ::testing::Test {
  protected:
-  SquishFixture() : clock_(1700000000), files_(HostFileSystem(), paths_, clock_) {}
+  SquishFixture() : clock_(1700000000), files_(faulty_, paths_, clock_) {}
 
   std::string BasePath() const { return dir_.Sub("area"); }
 
@@ -78,6 +79,7 @@ class SquishFixture : public ::testing::Test {
   TempDir dir_;
   PathMap paths_;
   FakeClock clock_;
+  FaultyFileSystem faulty_;  // no faults until a test asks for one
   SharedFiles files_;
 };
 

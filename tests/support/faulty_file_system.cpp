@@ -49,6 +49,7 @@ FaultyFileSystem::FaultyFileSystem(FileSystem& target) : ForwardingFileSystem(ta
 
 void FaultyFileSystem::Heal() {
   write_budget_.reset();
+  writes_left_.reset();
   denied_.clear();
   locks_held_ = false;
   read_limit_.reset();
@@ -66,6 +67,14 @@ std::optional<Status> FaultyFileSystem::Denied(const std::string& path) {
 
 Status FaultyFileSystem::Write(std::size_t n, std::uint64_t growth, std::size_t* allowed) {
   *allowed = n;
+  if (writes_left_) {
+    if (*writes_left_ == 0) {
+      *allowed = 0;
+      ++faults_;
+      return Status::FromErrno(EIO, "write");
+    }
+    --*writes_left_;
+  }
   if (!write_budget_ || growth <= *write_budget_) {
     if (write_budget_) *write_budget_ -= growth;
     return Status::Ok();

@@ -8,7 +8,9 @@
 //   contains a chosen text fails with EACCES;
 // - a lock held: every byte-range lock is refused as held by another process;
 // - short reads: a read returns at most a chosen number of bytes (a correct reader asks
-//   again).
+//   again);
+// - the process gone between two writes: after a chosen number of writes every write fails
+//   and writes nothing, as when the door is killed in the middle of a store.
 // faults() counts the calls that were failed, so a test can show its fault was met.
 #pragma once
 
@@ -38,6 +40,8 @@ class FaultyFileSystem : public ForwardingFileSystem {
   void HoldLocks(bool held = true) { locks_held_ = held; }
   // Reads return at most `bytes` each.
   void ShortReads(std::size_t bytes) { read_limit_ = bytes; }
+  // Writes after the first `writes` fail (EIO) and write nothing.
+  void StopWritesAfter(int writes) { writes_left_ = writes; }
   // Back to no faults (the counter stays).
   void Heal();
 
@@ -63,6 +67,7 @@ class FaultyFileSystem : public ForwardingFileSystem {
   std::vector<std::string> denied_;
   bool locks_held_ = false;
   std::optional<std::size_t> read_limit_;
+  std::optional<int> writes_left_;
   int faults_ = 0;
 };
 
