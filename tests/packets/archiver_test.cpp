@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/file.h"
-#include "support/g_recording_process_runner.h"
+#include "support/recording_process_runner.h"
 #include "support/temp_dir.h"
 
 namespace plim::test {

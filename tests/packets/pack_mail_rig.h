@@ -23,7 +23,7 @@
 #include "packets/qwk_writer.h"
 #include "platform/file.h"
 #include "support/temp_dir.h"
-#include "terminal/d_io_rig.h"
+#include "terminal/door_io_rig.h"
 
 namespace plim::test {
 

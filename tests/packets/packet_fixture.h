@@ -9,7 +9,7 @@
 #include "packets/packet_writer.h"
 #include "platform/byte_codec.h"
 #include "platform/file.h"
-#include "support/g_fake_message_base.h"
+#include "support/fake_message_base.h"
 #include "support/temp_dir.h"
 
 namespace plim::test {

@@ -23,8 +23,8 @@
 #include "platform/process_end.h"
 #include "session/download_command.h"
 #include "session/session.h"
-#include "support/d_fake_connection.h"
-#include "support/g_recording_process_runner.h"
+#include "support/fake_connection.h"
+#include "support/recording_process_runner.h"
 #include "support/temp_dir.h"
 
 namespace plim::test {

@@ -23,7 +23,7 @@
 #include "platform/process_end.h"
 #include "session/session.h"
 #include "session/session_load.h"
-#include "support/g_recording_process_runner.h"
+#include "support/recording_process_runner.h"
 #include "support/temp_dir.h"
 
 namespace plim::test {

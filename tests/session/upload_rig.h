@@ -24,7 +24,7 @@
 #include "platform/process_end.h"
 #include "session/session.h"
 #include "session/upload_command.h"
-#include "support/d_fake_connection.h"
+#include "support/fake_connection.h"
 #include "support/temp_dir.h"
 
 namespace plim::test {

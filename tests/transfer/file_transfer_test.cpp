@@ -6,7 +6,7 @@
 
 #include "fake_transfer_io.h"
 #include "platform/file.h"
-#include "support/g_recording_process_runner.h"
+#include "support/recording_process_runner.h"
 #include "support/temp_dir.h"
 
 namespace plim {

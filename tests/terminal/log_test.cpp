@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "d_io_rig.h"
+#include "door_io_rig.h"
 #include "platform/file.h"
 #include "support/temp_dir.h"
 

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "d_io_rig.h"
+#include "door_io_rig.h"
 #include "platform/signal_hangup.h"
 
 namespace plim::test {
