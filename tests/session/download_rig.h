@@ -14,7 +14,7 @@
 #include "bbsdata/bbs_fixture.h"
 #include "support/exit_code_of.h"
 #include "bbsdata/bbs_source.h"
-#include "bbsdata/fixture_builder.h"
+#include "fixture/fixture_builder.h"
 #include "platform/clock.h"
 #include "platform/console.h"
 #include "platform/file.h"

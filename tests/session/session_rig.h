@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "support/exit_code_of.h"
-#include "bbsdata/fixture_builder.h"
+#include "fixture/fixture_builder.h"
 #include "doorenv/caller_settings.h"
 #include "doorenv/node_control.h"
 #include "platform/clock.h"
