@@ -3,7 +3,6 @@
 #include "bbsdata/bbs_source.h"
 #include "bbsdata/bbs_source_select.h"
 #include "config/host_config.h"
-#include "bbsdata/door_error_logger.h"
 #include "bbsdata/time_stamp.h"
 #include "common/strings.h"
 #include "doorenv/door_defaults.h"
@@ -11,6 +10,7 @@
 #include "platform/file.h"
 #include "platform/free_memory.h"
 #include "session/start_door.h"
+#include "terminal/door_error_logger.h"
 
 namespace plim {
 namespace {
@@ -94,7 +94,9 @@ void LoadSession(Session& s) {
   std::int16_t level = 0;
   if (!s.user.local_mode) {
     s.debug_trace.Line("{debug}Checking LastUS" + IntToStr(s.user.node) + ".bbs");
-    LoadLastUser(source, s.bbs, s.user.node, s.user, errors);
+    LoadLastUser(source, s.bbs, s.user.node, errors);
+    // The BBS's time left for the caller is the door's time limit.
+    s.user.SetMinutesLeft(s.bbs.last_user->minutes_remaining);
     name = s.bbs.last_user->name;
     alias = s.bbs.last_user->alias;
     level = static_cast<std::int16_t>(s.bbs.last_user->access_level);
