@@ -3,6 +3,7 @@
 #include <cctype>
 
 #include "common/strings.h"
+#include "doorenv/node_control.h"
 #include "packets/archiver.h"
 #include "packets/bluewave_writer.h"
 #include "packets/pack_mail.h"
@@ -47,7 +48,7 @@ PacketExtraRules ExtraRulesOf(Session& s) {
   PacketExtraRules rules;
   std::vector<std::string> own = {s.StartPath(kDoorConfigFile), CallerSettingsPath(s.start_directory),
                                   s.StartPath(kDebugTraceFileName), s.io.DoorLogPath(), s.io.ErrorLogPath()};
-  for (const DirEntry& e : FindFiles(s.start_directory, "node*.ctl")) own.push_back(s.StartPath(e.name));
+  for (const DirEntry& e : FindFiles(s.start_directory, kNodeControlFilePattern)) own.push_back(s.StartPath(e.name));
   for (const std::string& path : own) {
     if (std::optional<FileIdentity> id = IdentityOf(path)) rules.door_files.push_back(*id);
   }

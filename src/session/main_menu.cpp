@@ -151,9 +151,9 @@ void MenuLoop(Session& s) {
     if (whole_menu) DrawMainMenu(s);
     else DrawMainMenuPrompt(s);
     // After chat or the shell, the key the caller presses redraws the menu; it runs nothing.
-    s.io.hooks().redraw = [&s] { DrawMainMenu(s); };
+    s.io.set_redraw([&s] { DrawMainMenu(s); });
     const char key = s.io.GetKey();
-    s.io.hooks().redraw = nullptr;
+    s.io.set_redraw(nullptr);
     whole_menu = DispatchMainMenuKey(s, key);
   }
   (void)SaveCallerSettings(s.files, CallerSettingsPath(s.start_directory), s.caller_settings);
@@ -184,10 +184,10 @@ std::string WorkDirectoryProblem(const Session& s) {
 void SetUpDoorIo(Session& s) {
   DoorIo& io = s.io;
   io.SetProgramIdentity(kProgramName, kProgramDescription, kProgramNotice);
-  io.hooks().expand_macros = [&s](const std::string& text) { return ExpandMacros(text, s.io, s.node_control); };
-  io.hooks().chat = [&s] { Chat(s.io, s.node_control, kProgramDescription); };
-  io.hooks().shell = [&s] { ShellToDos(s.io, s.plain_runner(), s.local_terminal); };
-  io.hooks().tell_sysop = [&s](const std::string& line) {
+  io.log_hooks().expand_macros = [&s](const std::string& text) { return ExpandMacros(text, s.io, s.node_control); };
+  io.sysop_hooks().chat = [&s] { Chat(s.io, s.node_control, kProgramDescription); };
+  io.sysop_hooks().shell = [&s] { ShellToDos(s.io, s.plain_runner(), s.local_terminal); };
+  io.log_hooks().tell_sysop = [&s](const std::string& line) {
     // Standard error is the sysop's unless the caller is on the door's standard streams
     // and it goes to the same terminal or socket.
     if (CallerOnStandardStreams(s) &&

@@ -42,7 +42,7 @@ TEST_F(LogTest, LogLineFormatAndLocalEcho) {
 }
 
 TEST_F(LogTest, MacrosAreExpandedByTheHook) {
-  rig.io->hooks().expand_macros = [](const std::string& s) {
+  rig.io->log_hooks().expand_macros = [](const std::string& s) {
     std::string out = s;
     const auto p = out.find("{USER}");
     if (p != std::string::npos) out.replace(p, 6, "Ann Smith");
