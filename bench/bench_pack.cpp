@@ -136,9 +136,9 @@ int main() {
       };
       const double pack = Seconds(
           [&] {
-            plim::ScanResult scan = plim::ScanMail(io, scope, true, 1, kRaisedLimit);
+            plim::ScanResult scan = plim::ScanMail(io.view(), scope, true, 1, kRaisedLimit);
             auto writer = make_writer();
-            auto r = plim::PackMail(io, scope, *writer, f, scan, true, 1, kRaisedLimit);
+            auto r = plim::PackMail(io.view(), scope, *writer, f, scan, true, 1, kRaisedLimit);
             if (r.ok()) written = r->written;
           },
           3, empty_work);

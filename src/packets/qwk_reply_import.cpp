@@ -138,7 +138,7 @@ void ImportQwkMessages(const ReplySource& msg_file, ReplyImportContext& ctx) {
 }
 
 void ImportQwkReply(ReplyUploadJob& job, ReplyImportContext& ctx) {
-  DoorIo& io = job.io;
+  CallerOutput& io = job.view.out;
   io.ClearScreen();
   io.OutLine();
   io.OutLine();
@@ -152,7 +152,7 @@ void ImportQwkReply(ReplyUploadJob& job, ReplyImportContext& ctx) {
   else ImportQwkMessages(*bytes, ctx);
   // Kept and logged before the key is asked for: a hang-up at the prompt ends the door.
   FinishUpload(job, ctx.reporter, dir, archive);
-  if (!ctx.interrupted()) io.PressAnyKey();
+  if (!ctx.interrupted()) job.view.PressAnyKey();
 }
 
 }  // namespace plim

@@ -138,7 +138,7 @@ bool BuildAndSend(Session& session, MailScope& scope, const ScanResult& scan, st
   DoorIo& io = session.io;
   const bool qwk = session.packet_kind == PacketKind::kQwk;
   std::unique_ptr<PacketWriter> writer = MakePacketWriter(session, scope, work);
-  Result<PackResult> packed = PackMail(io, scope, *writer, qwk ? PacketFormat::kQwk : PacketFormat::kBlueWave,
+  Result<PackResult> packed = PackMail(io.view(), scope, *writer, qwk ? PacketFormat::kQwk : PacketFormat::kBlueWave,
                                        scan, session.all_bases, base, session.packet_limit);
   if (!packed.ok()) {
     io.LogLine("The packet could not be written: " + packed.status().ToString());
@@ -206,7 +206,7 @@ void DownloadCommand(Session& session, bool all_bases, const SendFileFunction& s
   ScanResult scan;
   if (all_bases) {
     session.all_bases = true;
-    scan = ScanMail(io, scope, true, base, session.packet_limit);
+    scan = ScanMail(io.view(), scope, true, base, session.packet_limit);
   } else {
     session.all_bases = false;
     io.ClearScreen();
@@ -220,7 +220,7 @@ void DownloadCommand(Session& session, bool all_bases, const SendFileFunction& s
       io.PressAnyKey();
       return;
     }
-    if (base != 0) scan = ScanMail(io, scope, false, base, session.packet_limit);
+    if (base != 0) scan = ScanMail(io.view(), scope, false, base, session.packet_limit);
   }
   if (!scan.has_mail) return;
 

@@ -54,7 +54,8 @@ void RunUploadCommand(Session& s, std::function<bool(const std::string&, const s
   ctx.seen = &seen;
   ctx.debug = s.config.debug;
   ctx.line_lost = [&s] { return !s.io.CarrierPresent(); };
-  ReplyUploadJob job{s.io,
+  ReplyUploadJob job{s.io.view(),
+                     s.io,
                      std::move(receive),
                      ReplyUnpack{qwk ? s.plain_runner() : s.session_runner(), ArchiverSettingsFrom(s.config),
                                  s.caller_settings.archiver, s.unarchiver_path, UnpackLimitsFrom(s.config)},

@@ -14,8 +14,7 @@ DoorIo::DoorIo(DoorUser& user, Connection& connection, Console& console, Keyboar
       DoorLog(user, console, clock),
       user_(user),
       console_(console),
-      keyboard_(keyboard),
-      clock_(clock) {
+      keyboard_(keyboard) {
   set_sysop_keys(this);
 }
 
@@ -84,7 +83,7 @@ void DoorIo::Beep5() {
       console_.PutChar(7);
       console_.Flush();
     }
-    clock_.SleepMs(200);
+    clock().SleepMs(200);
   }
 }
 

@@ -4,6 +4,7 @@
 //   CallerOutput  (caller_output.h)  output to the caller and the local console, colours
 //   KeyInput      (key_input.h)      key input and the once-a-second time check
 //   DoorLog       (door_log.h)       the door log and ERROR.LOG (a LogSink)
+// and CallerView (caller_view.h) hands the output and the key input on together.
 // DoorIo itself adds what needs several of them: the sysop's function keys and the status
 // line, the line editor and prompts, the screen furniture (menus, boxes, buttons), opening
 // the port (a port that cannot be initialised is a fatal error), hanging up, and a fatal
@@ -37,6 +38,7 @@
 #include "platform/keyboard.h"
 #include "terminal/caller_line.h"
 #include "terminal/caller_output.h"
+#include "terminal/caller_view.h"
 #include "terminal/door_log.h"
 #include "terminal/door_user.h"
 #include "terminal/key_input.h"
@@ -65,11 +67,11 @@ class DoorIo : public CallerLine,
   CallerOutput& out() { return *this; }
   KeyInput& keys() { return *this; }
   DoorLog& log() { return *this; }
+  CallerView view() { return {*this, *this}; }
   DoorUser& user() { return user_; }
   const DoorUser& user() const { return user_; }
   Console& console() { return console_; }
   Keyboard& keyboard() { return keyboard_; }
-  Clock& clock() { return clock_; }
   SysopHooks& sysop_hooks() { return sysop_hooks_; }
 
   // The errorlevel the door ends with (DoorUser.exit_code).
@@ -134,7 +136,6 @@ class DoorIo : public CallerLine,
   DoorUser& user_;
   Console& console_;
   Keyboard& keyboard_;
-  Clock& clock_;
   SysopHooks sysop_hooks_;
   bool in_chat_ = false;
 };

@@ -37,6 +37,7 @@ class KeyInput {
   KeyInput(const KeyInput&) = delete;
   KeyInput& operator=(const KeyInput&) = delete;
 
+  Clock& clock() { return clock_; }
   // Who serves the sysop's function keys; without one they are read and dropped.
   void set_sysop_keys(SysopKeyHandler* handler) { sysop_keys_ = handler; }
   // Draws the current screen again (the main menu sets it): run for the key that answers

@@ -37,12 +37,7 @@ void DoorIo::YourSelection() {
   ColorText(8, 0, ": ");
 }
 
-void DoorIo::PressAnyKey() {
-  ColorText(1, 0, "\xB0\xB1\xB2");
-  ColorText(15, 1, " Press Any Key To Continue ");
-  ColorText(1, 0, "\xB2\xB1\xB0");
-  GetKey();
-}
+void DoorIo::PressAnyKey() { view().PressAnyKey(); }
 
 void DoorIo::BannerText(std::string_view s) {
   ColorText(1, 0, "\xB0\xB1\xB2\xDB");

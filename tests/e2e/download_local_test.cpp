@@ -108,13 +108,13 @@ TEST_P(DownloadLocalTest, ArchiveInTheDownloadDirectoryHoldsExactlyThePacket) {
   std::vector<PendingLastRead> expected_pointers;
   {
     MailScope scope = MailScopeOf(s);
-    ScanResult scan = ScanMail(s.io, scope, true, 1, s.packet_limit);
+    ScanResult scan = ScanMail(s.io.view(), scope, true, 1, s.packet_limit);
     if (!c.demo) {
       ASSERT_EQ(scan.total, 17u);  // the netmail to somebody else is neither packed nor counted
     }
     ASSERT_TRUE(scan.has_mail);
     auto writer = MakePacketWriter(s, scope, reference);
-    auto packed = PackMail(s.io, scope, *writer, c.kind == PacketKind::kQwk ? PacketFormat::kQwk : PacketFormat::kBlueWave,
+    auto packed = PackMail(s.io.view(), scope, *writer, c.kind == PacketKind::kQwk ? PacketFormat::kQwk : PacketFormat::kBlueWave,
                            scan, true, 1, s.packet_limit);
     ASSERT_TRUE(packed.ok()) << packed.status().ToString();
     ASSERT_GT(packed->written, 0u);
