@@ -13,17 +13,10 @@ namespace plim {
 
 namespace {
 
-// The transfer receives into the current directory: it is the upload directory for the
-// length of the transfer and the door's own again afterwards.
+// The transfer receives into the upload directory: the driver runs there; the door's
+// current directory is never changed.
 bool ReceiveWithTransfer(Session& s, const std::string& description, const std::string& directory) {
-  const std::string back = CurrentDirectory();
-  if (!ChangeDirectory(directory).ok()) {
-    s.io.LogLine("Upload: cannot enter " + directory);
-    return false;
-  }
-  const bool ok = s.transfer().ReceiveFiles(description, s.caller_settings.protocol);
-  (void)ChangeDirectory(back.empty() ? s.start_directory : back);
-  return ok;
+  return s.transfer().ReceiveFiles(description, s.caller_settings.protocol, {}, directory);
 }
 
 }  // namespace

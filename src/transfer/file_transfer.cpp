@@ -122,7 +122,6 @@ DriverOutcome FileTransfer::RunDriver(std::string_view arguments, std::string_vi
   std::string command = DriverCommandLine(line, protocol_, arguments, extras);
   log_.DebugLine("Transfer driver: " + program + " " + command);
 
-  std::string remembered = CurrentDirectory();
   RunOptions options;
   options.working_dir = directory;
   options.stdin_fd = conn.in_fd;
@@ -138,7 +137,6 @@ DriverOutcome FileTransfer::RunDriver(std::string_view arguments, std::string_vi
   io_.OpenComm();
 
   io_.DrawStatusLine();
-  if (!remembered.empty()) (void)ChangeDirectory(remembered);
   io_.ChargeExternalTime();
 
   if (result.kind != ProcessResult::Kind::kExited || result.exit_code != 0) {
@@ -284,7 +282,7 @@ bool FileTransfer::LocalDownload() {
 }
 
 bool FileTransfer::ReceiveFiles(std::string_view description, std::int32_t saved_protocol,
-                                std::string_view xmodem_name) {
+                                std::string_view xmodem_name, const std::string& directory) {
   io_.OutLine("Ready to Receive " + std::string(description));
   io_.OutLine("");
   if (!IsLocalSession()) {
@@ -295,7 +293,7 @@ bool FileTransfer::ReceiveFiles(std::string_view description, std::int32_t saved
   }
   std::string name(xmodem_name);
   if (name.empty()) name = ExtractFileName(description);
-  if (!ReceiveInto(CurrentDirectory(), name)) {
+  if (!ReceiveInto(directory.empty() ? CurrentDirectory() : directory, name)) {
     log_.LogLine("error receiving " + std::string(description));
     return false;
   }
@@ -321,7 +319,7 @@ bool FileTransfer::ReceiveInto(const std::string& directory, std::string_view xm
     }
     name = std::string(xmodem_name);
   }
-  return RunDriver(ReceiveArguments(AddBackslash(directory)), name) == DriverOutcome::kSucceeded;
+  return RunDriver(ReceiveArguments(AddBackslash(directory)), name, host_dir) == DriverOutcome::kSucceeded;
 }
 
 bool FileTransfer::LocalUpload(const std::string& directory) {
