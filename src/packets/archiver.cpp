@@ -150,9 +150,4 @@ Status UnpackBlueWaveReply(ProcessRunner& runner, const ArchiverSettings& settin
                      [&](const Archiver& a) { return BlueWaveUnpackArguments(a, reply_path); });
 }
 
-bool SendPacket(const std::string& archive_path, bool online, const SendFileFunction& send_file) {
-  if (!online || !IsRegularFile(archive_path) || !send_file) return false;
-  return send_file(archive_path);
-}
-
 }  // namespace plim

@@ -7,6 +7,7 @@
 #include "packets/archiver.h"
 #include "packets/bluewave_writer.h"
 #include "packets/pack_mail.h"
+#include "packets/packet_send.h"
 #include "packets/qwk_writer.h"
 #include "platform/dos_path.h"
 #include "platform/file.h"
@@ -15,6 +16,7 @@
 #include "session/archiver_programs.h"
 #include "session/config_menu.h"
 #include "session/main_menu.h"
+#include "session/work_directory.h"
 
 namespace plim {
 

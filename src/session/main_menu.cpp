@@ -5,7 +5,6 @@
 #include "platform/dos_path.h"
 #include "platform/file.h"
 #include "platform/free_memory.h"
-#include "platform/owned_directory.h"
 #include "platform/process_end.h"
 #include "session/archiver_programs.h"
 #include "session/chat.h"
@@ -13,18 +12,18 @@
 #include "session/config_menu.h"
 #include "session/external_programs.h"
 #include "session/macros.h"
+#include "session/packet_name.h"
 #include "platform/standard_streams.h"
 #include "session/session_load.h"
 #include "session/start_door.h"
 #include "session/text_display.h"
 #include "session/upload_command.h"
+#include "session/work_directory.h"
 
 namespace plim {
 namespace {
 
 std::string Cut(const std::string& s, std::size_t n) { return s.substr(0, n); }
-
-constexpr const char* kWeekdays[] = {".su", ".mo", ".tu", ".we", ".th", ".fr", ".sa"};
 
 struct MenuButton {
   char key;
@@ -32,28 +31,6 @@ struct MenuButton {
 };
 
 }  // namespace
-
-std::string PacketExtension(const Session& s) {
-  const std::uint16_t word = s.bbs.last_user && !s.user.local_mode ? s.bbs.last_user->session_word : 0;
-  const char first_digit = IntToStr(word)[0];
-  if (s.packet_kind == PacketKind::kQwk) {
-    return word == 1 ? ".QWK" : std::string(".QW") + first_digit;
-  }
-  const int weekday = s.clock().Now().weekday;
-  return std::string(kWeekdays[(weekday % 7 + 7) % 7]) + first_digit;
-}
-
-void NamePacket(Session& s) {
-  s.rootname = Cut(s.bbs.params.packet_name, 20);
-  s.packet_file_name = Cut(s.rootname + PacketExtension(s), 20);
-}
-
-void CleanWorkDirectory(const std::string& directory) {
-  // Opened without following a link, emptied relative to that descriptor: a link put in
-  // place of the node's directory is never followed to the files it names.
-  Result<OwnedDirectory> dir = OwnedDirectory::Open(directory);
-  if (dir.ok()) (void)dir->RemoveFiles(/*keep_hidden=*/true);
-}
 
 void CheckArchivers(Session& s) {
   const int code = s.caller_settings.archiver;
@@ -170,15 +147,6 @@ void SayGoodbye(Session& s) {
   // believes the terminal's attribute is.
   const Emulation e = s.user.emulation;
   if (e == Emulation::kAnsi || e == Emulation::kRip || e == Emulation::kMax) io.SendRemote("\x1b[0m");
-}
-
-std::string WorkDirectoryProblem(const Session& s) {
-  const std::string base = s.WorkBaseHost();
-  std::string text = "WorkDirectory=" + s.work_directory + " in plim.ini (host path " + base + ")";
-  if (s.work_directory.empty()) return "plim.ini names no WorkDirectory and " + base + " does not exist - mkdir it";
-  if (std::string hint = UnmappedDriveHint(s.config.drives, s.work_directory); !hint.empty()) return text + ": " + hint;
-  if (!IsDirectory(base)) return text + " does not exist - mkdir it (the door makes node<n> inside)";
-  return text + ": its node" + IntToStr(s.user.node) + " directory cannot be made there - give the door's user write access";
 }
 
 void SetUpDoorIo(Session& s) {

@@ -126,20 +126,5 @@ TEST_F(ArchivePacketTest, UnpackRunsInAnEmptyDirectoryOnly) {
   EXPECT_EQ(runner_.commands.size(), 2u);
 }
 
-TEST(SendPacketTest, SendsOnlyAnExistingArchiveToACallerOnLine) {
-  TempDir dir;
-  dir.Write("BBS.QWK", "archive");
-  std::vector<std::string> sent;
-  auto send = [&](const std::string& name) {
-    sent.push_back(name);
-    return true;
-  };
-  EXPECT_TRUE(SendPacket(dir.Sub("BBS.QWK"), true, send));
-  EXPECT_FALSE(SendPacket(dir.Sub("BBS.QWK"), false, send));
-  EXPECT_FALSE(SendPacket(dir.Sub("MISSING.QWK"), true, send));
-  EXPECT_EQ(sent, (std::vector<std::string>{dir.Sub("BBS.QWK")}));
-  EXPECT_FALSE(SendPacket(dir.Sub("BBS.QWK"), true, [](const std::string&) { return false; }));
-}
-
 }  // namespace
 }  // namespace plim::test

@@ -2,6 +2,8 @@
 // archiver check, the settings saved at Q, the caller's level from the BBS, the work
 // directory check.
 #include "session/main_menu.h"
+#include "session/packet_name.h"
+#include "session/work_directory.h"
 
 #include <gtest/gtest.h>
 
