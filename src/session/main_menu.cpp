@@ -42,7 +42,7 @@ void CheckArchivers(Session& s) {
   (void)FindArchiverPrograms(s);
 }
 
-std::string PacketSizeLine(const Session& s) { return Cut("Packet Size     : " + IntToStr(s.packet_limit), 30); }
+std::string PacketSizeLine(const Session& s) { return Cut("Packet Size     : " + IntToStr(s.menu.packet_limit), 30); }
 
 std::string ArchiverLine(int archiver) {
   std::string line = "Archiver        :";
@@ -93,7 +93,7 @@ void DrawMainMenu(Session& s) {
 }
 
 void DrawMainMenuPrompt(Session& s) {
-  s.io.ColorTextAt(5, 19, 14, 1, s.packet_kind == PacketKind::kBlueWave ? "BlueWave Command: " : "QWK Command: ");
+  s.io.ColorTextAt(5, 19, 14, 1, s.menu.packet_kind == PacketKind::kBlueWave ? "BlueWave Command: " : "QWK Command: ");
 }
 
 bool DispatchMainMenuKey(Session& s, char key) {
@@ -105,7 +105,7 @@ bool DispatchMainMenuKey(Session& s, char key) {
     case 'U': UploadCommand(s); break;
     case 'T':
       io.LogLine("Toggling package type");
-      s.packet_kind = s.packet_kind == PacketKind::kQwk ? PacketKind::kBlueWave : PacketKind::kQwk;
+      s.menu.packet_kind = s.menu.packet_kind == PacketKind::kQwk ? PacketKind::kBlueWave : PacketKind::kQwk;
       break;
     case 'I':
       io.SetBackground(0);
@@ -113,7 +113,7 @@ bool DispatchMainMenuKey(Session& s, char key) {
       DisplayTextFile(io, s.node_control, s.StartPath("qwk.inf"));
       io.LogLine("Read information file.");
       break;
-    case 'Q': s.quit_requested = true; break;
+    case 'Q': s.menu.quit_requested = true; break;
     default: return false;  // Enter or an undefined key: nothing ran
   }
   return true;
@@ -121,7 +121,7 @@ bool DispatchMainMenuKey(Session& s, char key) {
 
 void MenuLoop(Session& s) {
   bool whole_menu = true;
-  while (!s.quit_requested) {
+  while (!s.menu.quit_requested) {
     NamePacket(s);
     // A key that ran nothing left the menu as it was: only the prompt is drawn again, so
     // a stream of stray keys costs the caller's line a prompt each, not a screen.
@@ -154,7 +154,7 @@ void SetUpDoorIo(Session& s) {
   io.SetProgramIdentity(kProgramName, kProgramDescription, kProgramNotice);
   io.log_hooks().expand_macros = [&s](const std::string& text) { return ExpandMacros(text, s.io, s.node_control); };
   io.sysop_hooks().chat = [&s] { Chat(s.io, s.node_control, kProgramDescription); };
-  io.sysop_hooks().shell = [&s] { ShellToDos(s.io, s.plain_runner(), s.local_terminal); };
+  io.sysop_hooks().shell = [&s] { ShellToDos(s.io, s.plain_runner(), s.from_main.local_terminal); };
   io.log_hooks().tell_sysop = [&s](const std::string& line) {
     // Standard error is the sysop's unless the caller is on the door's standard streams
     // and it goes to the same terminal or socket.

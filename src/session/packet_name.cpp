@@ -14,7 +14,7 @@ std::string Cut(const std::string& s, std::size_t n) { return s.substr(0, n); }
 std::string PacketExtension(const Session& s) {
   const std::uint16_t word = s.bbs.last_user && !s.user.local_mode ? s.bbs.last_user->session_word : 0;
   const char first_digit = IntToStr(word)[0];
-  if (s.packet_kind == PacketKind::kQwk) {
+  if (s.menu.packet_kind == PacketKind::kQwk) {
     return word == 1 ? ".QWK" : std::string(".QW") + first_digit;
   }
   const int weekday = s.clock().Now().weekday;
@@ -22,8 +22,8 @@ std::string PacketExtension(const Session& s) {
 }
 
 void NamePacket(Session& s) {
-  s.rootname = Cut(s.bbs.params.packet_name, 20);
-  s.packet_file_name = Cut(s.rootname + PacketExtension(s), 20);
+  s.menu.rootname = Cut(s.bbs.params.packet_name, 20);
+  s.menu.packet_file_name = Cut(s.menu.rootname + PacketExtension(s), 20);
 }
 
 }  // namespace plim

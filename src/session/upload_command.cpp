@@ -22,7 +22,7 @@ bool ReceiveWithTransfer(Session& s, const std::string& description, const std::
 }  // namespace
 
 std::string ReplyPacketName(const Session& s) {
-  return PacketRootName(s.rootname.empty() ? s.bbs.params.packet_name : s.rootname);
+  return PacketRootName(s.menu.rootname.empty() ? s.bbs.params.packet_name : s.menu.rootname);
 }
 
 void UploadCommand(Session& session) {
@@ -34,7 +34,7 @@ void UploadCommand(Session& session) {
 void RunUploadCommand(Session& s, std::function<bool(const std::string&, const std::string&)> receive) {
   s.io.LogLine("Uploaded messages");
   if (!s.has_area() || (!receive && !s.has_transfer())) return;
-  const bool qwk = s.packet_kind == PacketKind::kQwk;
+  const bool qwk = s.menu.packet_kind == PacketKind::kQwk;
   if (!receive) {
     receive = [&s](const std::string& d, const std::string& dir) { return ReceiveWithTransfer(s, d, dir); };
   }
@@ -51,7 +51,7 @@ void RunUploadCommand(Session& s, std::function<bool(const std::string&, const s
                      s.io,
                      std::move(receive),
                      ReplyUnpack{qwk ? s.plain_runner() : s.session_runner(), ArchiverSettingsFrom(s.config),
-                                 s.caller_settings.archiver, s.unarchiver_path, UnpackLimitsFrom(s.config)},
+                                 s.caller_settings.archiver, s.archivers.unarchiver_path, UnpackLimitsFrom(s.config)},
                      s.WorkDirectoryHost(),
                      s.user.node,
                      ReplyPacketName(s),

@@ -84,11 +84,11 @@ struct DownloadRig {
     s.node_control.sysop_level = 100;
     s.work_directory = work();
     s.transfer().set_node_directory(work());
-    s.rootname = "MUFFIN";
-    s.packet_file_name = "MUFFIN.QWK";
+    s.menu.rootname = "MUFFIN";
+    s.menu.packet_file_name = "MUFFIN.QWK";
     // A packing program that exists (the recording runner never starts it).
-    s.archiver_path = FakeArchiver();
-    ASSERT_TRUE(WriteWholeFile(s.archiver_path, Bytes{'#', '!'}).ok());
+    s.archivers.archiver_path = FakeArchiver();
+    ASSERT_TRUE(WriteWholeFile(s.archivers.archiver_path, Bytes{'#', '!'}).ok());
   }
   std::string FakeArchiver() const { return Path("fake-zip"); }
 

@@ -76,8 +76,8 @@ struct UploadRig {
     s.caller_settings.archiver = 0;
     s.node_control.sysop_level = 100;
     s.work_directory = work();
-    s.rootname = "MUFFIN";
-    s.unarchiver_path = FindProgramOnPath("unzip").value_or("");
+    s.menu.rootname = "MUFFIN";
+    s.archivers.unarchiver_path = FindProgramOnPath("unzip").value_or("");
     // The door's own files, which no upload may touch.
     ASSERT_TRUE(WriteWholeFile(JoinPath(start(), "plim.ini"), Text("[real]\r\n")).ok());
     ASSERT_TRUE(WriteWholeFile(JoinPath(start(), "plimuser.dat"), Text("users")).ok());
