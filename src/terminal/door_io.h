@@ -63,10 +63,7 @@ class DoorIo : public CallerLine,
   DoorIo& operator=(const DoorIo&) = delete;
 
   // ---- the pieces and the services ----
-  CallerLine& line() { return *this; }
-  CallerOutput& out() { return *this; }
-  KeyInput& keys() { return *this; }
-  DoorLog& log() { return *this; }
+  // Each piece is a base: a DoorIo is passed where one of them is asked for.
   CallerView view() { return {*this, *this}; }
   DoorUser& user() { return user_; }
   const DoorUser& user() const { return user_; }
@@ -128,6 +125,8 @@ class DoorIo : public CallerLine,
   void Beep5();
 
  private:
+  // Opening goes through OpenComm, which makes a failed initialisation a fatal error.
+  using CallerLine::Open;
   enum class Field { kProper, kNormal, kNumber, kCapital, kHidden };
   std::string FieldPrompt(Field kind, int maxlen, std::string_view initial);
   bool Remote() const { return user_.com_port > 0; }
