@@ -57,6 +57,23 @@ std::optional<CharsetKludge> FindCharsetKludge(std::string_view text) {
   return std::nullopt;
 }
 
+std::string WithCharsetKludgesAsCp437(std::string_view text) {
+  std::string out;
+  out.reserve(text.size());
+  std::size_t copied = 0;
+  for (std::size_t pos = text.find('\x01'); pos != std::string_view::npos; pos = text.find('\x01', pos + 1)) {
+    std::size_t end = pos + 1;
+    while (end < text.size() && !IsKludgeEnd(text[end])) ++end;
+    if (!CharsetValue(text.substr(pos + 1, end - pos - 1))) continue;
+    out.append(text.substr(copied, pos - copied));
+    out += DoorCharsetKludgeLine();
+    copied = end;
+    pos = end - 1;
+  }
+  out.append(text.substr(copied));
+  return out;
+}
+
 std::string DoorCharsetKludgeLine() { return "\x01" "CHRS: CP437 2"; }
 
 }  // namespace plim

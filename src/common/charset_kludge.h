@@ -27,6 +27,11 @@ std::optional<CharsetKludge> ParseCharsetKludgeValue(std::string_view value);
 // may be in any case. nullopt when there is none with a usable value.
 std::optional<CharsetKludge> FindCharsetKludge(std::string_view text);
 
+// `text` (a message text or control information) with every CHRS or CHARSET kludge
+// saying CP437, level 2, the rest byte for byte: for a text converted to CP437, so a
+// reader that honours the kludge draws the bytes it now holds.
+std::string WithCharsetKludgesAsCp437(std::string_view text);
+
 // The kludge line the door's replies carry, without its line end: ^A "CHRS: CP437 2".
 std::string DoorCharsetKludgeLine();
 

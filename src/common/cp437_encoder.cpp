@@ -13,6 +13,9 @@ namespace plim {
 namespace {
 
 constexpr char32_t kSoftLineEnd = 0x8D;
+// CP437 has i grave at 0x8D, the byte of the soft line end, which the packet writers and
+// every reader of a message text drop: written as its letter, it would vanish.
+constexpr char32_t kGraveI = 0x00EC;
 
 // (code point, byte) of CP437's 0x80..0xFF, sorted by code point; built once from the
 // console's glyph table, immutable afterwards.
@@ -75,7 +78,9 @@ std::optional<std::uint8_t> Cp437ByteOf(char32_t cp) {
 void AppendAsCp437(std::u32string_view text, std::string& out) {
   for (std::size_t i = 0; i < text.size(); ++i) {
     const char32_t cp = text[i];
-    if (const auto b = Cp437ByteOf(cp)) {
+    if (cp == kGraveI) {
+      out.push_back('i');
+    } else if (const auto b = Cp437ByteOf(cp)) {
       out.push_back(static_cast<char>(*b));
     } else if (cp == kSoftLineEnd) {
       out.push_back(static_cast<char>(kSoftLineEnd));

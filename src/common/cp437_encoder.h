@@ -4,7 +4,9 @@
 // the control characters U+0000..U+001F and U+007F stay the control bytes they are in a
 // message text (CR, LF, ^A), never the screen glyphs CP437 shows for those bytes. Any
 // other character becomes its stand-in (cp437_fallback.h) or '?'. U+008D stays 0x8D, the
-// FidoNet soft line end, so a text's line structure survives the conversion.
+// FidoNet soft line end, so a text's line structure survives the conversion; i grave,
+// whose CP437 byte is that one too, is written as 'i' (a 0x8D is dropped wherever a text
+// is read).
 #pragma once
 
 #include <cstdint>

@@ -198,9 +198,11 @@ bool SharedFiles::MakePath(std::string_view path_in) {
 }
 
 void SharedFiles::MatchPermissions(std::string_view created, std::string_view like) {
-  const std::string host = HostPath(created);
-  std::optional<std::uint32_t> bits = like.empty() ? std::nullopt : PermissionBits(HostPath(like));
-  (void)SetPermissionBits(host, bits ? *bits : NewFileBitsIn(DirName(ResolveCase(host))));
+  // Both names resolve through the session's directory listings: a plain case lookup here
+  // would read the directory again for every base or pointer file a large BBS creates.
+  const std::string host = OnDiskPathOf(created);
+  std::optional<std::uint32_t> bits = like.empty() ? std::nullopt : PermissionBits(OnDiskPathOf(like));
+  (void)SetPermissionBits(host, bits ? *bits : NewFileBitsIn(DirName(host)));
 }
 
 std::string SharedFiles::TempFileName(std::string_view directory) {

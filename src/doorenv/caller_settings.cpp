@@ -16,6 +16,13 @@ namespace {
 // record, so it never blocks a reader or an in-place write.
 constexpr std::uint64_t kAppendLockOffset = std::uint64_t{1} << 62;
 constexpr std::size_t kRecordsPerRead = 64;
+// The protocol code holds the low three bytes of its old 32-bit field; the top byte is the
+// plain-QWK switch.
+constexpr std::uint32_t kProtocolMask = 0x00FFFFFF;
+
+std::int32_t SignExtend24(std::uint32_t v) {
+  return static_cast<std::int32_t>(v ^ 0x00800000u) - 0x00800000;
+}
 
 struct Found {
   std::uint64_t index;
@@ -112,7 +119,7 @@ Bytes EncodeUserSettings(const UserSettings& s) {
   w.U32(s.last_user_date);
   for (std::uint8_t t : s.tagged) w.U8(t);
   w.U32(static_cast<std::uint32_t>(s.archiver));
-  w.U32(static_cast<std::uint32_t>(s.protocol));
+  w.U32((static_cast<std::uint32_t>(s.protocol) & kProtocolMask) | std::uint32_t{s.plain_qwk} << 24);
   w.U8(s.include_welcome);
   w.U8(s.include_latest);
   w.U8(s.include_logoff);
@@ -129,7 +136,9 @@ UserSettings DecodeUserSettings(const std::uint8_t* data) {
   s.last_user_date = r.U32();
   for (std::uint8_t& t : s.tagged) t = r.U8();
   s.archiver = r.I32();
-  s.protocol = r.I32();
+  const std::uint32_t protocol_and_switch = r.U32();
+  s.protocol = SignExtend24(protocol_and_switch & kProtocolMask);
+  s.plain_qwk = static_cast<std::uint8_t>(protocol_and_switch >> 24);
   s.include_welcome = r.U8();
   s.include_latest = r.U8();
   s.include_logoff = r.U8();

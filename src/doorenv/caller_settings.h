@@ -9,7 +9,12 @@
 //     84     4   LastUserDate, u32 seconds since 1970-01-01 00:00:00 local time
 //     88  1000   Tagged: area n (1..1000) at offset 87 + n; 1 = tagged, 0 = not
 //   1088     4   Archiver, i32: 0 ZIP, 2 LHA, 3 RAR, 4 ARJ; other values make the door ask
-//   1092     4   Protocol, i32: 0 Zmodem, 1 Xmodem, 2 Ymodem; other values: ask each time
+//   1092     3   Protocol, signed 24-bit: 0 Zmodem, 1 Xmodem, 2 Ymodem; other values: ask
+//                 each time (an older door wrote it as i32 over 1092..1095: the same codes)
+//   1095     1   PlainQwk: 1 = QWK packets without the QWKE files (the caller's switch in the
+//                 configuration menu); any other value = QWKE. Older doors wrote the top
+//                 byte of the protocol here (0, or 0xFF for a negative code): both read as
+//                 QWKE, the default.
 //   1096     1   IncludeWelcome  (1 = the Welcome bulletin goes into packets)
 //   1097     1   IncludeLatest
 //   1098     1   IncludeLogoff
@@ -45,11 +50,18 @@ struct UserSettings {
   std::uint32_t last_user_date = 0;
   std::array<std::uint8_t, kTaggedAreaCount> tagged{};
   std::int32_t archiver = 0;
-  std::int32_t protocol = 0;
+  std::int32_t protocol = 0;  // -0x800000..0x7FFFFF (24 bits in the record)
+  std::uint8_t plain_qwk = 0;  // kept as read; see WantsQwke
   std::uint8_t include_welcome = 0;
   std::uint8_t include_latest = 0;
   std::uint8_t include_logoff = 0;
   std::uint8_t include_new_files = 0;
+
+  // QWK packets carry the QWKE files (whole names and subjects, the area list for the reader)
+  // unless the caller turned them off.
+  bool WantsQwke() const { return plain_qwk != kPlainQwkOn; }
+  void SetWantsQwke(bool on) { plain_qwk = on ? 0 : kPlainQwkOn; }
+  static constexpr std::uint8_t kPlainQwkOn = 1;
 
   // Area numbers 1..1000; others have no tag (IsTagged false, SetTagged ignored).
   bool IsTagged(int area) const { return area >= 1 && area <= kTaggedAreaCount && tagged[area - 1] == 1; }

@@ -242,6 +242,10 @@ class MessageBase {
   // What the last failed operation found, in words, for the log (empty when the code
   // says all there is).
   virtual std::string LastErrorText() { return {}; }
+  // The control information of the current message (its kludges, each from byte 1, up to
+  // its NUL), for a base that keeps it apart from the text (Squish); empty for a base
+  // whose kludges are lines of the text (*.MSG).
+  virtual std::string ControlInfo() { return {}; }
 
  protected:
   bool was_wrap_ = false;

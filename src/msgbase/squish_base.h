@@ -147,7 +147,7 @@ class SquishBase : public MessageBase {
   bool ReadHeaderOf(std::uint32_t msg_num) override;
   std::string GetKludge(std::string_view keyword) override;
   // The control information of the current message (up to its NUL), read with its text.
-  std::string ControlInfo();
+  std::string ControlInfo() override;
   char GetChar() override;
   void ReadRemainingText(std::string& out) override;
   std::string GetDate() override;

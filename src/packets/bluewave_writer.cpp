@@ -37,6 +37,7 @@ void ApplyDoorConfig(const DoorConfig& config, BlueWavePacketSettings* settings)
 BlueWavePacketWriter::BlueWavePacketWriter(BlueWavePacketSettings settings, LogSink& log)
     : settings_(std::move(settings)),
       log_(log),
+      charsets_(log),
       files_(settings_.work_directory),
       extras_(settings_.work_directory, settings_.extra_rules,
               {PacketRootName(settings_.packet_name) + ".*", std::string(kBlueWaveListName)}, log) {}
@@ -85,8 +86,7 @@ Bytes BlueWavePacketWriter::InfBytes() const {
     if (!a.is_read_only) r.flags |= kBwAreaPost;  // the door refuses replies to a read-only area
     if (!a.allows_private) r.flags |= kBwAreaNoPrivate;
     if (a.allows_attach) r.flags |= kBwAreaAttach;
-    const std::string tag21 = UpperCase(a.tag).substr(0, 21);
-    r.network_type = (a.is_netmail && !s.uucp_base.empty() && tag21 == s.uucp_base) ? 1 : 0;
+    r.network_type = IsGatewayArea(a, s.uucp_base) ? 1 : 0;
     const Bytes rec = EncodeBlueWaveInfArea(r);
     out.insert(out.end(), rec.begin(), rec.end());
   }
@@ -127,15 +127,12 @@ Status BlueWavePacketWriter::BeginArea(const PacketArea& area) {
   return Status::Ok();
 }
 
-void BlueWavePacketWriter::CollectText(MessageBase& base) {
+void BlueWavePacketWriter::CollectText(std::string_view text) {
   text_.assign(1, ' ');
-  base.RewindText();
-  raw_text_.clear();
-  base.ReadRemainingText(raw_text_);
   // Line feeds and soft returns go; the reader breaks lines at the carriage returns.
-  text_.resize(1 + raw_text_.size());
+  text_.resize(1 + text.size());
   char* out = text_.data() + 1;
-  for (char c : raw_text_) {
+  for (char c : text) {
     if (c == '\n' || c == '\0' || static_cast<unsigned char>(c) == 0x8D) continue;
     *out++ = c;
   }
@@ -155,6 +152,11 @@ Result<bool> BlueWavePacketWriter::AddMessage(MessageBase& base) {
   const bool to_alias = !caller.alias.empty() && upper_to == UpperCase(caller.alias);
   const bool personal = (is_private && to_name) || to_alias || caller.privileged;
 
+  base.RewindText();
+  raw_text_.clear();
+  base.ReadRemainingText(raw_text_);
+  const MessageCharset charset = charsets_.ForMessage(base, raw_text_);
+
   BlueWaveFti rec;
   const std::string subject = base.GetSubj();
   if (is_private) rec.flags |= kBwMsgPrivate;
@@ -169,10 +171,10 @@ Result<bool> BlueWavePacketWriter::AddMessage(MessageBase& base) {
       }
     }
   }
-  rec.from = facts.from;
-  // As the base holds them; the fields cut them to their widths.
-  rec.to = to;
-  rec.subject = subject;
+  // As the base holds them, in CP437; the fields cut them to their widths.
+  rec.from = charset.ToCp437(facts.from);
+  rec.to = charset.ToCp437(to);
+  rec.subject = charset.ToCp437(subject);
   rec.date = base.GetDate() + " " + base.GetTime().substr(0, 5);
   rec.number = Low16(base.GetMsgNum());
   rec.reply_to = Low16(base.GetReplyTo());
@@ -183,7 +185,12 @@ Result<bool> BlueWavePacketWriter::AddMessage(MessageBase& base) {
   rec.orig_net = orig.net;
   rec.orig_node = orig.node;
 
-  CollectText(base);
+  if (charset.outcome() == CharsetOutcome::kConverted) {
+    converted_ = PackedText(charset, raw_text_);
+    CollectText(converted_);
+  } else {
+    CollectText(raw_text_);
+  }
   rec.text_offset = static_cast<std::uint32_t>(dat_.size());
   rec.text_length = static_cast<std::uint32_t>(text_.size() - 1);
   Status s = dat_.Append(text_.data(), text_.size());

@@ -11,7 +11,8 @@
 // counts; the .fti private flag is the message's own private attribute. A personal file
 // attach whose file lies in the attach directory is copied in and gets flag 0x0010; the
 // writer notes the message (ReceivedMarks), and the download marks it received in its base
-// once the packet has arrived.
+// once the packet has arrived. A message whose CHRS kludge names another character set is
+// packed in CP437: text, From, To and Subject (packet_charsets.h).
 #pragma once
 
 #include <cstdint>
@@ -19,6 +20,7 @@
 #include <vector>
 
 #include "packets/bluewave_format.h"
+#include "packets/packet_charsets.h"
 #include "packets/packet_extras.h"
 #include "packets/packet_writer.h"
 #include "platform/file.h"
@@ -74,7 +76,8 @@ class BlueWavePacketWriter : public PacketWriter {
  private:
   std::string PathOf(std::string_view name) const { return files_.PathOf(name); }
   Status CreateTracked(std::string_view name, File* file) { return files_.Create(name, /*lower_new=*/false, file); }
-  void CollectText(MessageBase& base);
+  // The .dat bytes of a message whose text is `text`, into text_.
+  void CollectText(std::string_view text);
 
   BlueWavePacketSettings settings_;
   LogSink& log_;
@@ -84,6 +87,8 @@ class BlueWavePacketWriter : public PacketWriter {
   std::uint32_t area_written_ = 0, area_personal_ = 0, area_first_fti_ = 0;
   std::string text_;  // the current message's .dat bytes, reused between messages
   std::string raw_text_;  // the text as the base gives it, before line feeds are dropped
+  std::string converted_;  // that text in CP437, when it is in another set
+  PacketCharsets charsets_;
   std::uint32_t messages_written_ = 0;
   TrackedFiles files_;
   PacketExtras extras_;        // bulletins and attached files copied in

@@ -62,6 +62,10 @@ std::string PresentedTag(std::string_view tag, std::string_view name) {
   return std::string(tag.empty() ? name : tag);
 }
 
+bool IsGatewayArea(const PacketArea& area, std::string_view uucp_base) {
+  return area.is_netmail && !uucp_base.empty() && UpperCase(area.tag).substr(0, 21) == uucp_base;
+}
+
 std::string PacketRootName(std::string_view packet_name) { return std::string(packet_name.substr(0, 8)); }
 
 std::string PacketMemberName(std::string_view configured) {

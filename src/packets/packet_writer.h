@@ -83,6 +83,11 @@ void ApplyBulletinConfig(const DoorConfig& config, std::string_view start_direct
 std::string PresentedTag(std::string_view tag, std::string_view name);
 inline std::string PresentedTag(const PacketArea& area) { return PresentedTag(area.tag, area.name); }
 
+// Whether an area is the Internet gateway area: a netmail area whose tag, upper-cased and
+// cut to the 21 characters a BlueWave area list holds, is UUCPBASE (`uucp_base`; empty:
+// the BBS has none).
+bool IsGatewayArea(const PacketArea& area, std::string_view uucp_base);
+
 // The base name of every packet and reply file: the BBS's packet name, at most 8 characters
 // (real configuration files and readers never use more).
 std::string PacketRootName(std::string_view packet_name);

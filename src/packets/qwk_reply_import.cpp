@@ -2,7 +2,9 @@
 
 #include "common/net_address.h"
 #include "common/strings.h"
+#include "packets/area_requests.h"
 #include "packets/qwk_reply_format.h"
+#include "packets/qwke_long_headers.h"
 #include "packets/reply_post.h"
 #include "packets/seen_replies.h"
 #include "platform/file.h"
@@ -25,22 +27,8 @@ bool ControlMessage(const QwkReplyHeader& h, std::uint16_t conference, ReplyImpo
   const std::string subject = UpperCase(h.subject);
   const bool add = Contains(subject, "ADD"), drop = Contains(subject, "DROP");
   if (!add && !drop) return false;
-  const std::string tag = PresentedTagOf(ctx.AreaRecord(conference));
-  if (add) {
-    if (ctx.CallerMayUse(conference)) {
-      ctx.settings.SetTagged(conference, true);
-      ctx.reporter.Tell("Area " + tag + " added to your areas");
-      ctx.reporter.log().LogLine("QWKMAIL: added area " + tag);
-    } else {
-      ctx.reporter.Tell("Area " + tag + " not added: no access");
-      ctx.reporter.log().LogLine("QWKMAIL: ADD refused for area " + tag + ": no access");
-    }
-  }
-  if (drop) {
-    ctx.settings.SetTagged(conference, false);
-    ctx.reporter.Tell("Area " + tag + " dropped from your areas");
-    ctx.reporter.log().LogLine("QWKMAIL: dropped area " + tag);
-  }
+  if (add) AddRequestedArea(conference, "QWKMAIL", ctx);
+  if (drop) DropRequestedArea(conference, "QWKMAIL", ctx);
   return true;
 }
 
@@ -48,6 +36,16 @@ bool ControlMessage(const QwkReplyHeader& h, std::uint16_t conference, ReplyImpo
 std::string WithoutPadding(std::string text) {
   while (!text.empty() && (text.back() == ' ' || text.back() == '\0')) text.pop_back();
   return text;
+}
+
+// Erases the text before `from` and the blank lines that follow it.
+void EraseThroughBlankLines(std::string* text, std::size_t from) {
+  for (;;) {
+    const std::size_t cr = text->find('\r', from);
+    if (cr == std::string::npos || !Trim(text->substr(from, cr - from)).empty()) break;
+    from = cr + 1;
+  }
+  text->erase(0, from);
 }
 
 // A netmail reply's destination, given as its first text line "To: zone:net/node[.point]",
@@ -58,14 +56,46 @@ std::optional<NetAddress> TakeNetmailAddress(std::string* text) {
   if (line.size() < 3 || UpperCase(line.substr(0, 3)) != "TO:") return std::nullopt;
   NetAddress a;
   if (!ParseNetAddress(Trim(line.substr(3)), &a)) return std::nullopt;
-  std::size_t next = end == std::string::npos ? text->size() : end + 1;
-  for (;;) {
-    const std::size_t cr = text->find('\r', next);
-    if (cr == std::string::npos || !Trim(text->substr(next, cr - next)).empty()) break;
-    next = cr + 1;
-  }
-  text->erase(0, next);
+  EraseThroughBlankLines(text, end == std::string::npos ? text->size() : end + 1);
   return a;
+}
+
+// The To of a netmail reply may name its destination: "<name> @ <zone:net/node[.point]>",
+// as a QWKE packet presents a netmail sender and the reader answers him. The name is
+// kept; the address is the destination unless the reply names one already.
+void SplitNetmailTo(std::string* to, std::optional<NetAddress>* dest) {
+  const std::size_t at = to->rfind('@');
+  if (at == std::string::npos || at == 0) return;
+  NetAddress a;
+  if (!ParseNetAddress(Trim(to->substr(at + 1)), &a)) return;
+  const std::string name = Trim(to->substr(0, at));
+  if (name.empty()) return;
+  *to = name;
+  if (!*dest) *dest = a;
+}
+
+// The whole To and Subject a QWKE reader writes at the top of the text (and a From, which
+// the area's rules overrule: the caller posts under his own name), taken out of the text.
+// In a netmail area, a To line that is an address is the destination, and so is the line
+// "To: <address>" that may follow them.
+void TakeLongHeaders(const AreaInfo& info, ReplyDraft* d) {
+  QwkeReplyHeaders long_headers = TakeQwkeReplyHeaders(d->text);
+  d->text = std::move(long_headers.text);
+  if (long_headers.subject) d->subject = *long_headers.subject;
+  if (!info.IsNetMail()) {
+    if (long_headers.to) d->to = *long_headers.to;
+    return;
+  }
+  NetAddress a;
+  if (long_headers.to && ParseNetAddress(*long_headers.to, &a)) {
+    // As the line "To: <address>" alone: it and the blank lines after it go.
+    d->dest = a;
+    EraseThroughBlankLines(&d->text, 0);
+  } else {
+    if (long_headers.to) d->to = *long_headers.to;
+    d->dest = TakeNetmailAddress(&d->text);
+  }
+  SplitNetmailTo(&d->to, &d->dest);
 }
 
 void PostQwkReply(const QwkReplyReader& reader, const QwkReplyReader::Reply& r, ReplyImportContext& ctx) {
@@ -101,7 +131,7 @@ void PostQwkReply(const QwkReplyReader& reader, const QwkReplyReader::Reply& r, 
   d.private_asked = h.IsPrivate();
   d.reply_to = h.reference;
   d.text = WithoutPadding(std::move(text));
-  if (info.IsNetMail()) d.dest = TakeNetmailAddress(&d.text);
+  TakeLongHeaders(info, &d);
   (void)PostReply(d, info, ctx);
 }
 
@@ -148,8 +178,12 @@ void ImportQwkReply(ReplyUploadJob& job, ReplyImportContext& ctx) {
   if (!ReceiveAndUnpack(job, ReplyKind::kQwk, "REP", "I can't find Uploaded REP file !!!", "", &dir, &archive)) return;
   std::optional<std::string> msg = FindReplyFile(dir.unpacked, job.packet_name, "MSG");
   Result<FileReplySource> bytes = msg ? FileReplySource::Open(*msg) : Result<FileReplySource>(Status::NotFound("no message file"));
-  if (!bytes.ok()) ctx.reporter.PacketProblem("No message file in package!!", "Can't find uploaded message !!");
-  else ImportQwkMessages(*bytes, ctx);
+  const bool had_messages = bytes.ok();
+  if (had_messages) ImportQwkMessages(*bytes, ctx);
+  // The QWKE reader's area changes, after the replies (as a BlueWave offline configuration).
+  const bool had_changes = !ctx.interrupted() && ApplyQwkeToDoorFile(dir.unpacked, job.offline_config, ctx);
+  if (!had_messages && !had_changes)
+    ctx.reporter.PacketProblem("No message file in package!!", "Can't find uploaded message !!");
   // Kept and logged before the key is asked for: a hang-up at the prompt ends the door.
   FinishUpload(job, ctx.reporter, dir, archive);
   if (!ctx.interrupted()) job.view.PressAnyKey();

@@ -7,6 +7,8 @@
 #include "config/door_config.h"
 #include "msgbase/message_base.h"
 #include "packets/message_selection.h"
+#include "packets/qwke_area_files.h"
+#include "packets/qwke_long_headers.h"
 #include "platform/dos_path.h"
 
 namespace plim {
@@ -29,15 +31,18 @@ Bytes ToBytes(std::string_view s) { return Bytes(s.begin(), s.end()); }
 void ApplyDoorConfig(const DoorConfig& config, QwkPacketSettings* settings) {
   settings->bbs_city = config.bbs_city;
   settings->bbs_phone = config.bbs_phone;
+  settings->uucp_base = config.uucp_base;
 }
 
 QwkPacketWriter::QwkPacketWriter(QwkPacketSettings settings, LogSink& log)
     : settings_(std::move(settings)),
       log_(log),
+      charsets_(log),
       files_(settings_.work_directory),
       extras_(settings_.work_directory, settings_.extra_rules,
               {std::string(kQwkMessagesName), std::string(kQwkControlName), std::string(kQwkDoorIdName),
-               std::string(kQwkPersonalIndexName), "*.ndx", std::string(kQwkListName)},
+               std::string(kQwkPersonalIndexName), "*.ndx", std::string(kQwkListName),
+               std::string(kQwkeToReaderName)},
               log) {}
 
 Status QwkPacketWriter::Begin() {
@@ -77,21 +82,16 @@ Status QwkPacketWriter::BeginArea(const PacketArea& area) {
   return Status::Ok();
 }
 
-void QwkPacketWriter::CollectText(MessageBase& base) {
+void QwkPacketWriter::CollectText(std::string_view text, std::string_view header_lines, std::uint32_t number) {
   constexpr std::size_t kMaxText = static_cast<std::size_t>(kQwkMaxTextBlocks) * kQwkBlockSize;
-  text_.clear();
-  if (area_.is_netmail) {
-    // The reader takes the sender's address from here to reply by netmail (QWK has no field
-    // for it), as the BBS's own QWK packets carry it.
-    NetAddress orig;
-    base.GetOrig(orig);
-    text_ += "From: " + AddrToText(orig);
-    text_ += static_cast<char>(kQwkLineEnd);
-    text_ += static_cast<char>(kQwkLineEnd);
-  }
-  base.RewindText();
-  while (!base.EndOfText()) {
-    std::string line = base.GetString(78);
+  text_.assign(header_lines);
+  // Lines as the base's own line reader cuts them (GetString(78)), from the text in hand.
+  const auto* data = reinterpret_cast<const std::uint8_t*>(text.data());
+  const std::size_t clean_end = FirstDroppedByte(data, text.size());
+  std::uint32_t pos = 0;
+  bool end = false, was_wrap = false;
+  while (!end) {
+    std::string line = ReadWrappedLineFromBuffer(data, text.size(), pos, end, 78, was_wrap, clean_end);
     if (line.size() > 120) line.resize(120);
     // The echomail control lines from the first SEEN-BY line on are the tossers' business,
     // not the reader's; a body line that merely mentions SEEN-BY stays.
@@ -102,7 +102,7 @@ void QwkPacketWriter::CollectText(MessageBase& base) {
     if (text_.size() > kMaxText) {
       // Six digits of block count are all the header has; nothing else is ever cut.
       text_.resize(kMaxText);
-      log_.LogLine("Message " + std::to_string(base.GetMsgNum()) + " cut to " + std::to_string(kMaxText) +
+      log_.LogLine("Message " + std::to_string(number) + " cut to " + std::to_string(kMaxText) +
                    " bytes for the QWK packet");
       break;
     }
@@ -122,16 +122,39 @@ Result<bool> QwkPacketWriter::AddMessage(MessageBase& base) {
     if (!entry.empty()) (void)extras_.Add(entry, "File attach");
   }
 
+  base.RewindText();
+  raw_text_.clear();
+  base.ReadRemainingText(raw_text_);
+  const MessageCharset charset = charsets_.ForMessage(base, raw_text_);
+  const bool convert = charset.outcome() == CharsetOutcome::kConverted;
+  if (convert) converted_ = PackedText(charset, raw_text_);
+
   QwkHeader header;
   header.status = base.IsPrivate() ? '+' : ' ';
   header.number = number;
   header.date = base.GetDate();
   header.time = base.GetTime();
-  header.to = facts.to;
-  header.from = facts.from;
-  header.subject = subject;
+  header.to = charset.ToCp437(facts.to);
+  header.from = charset.ToCp437(facts.from);
+  header.subject = charset.ToCp437(subject);
   header.conference = area_.number;
-  CollectText(base);
+  std::string header_lines;
+  if (area_.is_netmail) {
+    // The reader takes the sender's address from here to reply by netmail (QWK has no field
+    // for it), as the BBS's own QWK packets carry it; a QWKE reader reads a From line at
+    // the top as the sender's name, so there the address joins the name.
+    NetAddress orig;
+    base.GetOrig(orig);
+    if (settings_.qwke) {
+      header.from += " @ " + AddrToText(orig);
+    } else {
+      header_lines = "From: " + AddrToText(orig) + static_cast<char>(kQwkLineEnd) + static_cast<char>(kQwkLineEnd);
+    }
+  }
+  if (settings_.qwke) {
+    header_lines = QwkeLongHeaderLines(header.to, header.from, header.subject, std::string(1, static_cast<char>(kQwkLineEnd)));
+  }
+  CollectText(convert ? converted_ : raw_text_, header_lines, number);
   const std::size_t text_blocks = std::max<std::size_t>(1, (text_.size() + kQwkBlockSize - 1) / kQwkBlockSize);
   header.blocks = static_cast<std::uint32_t>(text_blocks + 1);
 
@@ -158,6 +181,25 @@ Status QwkPacketWriter::EndArea() {
   return s;
 }
 
+std::string QwkPacketWriter::ToReaderText() const {
+  // The conferences of control.dat, as the reader is to treat them.
+  std::vector<QwkeArea> areas;
+  for (const PacketArea& a : settings_.bbs_areas) {
+    if (!a.is_message_area || !a.caller_has_access) continue;
+    QwkeArea q;
+    q.conference = a.number;
+    q.scan = a.tagged ? std::optional<QwkeScan>(QwkeScan::kAll) : std::nullopt;
+    q.uses_aliases = a.uses_alias;
+    if (a.allows_private && !a.allows_public) q.privacy = QwkePrivacy::kPrivateOnly;
+    if (a.allows_public && !a.allows_private) q.privacy = QwkePrivacy::kPublicOnly;
+    q.read_only = a.is_read_only;
+    q.echomail = a.is_echomail;
+    if (IsGatewayArea(a, settings_.uucp_base)) q.gateway = QwkeGateway::kInternet;
+    areas.push_back(q);
+  }
+  return QwkeToReaderText(settings_.caller.alias, areas);
+}
+
 std::vector<std::string> QwkPacketWriter::ListLines() const {
   std::vector<std::string> lines;
   // Index files by name where the list names "*.NDX": the pattern may match case-sensitively.
@@ -167,6 +209,7 @@ std::vector<std::string> QwkPacketWriter::ListLines() const {
   lines.emplace_back(kQwkControlName);
   lines.emplace_back(kQwkMessagesName);
   lines.emplace_back(kQwkDoorIdName);
+  if (settings_.qwke) lines.emplace_back(kQwkeToReaderName);
   for (const std::string& e : extras_.names()) lines.push_back(e);
   return lines;
 }
@@ -200,6 +243,13 @@ Status QwkPacketWriter::Finish() {
   if (!s.ok()) return s;
   s = control.WriteAt(0, ToBytes(QwkControlText(info)));
   if (!s.ok()) return s;
+  if (settings_.qwke) {
+    File to_reader;
+    s = CreateTracked(kQwkeToReaderName, &to_reader);
+    if (!s.ok()) return s;
+    s = to_reader.WriteAt(0, ToBytes(ToReaderText()));
+    if (!s.ok()) return s;
+  }
   s = messages_.Close();
   if (!s.ok()) return s;
 

@@ -5,7 +5,18 @@
 // BeginArea even when no message of the area is written), personal.ndx (every message
 // addressed to the caller by name or alias), control.dat, door.id, the copies of the wanted
 // bulletins (made by Begin) and of attached files (packet_extras.h), and the archiver list
-// "qwklist" (written by Finish, when the message count is known). The list names every
+// "qwklist" (written by Finish, when the message count is known).
+//
+// A QWKE packet (settings.qwke) also holds toreader.ext, the area list for the reader
+// (qwke_area_files.h), and a message whose To, From or Subject is longer than the
+// header's 25 characters begins with the lines that carry them whole
+// (qwke_long_headers.h). A netmail sender is "<name> @ <address>" there, in the header
+// and in the From line, where a plain QWK packet has the line "From: <address>" at the
+// top of the text (QWKE readers take a From line at the top for the sender's name).
+//
+// A message whose CHRS kludge names another character set is packed in CP437: its text,
+// To, From and Subject (packet_charsets.h); the text is converted before it is cut into
+// lines, so a character is never split. The list names every
 // packet file explicitly (the index files too), so archivers that match "*.NDX"
 // case-sensitively still take them; its lines end in LF, which every archiver on this system
 // reads (ARJ takes a CR as part of the name).
@@ -15,6 +26,7 @@
 #include <string>
 #include <vector>
 
+#include "packets/packet_charsets.h"
 #include "packets/packet_extras.h"
 #include "packets/packet_writer.h"
 #include "packets/qwk_format.h"
@@ -34,11 +46,13 @@ struct QwkPacketSettings {
   PacketExtraRules extra_rules;      // what never goes into a packet
   std::string attach_directory;      // host path of the BBS's file-attach directory
   std::vector<PacketArea> bbs_areas; // every area of the BBS, 1..AreaCount (control.dat lists the readable ones)
+  bool qwke = false;                 // the QWKE files and lines (the caller's switch)
+  std::string uucp_base;             // tag of the Internet gateway area (UUCPBASE); empty: none
 };
 
 struct DoorConfig;
-// Fills what plim.ini says about a QWK packet: BBSCity and BBSPhone (the bulletins come from
-// ApplyBulletinConfig).
+// Fills what plim.ini says about a QWK packet: BBSCity, BBSPhone and UUCPBASE (the bulletins
+// come from ApplyBulletinConfig).
 void ApplyDoorConfig(const DoorConfig& config, QwkPacketSettings* settings);
 
 class QwkPacketWriter : public PacketWriter {
@@ -60,7 +74,9 @@ class QwkPacketWriter : public PacketWriter {
  private:
   std::string PathOf(std::string_view name) const { return files_.PathOf(name); }
   Status CreateTracked(std::string_view name, File* file) { return files_.Create(name, /*lower_new=*/true, file); }
-  void CollectText(MessageBase& base);
+  // The message's text lines, each ended by 0xE3, after `header_lines`, into text_.
+  void CollectText(std::string_view text, std::string_view header_lines, std::uint32_t number);
+  std::string ToReaderText() const;
   std::vector<std::string> ListLines() const;
 
   QwkPacketSettings settings_;
@@ -72,7 +88,10 @@ class QwkPacketWriter : public PacketWriter {
   File area_index_;
   Bytes area_records_;
   Bytes personal_records_;
-  std::string text_;  // the current message's text, reused between messages
+  std::string text_;       // the current message's text, reused between messages
+  std::string raw_text_;   // its text as the base holds it
+  std::string converted_;  // its text in CP437, when it is in another set
+  PacketCharsets charsets_;
   std::uint32_t messages_written_ = 0;
   TrackedFiles files_;   // packet files created, in creation order
   PacketExtras extras_;  // bulletins and attached files copied in

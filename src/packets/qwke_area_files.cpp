@@ -60,7 +60,8 @@ std::string Printable(std::string_view line) {
 }  // namespace
 
 std::string QwkeAreaFlags(const QwkeArea& area) {
-  std::string flags(1, static_cast<char>(area.scan));
+  std::string flags;
+  if (area.scan) flags += static_cast<char>(*area.scan);
   if (area.uses_aliases) flags += 'H';
   if (area.privacy == QwkePrivacy::kPrivateOnly) flags += 'P';
   if (area.privacy == QwkePrivacy::kPublicOnly) flags += 'O';
@@ -80,7 +81,10 @@ std::string QwkeToReaderText(std::string_view alias, const std::vector<QwkeArea>
     out.append("ALIAS ").append(name).append(kLineEnd);
   }
   for (const QwkeArea& a : areas) {
-    out.append("AREA ").append(std::to_string(a.conference)).append(" ").append(QwkeAreaFlags(a)).append(kLineEnd);
+    const std::string flags = QwkeAreaFlags(a);
+    out.append("AREA ").append(std::to_string(a.conference));
+    if (!flags.empty()) out.append(" ").append(flags);
+    out.append(kLineEnd);
   }
   return out;
 }

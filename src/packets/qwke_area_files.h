@@ -5,9 +5,14 @@
 //   ALIAS <name>                  when the caller has an alias
 //   AREA <conference> <flags>     one line per conference of the packet
 // The flags are letters: first the scan, a (subscribed, all messages), p (personal only)
-// or g (personal and to All); then H (the area uses aliases), P (private messages only)
-// or O (public only; neither letter: both allowed), R (read-only), E (echomail), and I
-// (Internet e-mail) or U (Usenet) for a gateway area. "AREA 12 aHRE".
+// or g (personal and to All), none for an area the caller has not subscribed to; then H
+// (the area uses aliases), P (private messages only) or O (public only; neither letter:
+// both allowed), R (read-only), E (echomail), and I (Internet e-mail) or U (Usenet) for a
+// gateway area. "AREA 12 aHRE"; an area without any flag is "AREA 12". MultiMail 0.52
+// knows no letter for netmail (it offers netmail replies in no QWK packet).
+//
+// The door names the file in lower case, as its other packet files; readers find it in
+// any case (MultiMail unpacks with names lower-cased).
 //
 // TODOOR.EXT, in the reply packet: the reader's changes to the caller's areas, lines
 // ended by CR LF (LF or CR alone are read too).
@@ -19,13 +24,14 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
 namespace plim {
 
-inline constexpr std::string_view kQwkeToReaderName = "TOREADER.EXT";
+inline constexpr std::string_view kQwkeToReaderName = "toreader.ext";
 inline constexpr std::string_view kQwkeToDoorName = "TODOOR.EXT";
 
 enum class QwkeScan : char { kAll = 'a', kPersonal = 'p', kPersonalAndAll = 'g' };
@@ -35,7 +41,7 @@ enum class QwkeGateway { kNone, kInternet, kUsenet };
 // One conference of the packet, as the reader is to see it.
 struct QwkeArea {
   std::uint16_t conference = 0;
-  QwkeScan scan = QwkeScan::kAll;
+  std::optional<QwkeScan> scan = QwkeScan::kAll;  // none: not subscribed
   bool uses_aliases = false;
   QwkePrivacy privacy = QwkePrivacy::kBoth;
   bool read_only = false;

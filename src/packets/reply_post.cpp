@@ -1,6 +1,7 @@
 #include "packets/reply_post.h"
 
 #include "bbsdata/net_address_text.h"
+#include "common/charset_kludge.h"
 #include "common/strings.h"
 
 namespace plim {
@@ -119,6 +120,8 @@ bool PostReply(const ReplyDraft& d, const AreaInfo& info, ReplyImportContext& ct
     base->WriteKludgeLine("\x01MSGID: " + AddrToText(orig) + " " + ctx.NextSerial(AddrToText(orig)));
     if (!original.msgid.empty()) base->WriteKludgeLine("\x01REPLY: " + original.msgid);
     base->WriteKludgeLine(std::string("\x01PID: ") + kDoorProduct);
+    // The texts the door posts are CP437; echomail says so to the systems it reaches.
+    if (echo) base->WriteKludgeLine(DoorCharsetKludgeLine());
   } else if (!original.msgid.empty()) {
     base->WriteKludgeLine("\x01REPLY: " + original.msgid);
   }

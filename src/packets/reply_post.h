@@ -8,6 +8,7 @@
 //   mainnode) where the area's is 0:0/0; the gateway's for Internet replies;
 // - echomail and netmail replies are marked for export and carry MSGID (that address and
 //   a serial), REPLY (the answered message's MSGID, when it has one) and PID kludges,
+//   echomail also CHRS ("CP437 2": the door's texts are CP437),
 //   which a Squish base keeps in its control information and a *.MSG base at the top of
 //   the text; a netmail reply needs its destination (refused without one) and gets the
 //   INTL/FMPT/TOPT kludges of its addresses;

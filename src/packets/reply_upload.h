@@ -27,7 +27,9 @@ struct ReplyUploadJob {
   std::string work_directory;   // host path
   std::uint8_t node = 1;
   std::string packet_name;      // the BBS's packet name; cut to 8 for the reply files
-  bool offline_config = false;  // BlueWave: the caller may change areas offline (noconfig off)
+  // The caller may change areas offline (noconfig off): the BlueWave offline configuration,
+  // the QWKE reader's TODOOR.EXT.
+  bool offline_config = false;
 };
 
 // Receives and unpacks the reply archive of `archive_extension` ("REP" or "NEW"). When

@@ -25,6 +25,8 @@ char WaitForKey(DoorIo& io, std::string_view keys) {
   }
 }
 
+}  // namespace
+
 void DrawConfigurationMenu(Session& s) {
   DoorIo& io = s.io;
   io.SetBackground(0);
@@ -48,10 +50,12 @@ void DrawConfigurationMenu(Session& s) {
     if (plain) io.ColorTextAt(5, row, 15, 1, kItems[i].plain);
     else io.DrawButton(5, row, kItems[i].key, kItems[i].button);
   }
+  // The QWKE switch beside the list: its state is what the caller reads here.
+  const bool qwke = s.caller_settings.WantsQwke();
+  if (plain) io.ColorTextAt(40, 5, 15, 1, qwke ? "E = Extended QWK: On" : "E = Extended QWK: Off");
+  else io.DrawButton(40, 5, 'E', qwke ? "xtended QWK: On " : "xtended QWK: Off");
   io.ColorTextAt(5, 19, 15, 1, "Configure Command: ");
 }
-
-}  // namespace
 
 void ConfigurationMenu(Session& s) {
   DoorIo& io = s.io;
@@ -74,10 +78,17 @@ void ConfigurationMenu(Session& s) {
       case 'D': io.LogLine("Set default areas"); ChooseBases(s); break;
       case 'P': io.LogLine("Picked Archiver"); PickArchiver(s); break;
       case 'S': io.LogLine("Picked Protocol"); PickProtocol(s); break;
+      case 'E': ToggleQwke(s); break;
       case 'Q': return;
       default: break;
     }
   }
+}
+
+void ToggleQwke(Session& s) {
+  UserSettings& settings = s.caller_settings;
+  settings.SetWantsQwke(!settings.WantsQwke());
+  s.io.LogLine(settings.WantsQwke() ? "Set Extended QWK on" : "Set Extended QWK off");
 }
 
 void PickProtocol(Session& s) {

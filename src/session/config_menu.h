@@ -1,6 +1,7 @@
 // The configuration menu (main menu C) and its option prompts: bulletins to include (O),
 // resetting last-read pointers (R), the packet limit of this session (L), the tagged areas
-// (D), the archiver (P) and the transfer protocol (S); Q returns to the main menu. Nothing
+// (D), the archiver (P), the transfer protocol (S) and the Extended QWK switch (E, shown
+// beside the list with its state); Q returns to the main menu. Nothing
 // is written to disk here: the caller's choices are saved with the settings at the main
 // menu's Q; the packet limit lasts for this session only.
 #pragma once
@@ -14,6 +15,12 @@
 namespace plim {
 
 void ConfigurationMenu(Session& session);
+// The menu's screen, as each round of ConfigurationMenu draws it.
+void DrawConfigurationMenu(Session& session);
+
+// Turns the QWKE files of the caller's QWK packets (whole names and subjects, the area list
+// for the reader) off when they are on, and on when they are off.
+void ToggleQwke(Session& session);
 
 // Z, Y or X: protocol 0, 2 or 1.
 void PickProtocol(Session& session);

@@ -103,6 +103,7 @@ std::unique_ptr<PacketWriter> MakePacketWriter(Session& s, MailScope& scope, con
     q.extra_rules = ExtraRulesOf(s);
     q.attach_directory = attach;
     q.bbs_areas = AllPacketAreas(scope);
+    q.qwke = s.caller_settings.WantsQwke();
     ApplyDoorConfig(s.config, &q);
     return std::make_unique<QwkPacketWriter>(std::move(q), s.io);
   }

@@ -274,7 +274,8 @@ bool FileTransfer::LocalDownload() {
     std::string destination = settings_.paths.ToHost(local_destination_ + ExtractFileName(name));
     CopyResult copied = CopyFileForTransfer(Host(name), destination);
     if (!ReportCopyError(copied, true)) return false;
-    log_.LogLine("Download : " + name + " copied to " + local_destination_);
+    // The log names the files as they are on disk (the send list keeps the names upper-cased).
+    log_.LogLine("Download : " + Host(name) + " copied to " + destination);
     io_.OutLine(" " + ExtractFileName(name) + " copied to " + destination);
   }
   send_list_.Clear();

@@ -63,14 +63,33 @@ TEST(CharsetKludgeTest, FoundInControlInformationTextAndLines) {
   for (const Case& c : cases) EXPECT_EQ(FindCharsetKludge(c.text), c.want) << c.text;
 }
 
+TEST(CharsetKludgeTest, ConvertedTextsSayCp437) {
+  const std::string cp437 = "\x01" "CHRS: CP437 2";
+  struct Case {
+    std::string text, want;
+  } cases[] = {
+      {"\x01" "CHRS: LATIN-1 2\rCaf\x82\r", cp437 + "\rCaf\x82\r"},
+      {"\x01PID: x\r\x01" "charset: utf-8\n\x01" "CHRS: UTF-8 4", "\x01PID: x\r" + cp437 + "\n" + cp437},
+      {"\x01MSGID: 2:250/1 1\x01" "CHRS: CP866 2\x01TZUTC: 0100", "\x01MSGID: 2:250/1 1" + cp437 + "\x01TZUTC: 0100"},
+      {"CHRS: CP866 2\r\x01" "CHRSX: CP866 2\r", "CHRS: CP866 2\r\x01" "CHRSX: CP866 2\r"},
+      {"\x01\x01", "\x01\x01"},
+      {"", ""},
+  };
+  for (const Case& c : cases) EXPECT_EQ(WithCharsetKludgesAsCp437(c.text), c.want) << c.text;
+}
+
 TEST(CharsetKludgeTest, DoorRepliesAreMarkedCp437) { EXPECT_EQ(DoorCharsetKludgeLine(), "\x01" "CHRS: CP437 2"); }
 
 TEST(Cp437EncoderTest, EveryUpperGlyphOfTheConsoleTableMapsBackToItsByte) {
   for (int b = 0x80; b <= 0xFF; ++b) {
     const std::string utf8 = Cp437ToUtf8(static_cast<std::uint8_t>(b));
     CharsetConverter converter;
-    EXPECT_EQ(converter.ForName("UTF-8").ToCp437(utf8), std::string(1, static_cast<char>(b))) << b;
+    // But i grave: its byte 0x8D is the soft line end that every text reader drops.
+    const std::string want = b == 0x8D ? std::string("i") : std::string(1, static_cast<char>(b));
+    EXPECT_EQ(converter.ForName("UTF-8").ToCp437(utf8), want) << b;
   }
+  EXPECT_EQ(Convert("UTF-8", "Cos\u00EC \u00E8 \x8D"), "Cosi \x8A \x8D");
+  EXPECT_EQ(Convert("LATIN-1", "Cos\xEC"), "Cosi");
 }
 
 TEST(Cp437EncoderTest, ControlBytesAreControlsNotGlyphs) {

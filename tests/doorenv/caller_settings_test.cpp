@@ -50,7 +50,8 @@ TEST(UserSettingsCodecTest, FieldsAtTheirOffsets) {
   EXPECT_EQ(b[87 + 2], 0);
   EXPECT_EQ(b[87 + 1000], 1);
   EXPECT_EQ(LoadU32(&b[1088]), 3u);
-  EXPECT_EQ(LoadU32(&b[1092]), 0xFFFFFFFFu);
+  // -1 in the protocol's three bytes; the top byte is the plain-QWK switch, off.
+  EXPECT_EQ(LoadU32(&b[1092]), 0x00FFFFFFu);
   EXPECT_EQ(b[1096], 1);
   EXPECT_EQ(b[1097], 0);
   EXPECT_EQ(b[1099], 1);

@@ -57,7 +57,8 @@ std::string DownloadAndUnpack(E2eDoor& door, bool telnet) {
 }
 
 std::vector<std::string> PacketFiles(bool qwk) {
-  if (qwk) return {"001.ndx", "002.ndx", "003.ndx", "control.dat", "door.id", "messages.dat", "personal.ndx"};
+  if (qwk)  // QWKE, the callers' default
+    return {"001.ndx", "002.ndx", "003.ndx", "control.dat", "door.id", "messages.dat", "personal.ndx", "toreader.ext"};
   return {"muffin.dat", "muffin.fti", "muffin.inf", "muffin.mix"};
 }
 

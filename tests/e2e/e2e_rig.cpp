@@ -138,6 +138,7 @@ Status E2eDoor::Build() {
     for (int a : setup_.tagged) me.SetTagged(a, true);
     me.protocol = setup_.protocol;
     me.archiver = setup_.archiver;
+    me.SetWantsQwke(setup_.qwke);
     if (setup_.bulletins) me.include_welcome = me.include_latest = me.include_logoff = me.include_new_files = 1;
     if (Status s = WriteWholeFile(CallerSettingsPath(start_dir_), EncodeUserSettings(me)); !s.ok()) return s;
   }

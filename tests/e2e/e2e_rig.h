@@ -39,6 +39,7 @@ struct DoorSetup {
   int protocol = 0;               // 0 Zmodem, 1 Xmodem(-1k), 2 Ymodem
   int archiver = 0;               // 0 ZIP
   bool qwk = true;                // QWK (qwktype=FALSE) or BlueWave (qwktype=TRUE)
+  bool qwke = true;               // the caller's Extended QWK switch
   std::string extra_ini;          // more plim.ini lines
   int door32_handle = 5;          // the DOOR32.SYS socket descriptor
   // The caller's plimuser.dat record (none when settings_record is false); the BBS's

@@ -47,6 +47,31 @@ long PeakRssKb(pid_t pid) {
   return -1;
 }
 
+// What the door's own program file has resident (the Rss of every mapping of
+// /proc/<pid>/exe in /proc/<pid>/smaps), in kilobytes; -1 when it cannot be read. The
+// image is no memory the door holds: under the test build's sanitizers it is some 45 MB
+// of instrumented code and relocated data, and it grows with the code alone.
+long ImageRssKb(pid_t pid) {
+  const std::string proc = "/proc/" + std::to_string(pid);
+  std::error_code ec;
+  const std::string exe = fs::read_symlink(proc + "/exe", ec).string();
+  std::ifstream smaps(proc + "/smaps");
+  if (ec || exe.empty() || !smaps) return -1;
+  long kb = 0;
+  bool in_image = false;
+  std::string line;
+  while (std::getline(smaps, line)) {
+    const std::size_t blank = line.find(' ');
+    const bool mapping = blank != std::string::npos && line.find('-') < blank;
+    if (mapping) {
+      in_image = line.size() >= exe.size() && line.compare(line.size() - exe.size(), exe.size(), exe) == 0;
+    } else if (in_image && line.rfind("Rss:", 0) == 0) {
+      kb += std::stol(line.substr(4));
+    }
+  }
+  return kb;
+}
+
 std::vector<std::string> Bad(const E2eDoor& door) { return FileNames(JoinPath(door.start_dir(), "work/node1/bad")); }
 
 // A link in place of node1, node1/bad or node1/upload1 that leads to the message-base
@@ -99,7 +124,8 @@ bool MakeZerosReply(E2eDoor& door, const std::string& packer, std::uint64_t byte
 
 // A reply archive of a few hundred bytes whose one member expands to 100 MB, past the
 // default limit of 64 MB a file: refused with a message, kept in bad/, nothing posted,
-// and the door itself never holds much of it: its peak RSS stays under 64 MB.
+// and the door itself never holds much of it: its peak RSS, beside its own program image,
+// stays under 64 MB.
 TEST(HostileUpload, ReplyThatExpandsPastTheLimitIsRefusedInBoundedMemory) {
   if (!HaveProgram("sz") || !HaveProgram("unzip")) GTEST_SKIP() << "lrzsz or unzip missing";
   const struct {
@@ -126,12 +152,15 @@ TEST(HostileUpload, ReplyThatExpandsPastTheLimitIsRefusedInBoundedMemory) {
         << Printable(door.caller().output());
     ASSERT_TRUE(BackToMenu(door)) << Printable(door.caller().output());
     const long peak_kb = PeakRssKb(door.caller().pid());
+    const long image_kb = ImageRssKb(door.caller().pid());
     door.caller().Send("Q");
     EXPECT_EQ(door.caller().Wait(), 0);
 
     ::testing::Test::RecordProperty(std::string("peak_rss_kb_") + c.packer, static_cast<int>(peak_kb));
+    ::testing::Test::RecordProperty(std::string("image_rss_kb_") + c.packer, static_cast<int>(image_kb));
     EXPECT_GT(peak_kb, 0);
-    EXPECT_LT(peak_kb, 64 * 1024) << "the door's peak RSS";
+    EXPECT_GT(image_kb, 0);
+    EXPECT_LT(peak_kb - image_kb, 64 * 1024) << "the door's peak RSS beside its program image";
     // Most of that is the sanitizers' own under the test build: what the upload added is
     // what shows that the member never came into the door's memory.
     EXPECT_LT(peak_kb - menu_kb, 16 * 1024) << "added by the upload";

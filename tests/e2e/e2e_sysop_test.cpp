@@ -17,6 +17,7 @@
 #include "doorenv/caller_settings.h"
 #include "platform/byte_codec.h"
 #include "platform/file.h"
+#include "platform/process.h"
 
 namespace plim::test {
 namespace {
@@ -285,6 +286,21 @@ TEST(PlimCheck, ExitsNonZeroForEachThingTheDoorWouldStopOn) {
   EXPECT_EQ(no_zip.exit_code, 1) << no_zip.output;
   EXPECT_NE(no_zip.output.find("!! zipcompress=no-such-zip: no such program on PATH"), std::string::npos)
       << no_zip.output;
+
+  // A program named by a long path is looked up whole, as the door runs it.
+  auto seven_zip = FindProgramOnPath("7z");
+  ASSERT_TRUE(seven_zip.has_value());
+  const std::string long_dir = JoinPath(door.start_dir(), "archivers-installed-by-the-sysop");
+  ASSERT_TRUE(MakeDirectories(long_dir).ok());
+  const std::string long_path = JoinPath(long_dir, "7z");
+  ASSERT_EQ(::symlink(seven_zip->c_str(), long_path.c_str()), 0);
+  std::string long_ini = good_ini;
+  long_ini.replace(long_ini.find("zipcompress=7z"), 14, "zipcompress=" + long_path);
+  ASSERT_TRUE(WriteText(ini, long_ini));
+  CheckRun long_zip = RunCheck(door, ini, "");
+  ASSERT_TRUE(WriteText(ini, good_ini));
+  EXPECT_NE(long_zip.output.find(": " + long_path + " -> "), std::string::npos) << long_zip.output;
+  EXPECT_EQ(long_zip.output.find("!! zipcompress"), std::string::npos) << long_zip.output;
 
   ASSERT_TRUE(RemoveTree(JoinPath(door.start_dir(), "work")).ok());
   CheckRun no_work = RunCheck(door, ini, "");

@@ -68,7 +68,8 @@ TEST(NodeControlGolden, BothDirections) {
 }
 
 // A record with every field set: areas 1, 2 and 1000 tagged; ARJ; protocol -1 (ask each
-// time); the welcome, logoff and new-files bulletins.
+// time, written by an older door as a 32-bit -1, so its top byte, the plain-QWK switch,
+// is 0xFF: QWKE); the welcome, logoff and new-files bulletins.
 const Bytes kSettingsImage = Image(1100, {
                                              At(0, LengthPrefixed("Joe User")),   // name
                                              At(41, LengthPrefixed("Joey")),      // alias
@@ -91,11 +92,42 @@ TEST(CallerSettingsGolden, BothDirections) {
   for (int area : {3, 999}) EXPECT_FALSE(s.IsTagged(area)) << area;
   EXPECT_EQ(s.archiver, 4);
   EXPECT_EQ(s.protocol, -1);
+  EXPECT_TRUE(s.WantsQwke());
   EXPECT_EQ(s.include_welcome, 1);
   EXPECT_EQ(s.include_latest, 0);
   EXPECT_EQ(s.include_logoff, 1);
   EXPECT_EQ(s.include_new_files, 1);
   EXPECT_TRUE(SameBytes(EncodeUserSettings(s), kSettingsImage));
+}
+
+// The plain-QWK switch is byte 1095, the top byte of the protocol's old 32-bit field: 1
+// turns QWKE off; what older doors left there (0, or 0xFF under a negative code) reads as
+// QWKE on, and the protocol keeps its code.
+TEST(CallerSettingsGolden, PlainQwkSwitchIsTheTopByteOfTheProtocolField) {
+  struct Case {
+    std::vector<std::uint8_t> bytes;  // at 1092
+    std::int32_t protocol;
+    bool qwke;
+  };
+  const Case cases[] = {
+      {{0x02, 0x00, 0x00, 0x00}, 2, true},    // an older door's Ymodem
+      {{0x00, 0x00, 0x00, 0x00}, 0, true},    // an older door's Zmodem
+      {{0xFE, 0xFF, 0xFF, 0xFF}, -2, true},   // an older door's "ask each time"
+      {{0x02, 0x00, 0x00, 0x01}, 2, false},   // Ymodem, plain QWK
+      {{0xFF, 0xFF, 0xFF, 0x01}, -1, false},  // ask each time, plain QWK
+  };
+  for (const Case& c : cases) {
+    const Bytes image = Image(1100, {At(0, LengthPrefixed("Joe User")), At(1092, c.bytes)});
+    const UserSettings s = DecodeUserSettings(image.data());
+    EXPECT_EQ(s.protocol, c.protocol) << int(c.bytes[3]);
+    EXPECT_EQ(s.WantsQwke(), c.qwke) << int(c.bytes[3]);
+    EXPECT_TRUE(SameBytes(EncodeUserSettings(s), image)) << int(c.bytes[3]);
+  }
+  UserSettings s = DecodeUserSettings(Image(1100, {At(1092, {0x01, 0x00, 0x00, 0x00})}).data());
+  s.SetWantsQwke(false);
+  EXPECT_TRUE(SameBytes(EncodeUserSettings(s), Image(1100, {At(1092, {0x01, 0x00, 0x00, 0x01})})));
+  s.SetWantsQwke(true);
+  EXPECT_TRUE(SameBytes(EncodeUserSettings(s), Image(1100, {At(1092, {0x01, 0x00, 0x00, 0x00})})));
 }
 
 // MX_USER.DAT, as the BBS writes it for the door.

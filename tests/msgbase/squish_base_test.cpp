@@ -235,6 +235,8 @@ TEST_F(SquishBaseTest, ControlInformationIsSkipped) {
   r->ReadHeader();
   EXPECT_EQ(r->GetString(70), "Body");
   EXPECT_EQ(r->GetTextPos(), 18u + 5);
+  // The packet writers reach the kludges through the base's interface.
+  EXPECT_EQ(static_cast<MessageBase&>(*r).ControlInfo(), "\x01PID: x\x01MSGID: y");
 }
 
 // Kludges are stored as the BBS and tossers store them: in the control information (each

@@ -12,7 +12,7 @@ namespace plim {
 namespace {
 
 TEST(QwkeToReaderTest, AliasAndOneLinePerConferenceWithItsFlags) {
-  std::vector<QwkeArea> areas(8);
+  std::vector<QwkeArea> areas(10);
   areas[0] = {1, QwkeScan::kAll, false, QwkePrivacy::kBoth, false, true, QwkeGateway::kNone};
   areas[1] = {2, QwkeScan::kAll, false, QwkePrivacy::kBoth, true, false, QwkeGateway::kNone};
   areas[2] = {3, QwkeScan::kPersonal, false, QwkePrivacy::kPrivateOnly, false, false, QwkeGateway::kNone};
@@ -21,6 +21,9 @@ TEST(QwkeToReaderTest, AliasAndOneLinePerConferenceWithItsFlags) {
   areas[5] = {6, QwkeScan::kAll, false, QwkePrivacy::kPrivateOnly, false, false, QwkeGateway::kInternet};
   areas[6] = {1234, QwkeScan::kPersonalAndAll, true, QwkePrivacy::kPrivateOnly, true, true, QwkeGateway::kNone};
   areas[7] = {65535, QwkeScan::kAll, false, QwkePrivacy::kBoth, false, false, QwkeGateway::kNone};
+  // Not subscribed: no scan letter; no flag at all: the number alone.
+  areas[8] = {8, std::nullopt, false, QwkePrivacy::kBoth, true, true, QwkeGateway::kNone};
+  areas[9] = {9, std::nullopt, false, QwkePrivacy::kBoth, false, false, QwkeGateway::kNone};
   EXPECT_EQ(QwkeToReaderText("Jo Alias", areas),
             "ALIAS Jo Alias\r\n"
             "AREA 1 aE\r\n"
@@ -30,7 +33,9 @@ TEST(QwkeToReaderTest, AliasAndOneLinePerConferenceWithItsFlags) {
             "AREA 5 aU\r\n"
             "AREA 6 aPI\r\n"
             "AREA 1234 gHPRE\r\n"
-            "AREA 65535 a\r\n");
+            "AREA 65535 a\r\n"
+            "AREA 8 RE\r\n"
+            "AREA 9\r\n");
 }
 
 TEST(QwkeToReaderTest, NoAliasLineWithoutAnAliasAndNoLineInjected) {

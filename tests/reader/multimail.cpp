@@ -3,6 +3,7 @@
 #include <chrono>
 #include <filesystem>
 #include <thread>
+#include <utility>
 
 #include "platform/dos_path.h"
 #include "platform/file.h"
@@ -45,7 +46,7 @@ bool Await(Done done, std::chrono::milliseconds timeout = kStep) {
 
 // The keyword file: every keyword MultiMail 0.52 knows (so it never offers to update the
 // file), values chosen so that its screens and files are predictable.
-std::string MmailRc(const std::string& home, const std::string& editor) {
+std::string MmailRc(const std::string& home, const std::string& editor, ReaderConsole console) {
   const std::string mm = JoinPath(home, "mmail");
   // clang-format off
   return "Version: 0.52\n"
@@ -83,7 +84,7 @@ std::string MmailRc(const std::string& home, const std::string& editor) {
          "LetterSort: Number\n"
          "LetterMode: All\n"
          "ClockMode: Off\n"
-         "Charset: CP437\n"
+         "Charset: " + std::string(console == ReaderConsole::kLatin1 ? "Latin-1" : "CP437") + "\n"
          "UseTaglines: No\n"
          "AutoSaveReplies: Yes\n"
          "StripSoftCR: No\n"
@@ -111,13 +112,16 @@ const ReaderArea* ReaderPacket::Find(const std::string& number) const {
   return nullptr;
 }
 
-std::string MultiMail::Missing() {
+std::string MultiMail::Missing(ReaderConsole console) {
   if (!FindProgramOnPath("mm")) return "MultiMail (mm, Debian package multimail) is not installed";
   if (!FindProgramOnPath("tmux")) return "tmux is not installed";
+  if (console == ReaderConsole::kLatin1 && !FindProgramOnPath("luit"))
+    return "luit (Debian package x11-utils) is not installed";
   return "";
 }
 
-MultiMail::MultiMail(std::string directory) : dir_(std::move(directory)) {
+MultiMail::MultiMail(std::string directory, ReaderConsole console)
+    : console_(console), dir_(std::move(directory)) {
   home_ = JoinPath(dir_, "home");
   const std::string mm = JoinPath(home_, "mmail");
   packets_ = JoinPath(mm, "down");
@@ -139,7 +143,7 @@ MultiMail::MultiMail(std::string directory) : dir_(std::move(directory)) {
   std::error_code ec;
   if (!WriteText(editor, script).ok()) Fail("cannot write the editor script");
   std::filesystem::permissions(editor, std::filesystem::perms::owner_all, ec);
-  if (!WriteText(JoinPath(home_, ".mmailrc"), MmailRc(home_, editor)).ok()) Fail("cannot write .mmailrc");
+  if (!WriteText(JoinPath(home_, ".mmailrc"), MmailRc(home_, editor, console_)).ok()) Fail("cannot write .mmailrc");
 }
 
 MultiMail::~MultiMail() = default;
@@ -166,8 +170,9 @@ bool MultiMail::Open(const std::string& packet) {
   if (Status s = WriteWholeFile(copy, *bytes); !s.ok())
     return Fail("cannot copy the packet to " + copy + ": " + s.ToString());
   // The reader ends by itself should the test be killed before it closes the terminal.
+  const std::string latin1 = console_ == ReaderConsole::kLatin1 ? "luit -encoding ISO8859-1 -- " : "";
   const std::string command = "cd " + ShellQuote(dir_) + " && env -u MMAIL HOME=" + ShellQuote(home_) +
-                              " LC_ALL=C timeout 900 mm " + ShellQuote(copy);
+                              " LC_ALL=C timeout 900 " + latin1 + "mm " + ShellQuote(copy);
   tmux_ = std::make_unique<TmuxSession>(JoinPath(dir_, "tmux.sock"), command, kColumns, kRows);
   if (!tmux_->started()) return Fail("tmux did not start");
   // A reply packet saved earlier for this packet is kept ("Save").
@@ -281,7 +286,17 @@ std::optional<ReaderPacket> MultiMail::ReadAll() {
   }
   for (ReaderArea& area : packet.areas) {
     if (area.total == 0) continue;
-    if (!EnterArea(area.number)) return std::nullopt;
+    // Each letter's window shows its flags. Opening a letter is also what makes MultiMail
+    // read the whole To, From and Subject of a QWKE letter from its text (the list shows
+    // the header's until then), so the letters are opened before they are saved.
+    std::vector<bool> private_flags;
+    const bool visited = VisitLetters(area.number, [&](int k) {
+      bool is_private = false;
+      if (!PrivateFlagShown(&is_private)) return Fail("reading the flags of letter " + std::to_string(k));
+      private_flags.push_back(is_private);
+      return true;
+    });
+    if (!visited) return std::nullopt;
     const std::string file_name = "area-" + area.number + "-" + std::to_string(++saves_) + ".txt";
     if (!SaveArea(file_name, area.total)) return std::nullopt;
     SavedLetters saved = ParseSavedLetters(ReadText(JoinPath(saved_, file_name)));
@@ -291,31 +306,60 @@ std::optional<ReaderPacket> MultiMail::ReadAll() {
     }
     packet.system = saved.system;
     area.letters = std::move(saved.letters);
-    // Each letter's window shows its flags.
-    int count = 0;
-    if (!OpenLetter(1, &count)) return std::nullopt;
-    for (int k = 1; k <= count; ++k) {
-      bool is_private = false;
-      if (!PrivateFlagShown(&is_private)) {
-        Fail("reading the flags of letter " + std::to_string(k));
-        return std::nullopt;
-      }
-      if (k <= static_cast<int>(area.letters.size()))
-        area.letters[static_cast<std::size_t>(k - 1)].is_private = is_private;
-      if (k == count) break;
-      tmux_->Enter();
-      const bool next = Await([&] {
-        auto p = ParseLetterPosition(Screen());
-        return p && p->first == k + 1;
-      });
-      if (!next) {
-        Fail("moving to letter " + std::to_string(k + 1));
-        return std::nullopt;
-      }
-    }
+    for (std::size_t k = 0; k < private_flags.size() && k < area.letters.size(); ++k)
+      area.letters[k].is_private = private_flags[k];
     if (!BackToAreaList()) return std::nullopt;
   }
   return packet;
+}
+
+bool MultiMail::VisitLetters(const std::string& number, const std::function<bool(int position)>& at_letter) {
+  if (!EnterArea(number)) return false;
+  int count = 0;
+  if (!OpenLetter(1, &count)) return false;
+  for (int k = 1; k <= count; ++k) {
+    if (!at_letter(k)) return false;
+    if (k == count) break;
+    tmux_->Enter();
+    const bool next = Await([&] {
+      auto p = ParseLetterPosition(Screen());
+      return p && p->first == k + 1;
+    });
+    if (!next) return Fail("moving to letter " + std::to_string(k + 1));
+  }
+  tmux_->Type("q");
+  return WaitScreen("Msg#  From", "the letter list of area " + number);
+}
+
+std::optional<std::vector<std::string>> MultiMail::LetterScreens(const std::string& number) {
+  if (!error_.empty() || !tmux_) return std::nullopt;
+  std::vector<std::string> screens;
+  const bool visited = VisitLetters(number, [&](int k) {
+    // The window is whole once two looks a moment apart see the same screen.
+    std::string shown = Screen();
+    const bool drawn = Await([&] {
+      std::this_thread::sleep_for(100ms);
+      const std::string again = Screen();
+      return std::exchange(shown, again) == again;
+    });
+    if (!drawn) return Fail("waiting for letter " + std::to_string(k) + " to be drawn");
+    screens.push_back(shown);
+    return true;
+  });
+  if (!visited || !BackToAreaList()) return std::nullopt;
+  return screens;
+}
+
+bool MultiMail::ChangeSubscription(const std::string& number, bool subscribe) {
+  if (!error_.empty() || !tmux_ || !GoToArea(number)) return false;
+  tmux_->Type(subscribe ? "s" : "u");
+  const char mark = subscribe ? '+' : '-';
+  const bool marked = Await([&] {
+    for (const AreaListRow& r : AreaList())
+      if (r.number == number) return r.mark == mark;
+    return false;
+  });
+  return marked || Fail(std::string(subscribe ? "subscribing to" : "dropping") + " area " + number);
 }
 
 std::optional<bool> MultiMail::RefusesLetters(const std::string& number) {

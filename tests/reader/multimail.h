@@ -6,11 +6,19 @@
 // list showing all its entries), and the packet copied in.
 //
 // The letters' texts come from MultiMail's own "save all" of each area, so they are
-// exactly what it shows; the private flag comes from each letter's window. Every step waits
+// exactly what it shows (each saved after its letters were opened: MultiMail reads the
+// whole names and subject of a QWKE letter when it opens it); the private flag comes from
+// each letter's window.
+//
+// In the Latin-1 console (ReaderConsole::kLatin1) MultiMail turns the packet's CP437 into
+// ISO 8859-1 for the screen, as on a Linux console, and luit turns that into the UTF-8 the
+// terminal reads: the screen then shows the characters themselves, for checks of what a
+// caller sees of a text. Every step waits
 // for the screen it expects (generous deadlines, no fixed sleeps); a step that does not see
 // it fails and error() says what was awaited and what the screen showed.
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -53,13 +61,19 @@ struct LetterRequest {
   std::string text;  // what the editor writes; '\n' ends a line
 };
 
+enum class ReaderConsole {
+  kCp437,   // the packet's bytes go to the terminal untranslated (the saved letters are exact)
+  kLatin1,  // the reader translates to ISO 8859-1, luit to UTF-8 (the screen is exact)
+};
+
 class MultiMail {
  public:
-  // Why the reader cannot run here ("" when mm and tmux are both installed).
-  static std::string Missing();
+  // Why the reader cannot run here ("" when mm and tmux, and luit for the Latin-1 console,
+  // are installed).
+  static std::string Missing(ReaderConsole console = ReaderConsole::kCp437);
 
   // Prepares the reader's home under `directory` (made when missing).
-  explicit MultiMail(std::string directory);
+  explicit MultiMail(std::string directory, ReaderConsole console = ReaderConsole::kCp437);
   ~MultiMail();
   MultiMail(const MultiMail&) = delete;
   MultiMail& operator=(const MultiMail&) = delete;
@@ -70,6 +84,12 @@ class MultiMail {
   // Every area of the area list, each with its letters (areas without letters are listed
   // empty); the reader is back at the area list afterwards.
   std::optional<ReaderPacket> ReadAll();
+  // The screen of each letter of area `number` as its window shows it, in the list's
+  // order; the reader is back at the area list afterwards.
+  std::optional<std::vector<std::string>> LetterScreens(const std::string& number);
+  // Subscribes to area `number` (S) or drops it (U) in the area list; true once the list
+  // marks the change ('+' or '-'), which the reader sends with its reply packet.
+  bool ChangeSubscription(const std::string& number, bool subscribe);
   // Whether the reader refuses to enter a letter in area `number` ("Cannot reply there");
   // nullopt when it could not be told.
   std::optional<bool> RefusesLetters(const std::string& number);
@@ -90,6 +110,9 @@ class MultiMail {
   bool GoToArea(const std::string& number);
   bool EnterArea(const std::string& number);
   bool OpenLetter(int position, int* count);
+  // Opens every letter of area `number` in turn, calling `at_letter` with each one's
+  // position while its window shows; ends in the area's letter list.
+  bool VisitLetters(const std::string& number, const std::function<bool(int position)>& at_letter);
   bool SaveArea(const std::string& file_name, int letters);
   bool PrivateFlagShown(bool* is_private) const;
   bool BackToAreaList();
@@ -98,6 +121,7 @@ class MultiMail {
   int EditorRuns() const;
   std::string ReplyPacket() const;
 
+  ReaderConsole console_;
   std::string dir_, home_, packets_, replies_, saved_, work_;
   std::string editor_log_, letter_file_;
   std::unique_ptr<TmuxSession> tmux_;

@@ -59,7 +59,8 @@ std::vector<AreaListRow> ParseAreaList(const std::string& screen) {
       r.number = Trim(l.substr(area_col - 1, desc_col - area_col + 1));
       const std::string total = FirstWord(l.substr(total_col));
       if (!IsAreaLabel(r.number) || !IsCount(total)) break;
-      r.subscribed = l[area_col - 2] == '*';
+      r.mark = l[area_col - 2];
+      r.subscribed = r.mark == '*';
       r.description = TrimRight(l.substr(desc_col, total_col - desc_col));
       r.total = total == "." ? 0 : std::stoi(total);
       r.row = static_cast<int>(i);

@@ -33,6 +33,9 @@ struct AreaListRow {
   std::string description;
   int total = 0;  // '.' counts 0
   bool subscribed = false;
+  // The flag column: '*' subscribed (or holding mail), '+' to be subscribed, '-' to be
+  // dropped (the changes the reader sends with its reply packet), ' ' neither.
+  char mark = ' ';
   int row = 0;  // the screen row, from 0
 };
 

@@ -37,8 +37,9 @@ void Differs(std::string& out, const std::string& what, const std::string& got, 
 
 std::vector<ReaderLetter> ExpectedLetters(const BaseArea& area, const Viewer& viewer, PacketFormat format) {
   const bool qwk = format == PacketFormat::kQwk;
-  const std::size_t name_width = qwk ? 25 : 35;
-  const std::size_t subject_width = qwk ? 25 : 71;
+  const bool qwke = format == PacketFormat::kQwke;
+  const std::size_t name_width = qwk ? 25 : qwke ? std::string::npos : 35;
+  const std::size_t subject_width = qwk ? 25 : qwke ? std::string::npos : 71;
   std::vector<ReaderLetter> out;
   for (const BaseMessage& m : area.messages) {
     const bool theirs = SameName(m.from, viewer.name) || SameName(m.from, viewer.alias) ||
@@ -47,7 +48,8 @@ std::vector<ReaderLetter> ExpectedLetters(const BaseArea& area, const Viewer& vi
     ReaderLetter l;
     l.from = Cut(m.from, name_width);
     // MultiMail shows a BlueWave netmail sender with the address of the packet's record.
-    if (!qwk && area.info.IsNetMail()) l.from += " @ " + AddrToTextNoPoint(m.orig);
+    if (format == PacketFormat::kBlueWave && area.info.IsNetMail()) l.from += " @ " + AddrToTextNoPoint(m.orig);
+    if (qwke && area.info.IsNetMail()) l.from += " @ " + AddrToText(m.orig);
     l.to = Cut(m.to, name_width);
     l.subject = Cut(m.subject, subject_width);
     l.is_private = m.is_private;

@@ -11,7 +11,9 @@
 
 namespace plim::test {
 
-enum class PacketFormat { kQwk, kBlueWave };
+// kQwk: a plain QWK packet (the caller's Extended QWK switch off); kQwke: a QWK packet with
+// the QWKE files, the door's default.
+enum class PacketFormat { kQwk, kQwke, kBlueWave };
 
 struct Viewer {
   std::string name;
@@ -22,9 +24,10 @@ struct Viewer {
 // The letters of `area` a packet for `viewer` holds, as a reader shows them: a private
 // message only when it is from or to the viewer (name or alias, case ignored) or he is
 // privileged; From, To and Subject as wide as the format's header keeps them (QWK 25
-// characters; BlueWave 35, 35 and 71); the text without kludges and SEEN-BY lines; a QWK
-// netmail text begins with "From: <sender's address>" and a blank line; MultiMail shows the
-// sender of a BlueWave netmail letter as "<name> @ <zone:net/node>".
+// characters; BlueWave 35, 35 and 71; QWKE whole); the text without kludges and SEEN-BY
+// lines; a plain QWK netmail text begins with "From: <sender's address>" and a blank line;
+// MultiMail shows the sender of a BlueWave netmail letter as "<name> @ <zone:net/node>",
+// of a QWKE one as "<name> @ <address>", as the packet gives it.
 std::vector<ReaderLetter> ExpectedLetters(const BaseArea& area, const Viewer& viewer, PacketFormat format);
 
 // The letters of `got` against `expected`, matched in order by subject: each missing,

@@ -2,10 +2,12 @@
 // downloads the reader fixture BBS through the real archiver, MultiMail opens the packet,
 // and every area and letter it shows is compared with what the bases hold, read through
 // the door's own message-base code: the areas the caller may read and only those, each
-// letter the caller may see and only those, From/To/Subject as wide as the format allows,
-// the private flag, the whole text.
+// letter the caller may see and only those, From/To/Subject as wide as the format allows
+// (whole in QWKE, the callers' default; cut to 25 in plain QWK), the private flag, the
+// whole text; in BlueWave and QWKE the area list marks the read-only area.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <set>
 
 #include "common/strings.h"
@@ -18,13 +20,14 @@ class ReaderDownloadTest : public ::testing::TestWithParam<ReaderCase> {};
 
 INSTANTIATE_TEST_SUITE_P(
     Packets, ReaderDownloadTest,
-    ::testing::Values(ReaderCase{"QwkPrm", PacketFormat::kQwk},
+    ::testing::Values(ReaderCase{"QwkePrm", PacketFormat::kQwke},
+                      ReaderCase{"QwkPlainPrm", PacketFormat::kQwk},
                       ReaderCase{"BlueWavePrm", PacketFormat::kBlueWave},
-                      ReaderCase{"QwkToml", PacketFormat::kQwk, true},
+                      ReaderCase{"QwkeToml", PacketFormat::kQwke, true},
                       ReaderCase{"BlueWaveToml", PacketFormat::kBlueWave, true},
-                      ReaderCase{"QwkSysop", PacketFormat::kQwk, false, kSysopCaller},
+                      ReaderCase{"QwkeSysop", PacketFormat::kQwke, false, kSysopCaller},
                       ReaderCase{"BlueWaveSysop", PacketFormat::kBlueWave, false, kSysopCaller},
-                      ReaderCase{"QwkArj", PacketFormat::kQwk, false, kOrdinaryCaller, 4}),
+                      ReaderCase{"QwkeArj", PacketFormat::kQwke, false, kOrdinaryCaller, 4}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // The areas of the fixture a caller may read: every message area, but the sysop's own
@@ -52,7 +55,7 @@ bool IsPersonal(const ReaderLetter& letter, const Viewer& viewer, PacketFormat f
   const std::string to = UpperCase(letter.to);
   const bool to_alias = !viewer.alias.empty() && to == UpperCase(viewer.alias);
   if (to != UpperCase(viewer.name) && !to_alias) return false;
-  return format == PacketFormat::kQwk || letter.is_private || to_alias || viewer.privileged;
+  return format != PacketFormat::kBlueWave || letter.is_private || to_alias || viewer.privileged;
 }
 
 std::string Names(const std::vector<ReaderLetter>& letters) {
@@ -86,7 +89,7 @@ TEST_P(ReaderDownloadTest, ReaderShowsWhatTheBasesHold) {
     const BaseArea& area = bbs.Area(n);
     const ReaderArea* shown = packet->Find(std::to_string(n));
     if (!shown) continue;
-    const std::string title = format == PacketFormat::kQwk ? area.info.tag : area.info.description;
+    const std::string title = format != PacketFormat::kBlueWave ? area.info.tag : area.info.description;
     EXPECT_EQ(shown->description, title) << "the name area " << n << " is listed under";
     const std::vector<ReaderLetter> expected = ExpectedLetters(area, viewer, format);
     EXPECT_EQ(LetterDifferences(expected, shown->letters), "")
@@ -103,7 +106,24 @@ TEST_P(ReaderDownloadTest, ReaderShowsWhatTheBasesHold) {
   for (const ReaderLetter& l : pers->letters) got_personal.insert(l.subject);
   EXPECT_EQ(got_personal, expected_personal) << "personal mail; got " << Names(pers->letters);
 
-  if (format == PacketFormat::kBlueWave) {
+  if (format == PacketFormat::kQwke) {
+    // Names of 35 characters and a subject of 60 arrive whole.
+    const ReaderArea* local = packet->Find(std::to_string(reader_area::kLocal));
+    ASSERT_TRUE(local);
+    const std::string subject = "A sixty character subject about packets, readers and doors!!";
+    const auto it = std::find_if(local->letters.begin(), local->letters.end(),
+                                 [&](const ReaderLetter& l) { return l.subject == subject; });
+    ASSERT_NE(it, local->letters.end()) << Names(local->letters);
+    EXPECT_EQ(it->from, "Konstantin Alexandrovich Petrovskiy");
+    EXPECT_EQ(it->to, "Annelise Charlotte von Hohenzollern");
+    // Every area of the packet is one the caller subscribed to (all are tagged).
+    for (const ReaderArea& a : packet->areas) {
+      if (IsNumber(a.number)) {
+        EXPECT_TRUE(a.subscribed) << "area " << a.number;
+      }
+    }
+  }
+  if (format != PacketFormat::kQwk) {
     // The area list tells the reader which areas take no letters.
     EXPECT_EQ(journey.reader().RefusesLetters(std::to_string(reader_area::kAnnounce)),
               std::optional<bool>(true))

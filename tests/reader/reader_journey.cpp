@@ -26,13 +26,16 @@ bool ReaderJourney::DownloadAndRead() {
   setup.bbs = ReaderBbsDescription(case_.toml);
   setup.drop = DropKind::kLocalDoorSys;
   setup.qwk = qwk();
+  setup.qwke = case_.format == PacketFormat::kQwke;
+  if (case_.offline_config) setup.extra_ini += "noconfig=FALSE\n";
   setup.archiver = case_.archiver;
   setup.node = case_.caller.node;
   setup.caller_name = case_.caller.name;
   setup.caller_alias = case_.caller.alias;
   setup.level = case_.caller.level;
   setup.tagged.clear();
-  for (int a = 1; a <= reader_area::kCount; ++a) setup.tagged.push_back(a);
+  for (int a = 1; a <= reader_area::kCount; ++a)
+    if (a != case_.untagged) setup.tagged.push_back(a);
   door_ = std::make_unique<E2eDoor>(setup);
   if (!door_->ok()) {
     error_ = "the door could not be set up: " + door_->error();

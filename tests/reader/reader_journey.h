@@ -25,6 +25,8 @@ struct ReaderCase {
   bool toml = false;  // the BBS in the TOML form of the Linux release
   ReaderCaller caller = kOrdinaryCaller;
   int archiver = 0;  // 0 ZIP (7-Zip packs), 4 ARJ
+  int untagged = 0;  // an area the caller has not tagged (0: every area is tagged)
+  bool offline_config = false;  // noconfig=FALSE: the door takes the reader's area changes
 };
 
 // Test names show the case's name, not its bytes.
@@ -44,7 +46,7 @@ class ReaderJourney {
   bool DownloadAndRead();
 
   const ReaderCase& params() const { return case_; }
-  bool qwk() const { return case_.format == PacketFormat::kQwk; }
+  bool qwk() const { return case_.format != PacketFormat::kBlueWave; }
   Viewer viewer() const;
   E2eDoor& door() { return *door_; }
   LocalDoor& local() { return *local_; }

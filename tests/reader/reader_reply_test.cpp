@@ -1,7 +1,8 @@
 // The real reader writes the replies: after a download, MultiMail answers an echomail
 // letter, a private letter and a netmail letter (QWK: a reply in the netmail conference
 // whose first line is "To: zone:net/node"), and writes new letters to All in an alias area,
-// a real-name area and an echo with a 25-character tag (a long CP437 text); the door
+// a real-name area (to a 35-character name, under a 60-character subject) and an echo with
+// a 25-character tag (a long CP437 text); the door
 // uploads the reader's reply packet. Each reply is in its base once, as the BBS itself
 // posts it: the author by the area's naming style, To, Subject, the private bit, the text
 // as written (no QWK block padding), one tear line and the origin line in echomail,
@@ -27,9 +28,9 @@ namespace {
 class ReaderReplyTest : public ::testing::TestWithParam<ReaderCase> {};
 
 INSTANTIATE_TEST_SUITE_P(Replies, ReaderReplyTest,
-                         ::testing::Values(ReaderCase{"QwkPrm", PacketFormat::kQwk},
+                         ::testing::Values(ReaderCase{"QwkePrm", PacketFormat::kQwke},
                                            ReaderCase{"BlueWavePrm", PacketFormat::kBlueWave},
-                                           ReaderCase{"QwkToml", PacketFormat::kQwk, true},
+                                           ReaderCase{"QwkeToml", PacketFormat::kQwke, true},
                                            ReaderCase{"BlueWaveToml", PacketFormat::kBlueWave, true}),
                          [](const auto& info) { return std::string(info.param.name); });
 
@@ -198,12 +199,15 @@ TEST_P(ReaderReplyTest, RepliesWrittenInTheReaderArePostedAsTheBbsPostsThem) {
   }
   replies.push_back(NewLetter("the new letter in the alias area", kAliases, "Hello from the reader",
                               "A new letter to everybody.\n", alias));
-  replies.push_back(NewLetter("the new letter in the real-name area", kRealNames, "Real name here",
-                              "Signed with my real name.\n", name));
-  Reply cp437 =
-      NewLetter("the long CP437 letter in the echo with a 25-character tag", kTechOne,
-                qwk ? "Long CP437 text" : "A long text in code page 437, written in the offline reader",
-                LongCp437Text(), alias);
+  // A To of 35 characters and a subject of 60: whole in both formats (QWKE carries them in
+  // header lines at the top of the text, which the door takes off).
+  Reply long_header = NewLetter("the letter with a long To and subject in the real-name area", kRealNames,
+                                "A subject of sixty characters, typed whole in the reader!!!!",
+                                "Signed with my real name.\n", name);
+  long_header.letter.to = long_header.post.to = "Annelise Charlotte von Hohenzollern";
+  replies.push_back(long_header);
+  Reply cp437 = NewLetter("the long CP437 letter in the echo with a 25-character tag", kTechOne,
+                          "A long text in code page 437, written in the offline reader", LongCp437Text(), alias);
   cp437.post.origin_line = origin;
   cp437.post.msgid_address = "1:234/56";
   replies.push_back(cp437);

@@ -15,6 +15,12 @@ using test::ExitCodeOf;
 using test::AreasDescription;
 using test::SessionRig;
 
+// The configuration menu shows `text` on row 5.
+void ConfigurationMenuScreenIs(SessionRig& rig, const std::string& text) {
+  DrawConfigurationMenu(*rig.session);
+  EXPECT_NE(rig.console.RowText(5).find(text), std::string::npos) << rig.Screen();
+}
+
 TEST(ConfigMenu, PacketLimitAnswers) {
   const struct {
     const char* answer;
@@ -150,6 +156,32 @@ TEST(ConfigMenu, EnterRedrawsAndLowerCaseWorks) {
   const std::string text(log->begin(), log->end());
   EXPECT_NE(text.find("Set package size"), std::string::npos);
   EXPECT_NE(text.find("Picked Protocol"), std::string::npos);
+}
+
+// E turns the Extended QWK files off and on again; the menu shows the state beside the
+// list, in both layouts, and the log says what was set.
+TEST(ConfigMenu, ExtendedQwkSwitchTogglesAndShowsItsState) {
+  for (const bool plain : {false, true}) {
+    SessionRig rig;
+    rig.Build(AreasDescription(1), plain ? "plainmenu=YES\n" : "");
+    rig.Load();
+    Session& s = *rig.session;
+    ASSERT_TRUE(s.caller_settings.WantsQwke()) << "a new caller gets QWKE";
+    const std::string on = plain ? "E = Extended QWK: On" : "Extended QWK: On";
+    const std::string off = plain ? "E = Extended QWK: Off" : "Extended QWK: Off";
+    ConfigurationMenuScreenIs(rig, on);
+    rig.keyboard.Type("eq");
+    EXPECT_EQ(ExitCodeOf([&] { ConfigurationMenu(s); }), -1);
+    EXPECT_FALSE(s.caller_settings.WantsQwke());
+    ConfigurationMenuScreenIs(rig, off);
+    rig.keyboard.Type("Eq");
+    EXPECT_EQ(ExitCodeOf([&] { ConfigurationMenu(s); }), -1);
+    EXPECT_TRUE(s.caller_settings.WantsQwke());
+    auto log = ReadWholeFile(ResolveCase(rig.dir.Sub("plim.log")));
+    ASSERT_TRUE(log.ok());
+    const std::string text(log->begin(), log->end());
+    EXPECT_LT(text.find("Set Extended QWK off"), text.find("Set Extended QWK on")) << text;
+  }
 }
 
 TEST(ConfigMenu, PlainLayoutsOfBothMenus) {

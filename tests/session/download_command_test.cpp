@@ -126,8 +126,9 @@ TEST_F(DownloadCommandTest, SuccessfulSendMovesPointersAndEmptiesTheWorkDirector
   rig.Type("yn");
   EXPECT_EQ(rig.Run(true, Send(true)), -1);
 
+  // A QWKE packet (the caller's switch is on unless he turns it off).
   EXPECT_EQ(packet_files, (std::vector<std::string>{"001.ndx", "002.ndx", "control.dat", "door.id", "messages.dat",
-                                                    "personal.ndx", "qwklist"}));
+                                                    "personal.ndx", "qwklist", "toreader.ext"}));
   ASSERT_EQ(rig.runner.commands.size(), 1u);
   EXPECT_EQ(rig.runner.commands[0].Line(), rig.FakeArchiver() + " -a MUFFIN.QWK @qwklist");
   ASSERT_EQ(sent_names.size(), 1u);

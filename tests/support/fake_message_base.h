@@ -25,6 +25,7 @@ struct FakeMessage {
   std::uint32_t reply_to = 0, next_reply = 0;
   std::string text;  // raw bytes: CR ends lines; a NUL ends the text
   MailType mail_type = MailType::kLocal;
+  std::string control_info;  // kludges kept apart from the text, as Squish keeps them
 };
 
 class FakeMessageBase : public MessageBase {
@@ -78,6 +79,7 @@ class FakeMessageBase : public MessageBase {
   void RewindText() override;
   char GetChar() override;
   bool EndOfText() override { return eot_; }
+  std::string ControlInfo() override { return header_.control_info; }
   std::uint32_t GetTextPos() override { return text_pos_; }
   void SetTextPos(std::uint32_t pos) override;
 

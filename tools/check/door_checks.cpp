@@ -33,12 +33,11 @@ bool KeyIsSet(const std::string& ini_text, const char* key) {
 }
 
 void CheckProgram(Report& r, const char* key, const std::string& name) {
-  const std::string cut = name.substr(0, 20);  // as the door looks it up
-  if (auto found = FindProgramOnPath(cut)) {
-    r.Ok(key, cut + " -> " + *found);
+  if (auto found = FindProgramOnPath(name)) {  // the whole value, as the door looks it up
+    r.Ok(key, name + " -> " + *found);
   } else {
-    r.Fail(std::string(key) + "=" + cut + ": no such program on PATH - install it or correct the key (the door ends "
-           "with exit code 255 when a caller's archiver is missing)");
+    r.Fail(std::string(key) + "=" + name + ": no such program on PATH - install it or correct the key (the door "
+           "logs it at start-up and tells a caller who chose this archiver that it is not available)");
   }
 }
 
