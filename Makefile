@@ -8,7 +8,7 @@ TEST_BUILD ?= build-test
 FUZZ_BUILD ?= build-fuzz
 PREFIX ?= /usr/local
 
-.PHONY: all deps build test demo bench fuzz install uninstall clean
+.PHONY: all deps build test demo bench fuzz tidy format install uninstall clean
 
 all: build
 
@@ -35,6 +35,15 @@ bench: deps
 
 fuzz: deps
 	@scripts/run-fuzz.sh $(FUZZ_BUILD) 60
+
+# The bugprone and performance checks of .clang-tidy over the door and its tools.
+tidy: deps
+	cmake -S . -B $(TEST_BUILD) -DCMAKE_BUILD_TYPE=Debug -DPLIM_SANITIZE=ON >/dev/null
+	run-clang-tidy -p $(TEST_BUILD) -j $(JOBS) -quiet -extra-arg=-Wno-unknown-warning-option 'src/|tools/'
+
+# Rewrites the C++ files as .clang-format says (.ci/run checks that nothing differs).
+format:
+	@scripts/check-format.sh --fix
 
 install: build
 	cmake --install $(BUILD) --prefix $(PREFIX)

@@ -7,8 +7,8 @@
 #include <string>
 
 #include "bbsdata/bbs_data.h"
-#include "bbsdata/fixture_builder.h"
-#include "bbsdata/fixture_host_toml.h"
+#include "fixture/fixture_builder.h"
+#include "fixture/fixture_host_toml.h"
 #include "bbsdata/message_base_factory.h"
 #include "bbsdata/open_area.h"
 #include "common/log_sink.h"

@@ -20,8 +20,8 @@
 #include <thread>
 #include <vector>
 
-#include "bbsdata/fixture_builder.h"
-#include "bbsdata/fixture_host_toml.h"
+#include "fixture/fixture_builder.h"
+#include "fixture/fixture_host_toml.h"
 #include "doorenv/caller_settings.h"
 #include "doorenv/node_control.h"
 #include "platform/clock.h"

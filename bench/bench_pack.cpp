@@ -14,7 +14,7 @@
 #include "bench_messages.h"
 #include "bbsdata/bbs_data.h"
 #include "bbsdata/bbs_source.h"
-#include "bbsdata/fixture_builder.h"
+#include "fixture/fixture_builder.h"
 #include "bbsdata/message_base_factory.h"
 #include "bbsdata/open_area.h"
 #include "common/log_sink.h"
@@ -137,9 +137,9 @@ int main() {
       };
       const double pack = Seconds(
           [&] {
-            plim::ScanResult scan = plim::ScanMail(io, scope, true, 1, kRaisedLimit);
+            plim::ScanResult scan = plim::ScanMail(io.view(), scope, true, 1, kRaisedLimit);
             auto writer = make_writer();
-            auto r = plim::PackMail(io, scope, *writer, f, scan, true, 1, kRaisedLimit);
+            auto r = plim::PackMail(io.view(), scope, *writer, f, scan, true, 1, kRaisedLimit);
             if (r.ok()) written = r->written;
           },
           3, empty_work);

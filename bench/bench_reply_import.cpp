@@ -15,8 +15,8 @@
 #include <vector>
 
 #include "bbsdata/bbs_data.h"
-#include "bbsdata/fixture_builder.h"
-#include "bbsdata/fixture_host_toml.h"
+#include "fixture/fixture_builder.h"
+#include "fixture/fixture_host_toml.h"
 #include "bbsdata/message_base_factory.h"
 #include "bbsdata/open_area.h"
 #include "bench_door.h"

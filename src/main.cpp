@@ -58,19 +58,19 @@ struct SysopTerminal {
     }
     AttachView();
     AttachKeyboard();
-    s.local_terminal.available = keyboard.has_keyboard() && device.empty();
-    s.local_terminal.terminal_fd = -1;
+    s.from_main.local_terminal.available = keyboard.has_keyboard() && device.empty();
+    s.from_main.local_terminal.terminal_fd = -1;
     // The shell gets the terminal in its normal mode and a fresh screen afterwards.
-    s.local_terminal.before_shell = [this] {
+    s.from_main.local_terminal.before_shell = [this] {
       keyboard.Set(nullptr);
       console.set_view(nullptr);
       view.reset();
     };
-    s.local_terminal.after_shell = [this] {
+    s.from_main.local_terminal.after_shell = [this] {
       AttachView();
       AttachKeyboard();
     };
-    s.local_terminal.screen_size = [this]() -> std::optional<std::pair<int, int>> {
+    s.from_main.local_terminal.screen_size = [this]() -> std::optional<std::pair<int, int>> {
       if (!view || !device.empty()) return std::nullopt;
       return view->TerminalSize();
     };
@@ -93,9 +93,9 @@ int main(int argc, char** argv) {
   auto file_system = plim::MakePosixFileSystem();
   plim::Session session(plim::SessionServices{*clock, *file_system, console, keyboard, runner}, std::move(args),
                         file_system->CurrentDirectory());
-  session.usage_as_text = !plim::IsTerminalDescriptor(plim::kStandardInput) ||
+  session.from_main.usage_as_text = !plim::IsTerminalDescriptor(plim::kStandardInput) ||
                           !plim::IsTerminalDescriptor(plim::kStandardOutput);
   SysopTerminal sysop{console, keyboard, nullptr, {}};
-  session.line_chosen = [&sysop](plim::Session& s) { sysop.Attach(s); };
+  session.from_main.line_chosen = [&sysop](plim::Session& s) { sysop.Attach(s); };
   return plim::RunDoor(session);
 }

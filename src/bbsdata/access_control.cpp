@@ -126,4 +126,14 @@ bool HasAccess(std::int32_t level, std::uint16_t area, const CallerAccess& calle
   return c->level <= level;
 }
 
+bool KeySetFromLetters(std::string_view letters, std::uint32_t* keys) {
+  *keys = 0;
+  for (char c : letters) {
+    const int bit = KeyBit(Upper(c));
+    if (bit < 0) return false;
+    *keys |= 1u << bit;
+  }
+  return true;
+}
+
 }  // namespace plim

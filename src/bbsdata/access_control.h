@@ -17,6 +17,7 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 #include "bbsdata/bbs_data.h"
 #include "bbsdata/bbs_diagnostics.h"
@@ -47,5 +48,9 @@ bool HasAccess(std::int32_t level, std::uint16_t area, const CallerAccess& calle
 // The key-list test alone: kGranted, kMissingKey (a term failed), kBadSyntax.
 enum class KeyCheck { kGranted, kMissingKey, kBadSyntax };
 KeyCheck CheckKeys(const std::string& key_list, std::uint32_t keys);
+
+// Key letters ("1A", either case) to a key set; false for a character outside the key
+// alphabet.
+bool KeySetFromLetters(std::string_view letters, std::uint32_t* keys);
 
 }  // namespace plim

@@ -76,10 +76,8 @@ void LoadAccessClasses(const BbsSource& source, BbsData& bbs, ErrorLogger& error
   if (auto f = TryLoadAccessClasses(source, bbs)) ApplyBbsFailure(*f, errors);
 }
 
-void LoadLastUser(const BbsSource& source, BbsData& bbs, std::uint8_t node, DoorUser& user,
-                  ErrorLogger& errors) {
+void LoadLastUser(const BbsSource& source, BbsData& bbs, std::uint8_t node, ErrorLogger& errors) {
   if (auto f = TryLoadLastUser(source, bbs, node)) ApplyBbsFailure(*f, errors);
-  if (bbs.last_user) user.SetMinutesLeft(bbs.last_user->minutes_remaining);
 }
 
 }  // namespace plim

@@ -22,7 +22,6 @@
 #include "bbsdata/last_user.h"
 #include "common/log_sink.h"
 #include "platform/file_system.h"
-#include "terminal/door_user.h"
 
 namespace plim {
 
@@ -53,8 +52,7 @@ std::optional<BbsFailure> TryLoadLastUser(const BbsSource& source, BbsData& bbs,
 void LoadBbsParameters(BbsSource& source, BbsData& bbs, ErrorLogger& errors);
 void LoadAreaIndex(const BbsSource& source, BbsData& bbs, LogSink& log, ErrorLogger& errors);
 void LoadAccessClasses(const BbsSource& source, BbsData& bbs, ErrorLogger& errors);
-// Also sets the caller's time left from the record (minutes and seconds).
-void LoadLastUser(const BbsSource& source, BbsData& bbs, std::uint8_t node, DoorUser& user,
-                  ErrorLogger& errors);
+// The record's minutes remaining are the caller's time limit: the session load applies them.
+void LoadLastUser(const BbsSource& source, BbsData& bbs, std::uint8_t node, ErrorLogger& errors);
 
 }  // namespace plim

@@ -18,18 +18,9 @@
 #include <optional>
 #include <string>
 
-namespace plim {
+#include "common/error_logger.h"
 
-// The door's ERROR.LOG writer as the loaders need it; the terminal layer implements it
-// (a fatal entry ends the process with the level).
-class ErrorLogger {
- public:
-  virtual ~ErrorLogger() = default;
-  virtual void ErrorLog(const std::string& message, int errorlevel, bool fatal) = 0;
-  // One line for the sysop (the door log, standard error) on a failure that is not a
-  // fatal entry, which reports itself; ignored unless overridden.
-  virtual void Report(const std::string& line) { (void)line; }
-};
+namespace plim {
 
 enum class BbsFailureKind {
   kParametersOpen,

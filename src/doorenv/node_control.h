@@ -68,6 +68,8 @@ NodeControl DefaultNodeControl(const WallTime& today);
 
 // "NODE" + node in decimal + ".CTL": NODE1.CTL, NODE12.CTL.
 std::string NodeControlFileName(int node);
+// The directory-search pattern of every node's control file (searches ignore case).
+inline constexpr char kNodeControlFilePattern[] = "NODE*.CTL";
 
 // Reads the record over `record`: every field the bytes reach completely is replaced; a
 // short file leaves the fields it does not reach as they were. Text lengths above a

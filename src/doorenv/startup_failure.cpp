@@ -1,12 +1,11 @@
 #include "doorenv/startup_failure.h"
 
 #include "doorenv/exit_codes.h"
+#include "doorenv/node_control.h"
 
 namespace plim {
 
 namespace {
-
-std::string NodeFileName(int node) { return "NODE" + std::to_string(node) + ".CTL"; }
 
 void FatalHeading(StartupScreen& screen) {
   screen.ClearScreen();
@@ -48,15 +47,15 @@ StartupFailure DropFileMissingFailure(std::string_view path, std::string_view ho
 }
 
 StartupFailure NodeFileMissingFailure(int node, std::string_view host_path) {
-  const std::string n = std::to_string(node);
-  return {StartupFailureKind::kNodeFileMissing, exit_code::kFileMissing, NodeFileName(node) + " Not Found!",
-          "FATAL ERROR - NODE" + n + ".CTL NOT FOUND!", node,
-          "host path " + std::string(host_path) + ": write it with plim-nodectl --node=" + n +
+  const std::string name = NodeControlFileName(node);
+  return {StartupFailureKind::kNodeFileMissing, exit_code::kFileMissing, name + " Not Found!",
+          "FATAL ERROR - " + name + " NOT FOUND!", node,
+          "host path " + std::string(host_path) + ": write it with plim-nodectl --node=" + std::to_string(node) +
               " --dir=<the door's start directory>"};
 }
 
 StartupFailure NoHomeDirectoryFailure(int node, std::string_view host_path) {
-  std::string text = "No BBS Home Directory Defined In " + NodeFileName(node) + "!";
+  std::string text = "No BBS Home Directory Defined In " + NodeControlFileName(node) + "!";
   return {StartupFailureKind::kNoHomeDirectory, exit_code::kFileMissing, text, "FATAL ERROR - " + text, node,
           "host path " + std::string(host_path) + ": set it with plim-nodectl --node=" + std::to_string(node) +
               " --home= (empty on Linux)"};

@@ -150,9 +150,4 @@ Status UnpackBlueWaveReply(FileSystem& fs, ProcessRunner& runner, const Archiver
                      [&](const Archiver& a) { return BlueWaveUnpackArguments(a, reply_path); });
 }
 
-bool SendPacket(FileSystem& fs, const std::string& archive_path, bool online, const SendFileFunction& send_file) {
-  if (!online || !fs.IsRegularFile(archive_path) || !send_file) return false;
-  return send_file(archive_path);
-}
-
 }  // namespace plim

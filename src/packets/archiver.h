@@ -9,7 +9,6 @@
 #pragma once
 
 #include <cstdint>
-#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -96,12 +95,5 @@ Status UnpackQwkReply(FileSystem& fs, ProcessRunner& runner, const ArchiverSetti
 Status UnpackBlueWaveReply(FileSystem& fs, ProcessRunner& runner, const ArchiverSettings& settings, int archiver_code,
                            const std::string& unarchiver_path, const std::string& reply_path,
                            const std::string& unpack_directory, ProcessResult* result = nullptr);
-
-// The transfer layer's send entry: sends one file, true when it arrived.
-using SendFileFunction = std::function<bool(const std::string& file_name)>;
-
-// Sends the archive when it exists and the caller is still on line; false otherwise (nothing
-// sent counts as a failed transfer).
-bool SendPacket(FileSystem& fs, const std::string& archive_path, bool online, const SendFileFunction& send_file);
 
 }  // namespace plim

@@ -149,7 +149,7 @@ bool ImportBlueWaveDirectory(const std::string& directory, const std::string& pa
 }
 
 void ImportBlueWaveReply(ReplyUploadJob& job, ReplyImportContext& ctx) {
-  DoorIo& io = job.io;
+  CallerOutput& io = job.view.out;
   io.SetBackground(0);
   io.ClearScreen();
   io.OutLine();
@@ -167,7 +167,7 @@ void ImportBlueWaveReply(ReplyUploadJob& job, ReplyImportContext& ctx) {
   FinishUpload(job, ctx.reporter, dir, archive);
   // The caller reads what was refused before the menu comes back; the packet is already
   // kept and the totals logged, so a hang-up at the prompt loses nothing.
-  if (!ctx.reporter.AllPosted() && !ctx.interrupted()) io.PressAnyKey();
+  if (!ctx.reporter.AllPosted() && !ctx.interrupted()) job.view.PressAnyKey();
 }
 
 }  // namespace plim

@@ -5,7 +5,6 @@
 #include "common/strings.h"
 #include "msgbase/message_base.h"
 #include "packets/pack_mail.h"
-#include "terminal/door_io.h"
 
 namespace plim {
 
@@ -69,8 +68,9 @@ std::string ScanRow(std::uint16_t area, const std::string& tag, std::uint32_t hi
   return row;
 }
 
-ScanResult ScanMail(DoorIo& io, MailScope& scope, bool all_bases, std::int32_t base_number,
+ScanResult ScanMail(CallerView view, MailScope& scope, bool all_bases, std::int32_t base_number,
                     std::int16_t packet_limit) {
+  CallerOutput& io = view.out;
   ScanResult result;
   const std::uint16_t area_count = scope.bbs.areas.AreaCount();
   result.valid_bases.assign(static_cast<std::size_t>(area_count) + 1, false);
@@ -135,7 +135,7 @@ ScanResult ScanMail(DoorIo& io, MailScope& scope, bool all_bases, std::int32_t b
       io.OutLine("to tag the areas you want, or S to get one area.");
     }
     io.OutLine();
-    io.PressAnyKey();
+    view.PressAnyKey();
   }
   return result;
 }

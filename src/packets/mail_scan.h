@@ -28,10 +28,9 @@
 #include "bbsdata/open_area.h"
 #include "doorenv/caller_settings.h"
 #include "packets/message_selection.h"
+#include "terminal/caller_view.h"
 
 namespace plim {
-
-class DoorIo;
 
 // What the scan and the packer need of the session: the BBS with its one open area, the
 // caller's saved settings (tags, name, alias) and the caller as the access check sees them.
@@ -61,7 +60,7 @@ bool CallerMayRead(MailScope& scope, std::uint16_t n);
 // table and the totals; with no new mail shows "No Messages to pack" and waits for a key.
 // The one-area scan checks access too: an area the caller may not read shows no row and
 // counts as empty.
-ScanResult ScanMail(DoorIo& io, MailScope& scope, bool all_bases, std::int32_t base_number,
+ScanResult ScanMail(CallerView view, MailScope& scope, bool all_bases, std::int32_t base_number,
                     std::int16_t packet_limit);
 
 // One row of the scan table (without the line end).

@@ -4,7 +4,6 @@
 #include <string>
 
 #include "bbsdata/progress_bar.h"
-#include "terminal/door_io.h"
 
 namespace plim {
 
@@ -15,7 +14,7 @@ constexpr int kQwkLimitPauseMs = 1500;
 
 // Packing state of one PackMail run.
 struct Packer {
-  DoorIo& io;
+  CallerView view;
   MailScope& scope;
   PacketWriter& writer;
   PacketFormat format;
@@ -65,14 +64,14 @@ struct Packer {
     // Reached only when mail of the caller is left for the next download.
     if (!LimitAllows() && scan_total > result.written && !result.limit_reached) {
       result.limit_reached = true;
-      io.OutLine();
-      io.OutLine();
+      view.out.OutLine();
+      view.out.OutLine();
       if (format == PacketFormat::kQwk) {
-        io.OutText(std::string(kLimitReached) + "\n\r");
-        io.clock().SleepMs(kQwkLimitPauseMs);
+        view.out.OutText(std::string(kLimitReached) + "\n\r");
+        view.keys.clock().SleepMs(kQwkLimitPauseMs);
       } else {
-        io.OutLine(kLimitReached);
-        io.WaitSeconds(1);
+        view.out.OutLine(kLimitReached);
+        view.keys.WaitSeconds(1);
       }
     }
     return Status::Ok();
@@ -82,7 +81,7 @@ struct Packer {
     std::string bar = ProgressBar(progress_limit, result.written);
     if (bar == last_bar) return;  // the same cells again: nothing would change on screen
     last_bar = bar;
-    io.OutText(bar + "\r");
+    view.out.OutText(bar + "\r");
   }
 };
 
@@ -130,11 +129,11 @@ PacketCaller PacketCallerFrom(const MailScope& scope) {
   return PacketCaller{scope.settings.name, scope.settings.alias, scope.caller.privileged};
 }
 
-Result<PackResult> PackMail(DoorIo& io, MailScope& scope, PacketWriter& writer, PacketFormat format,
+Result<PackResult> PackMail(CallerView view, MailScope& scope, PacketWriter& writer, PacketFormat format,
                             const ScanResult& scan, bool all_bases, std::int32_t base_number,
                             std::int16_t packet_limit) {
   const std::int32_t limit = packet_limit;
-  Packer p{io, scope, writer, format, limit, scan.total,
+  Packer p{view, scope, writer, format, limit, scan.total,
            static_cast<std::uint32_t>(std::max<std::int64_t>(0, std::min<std::int64_t>(limit, scan.total))),
            PackResult{}, std::string()};
 

@@ -27,9 +27,6 @@
 
 namespace plim {
 
-class DoorIo;
-
-
 // One area's new last-read pointer, to be written after the packet arrived.
 struct PendingLastRead {
   std::uint16_t area = 0;
@@ -60,7 +57,7 @@ PacketCaller PacketCallerFrom(const MailScope& scope);
 // areas `scan.valid_bases` marks; one-area mode packs `base_number` when the caller may
 // read it. Area 1 is the open area afterwards. A writer failure aborts the packet (its
 // files are removed) and is returned.
-Result<PackResult> PackMail(DoorIo& io, MailScope& scope, PacketWriter& writer, PacketFormat format,
+Result<PackResult> PackMail(CallerView view, MailScope& scope, PacketWriter& writer, PacketFormat format,
                             const ScanResult& scan, bool all_bases, std::int32_t base_number,
                             std::int16_t packet_limit);
 

@@ -6,12 +6,6 @@ namespace plim {
 
 namespace {
 
-// Writes `text` cut to `width` into the space-filled block at `offset`.
-void PutField(Bytes& block, std::size_t offset, std::size_t width, std::string_view text) {
-  const std::size_t n = std::min(width, text.size());
-  for (std::size_t i = 0; i < n; ++i) block[offset + i] = static_cast<std::uint8_t>(text[i]);
-}
-
 void AddLine(std::string& out, std::string_view line) {
   out.append(line);
   out.append("\r\n");
@@ -20,23 +14,24 @@ void AddLine(std::string& out, std::string_view line) {
 }  // namespace
 
 Bytes QwkProducerBlock() {
-  Bytes block(kQwkBlockSize, ' ');
-  PutField(block, 0, kQwkBlockSize, "Produced by Qmail...Copyright (c) 1987 by Sparkware.  All Rights Reserved");
+  Bytes block = BlankQwkBlock();
+  PutQwkField(block, QwkField{0, kQwkBlockSize}, "Produced by Qmail...Copyright (c) 1987 by Sparkware.  All Rights Reserved");
   return block;
 }
 
 Bytes EncodeQwkHeader(const QwkHeader& h) {
-  Bytes block(kQwkBlockSize, ' ');
-  block[0] = static_cast<std::uint8_t>(h.status);
-  PutField(block, 1, 7, std::to_string(h.number));
-  PutField(block, 8, 8, h.date);
-  PutField(block, 16, 5, h.time);
-  PutField(block, 21, 25, h.to);
-  PutField(block, 46, 25, h.from);
-  PutField(block, 71, 25, h.subject);
-  PutField(block, 116, 6, std::to_string(h.blocks));
-  block[122] = 0xE1;
-  StoreU16(&block[123], h.conference);
+  namespace f = qwk_field;
+  Bytes block = BlankQwkBlock();
+  block[f::kStatus.offset] = static_cast<std::uint8_t>(h.status);
+  PutQwkField(block, f::kNumber, std::to_string(h.number));
+  PutQwkField(block, f::kDate, h.date);
+  PutQwkField(block, f::kTime, h.time);
+  PutQwkField(block, f::kTo, h.to);
+  PutQwkField(block, f::kFrom, h.from);
+  PutQwkField(block, f::kSubject, h.subject);
+  PutQwkField(block, f::kBlocks, std::to_string(h.blocks));
+  block[f::kActive.offset] = kQwkActiveFlag;
+  StoreU16(&block[f::kConference.offset], h.conference);
   return block;
 }
 

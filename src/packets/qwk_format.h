@@ -1,12 +1,9 @@
 // The QWK packet's fixed records and text files, as this door writes them.
 //
 // messages.dat: 128-byte blocks. Block 0 is the producer block (the format's conventional
-// producer text, padded with spaces). Each message is a header block and its text blocks;
-// header bytes (ASCII, space padded):
-//   0 status ('+' private, ' ' public)   1 number (7, left-aligned)   8 date MM-DD-YY (8)
-//   16 time HH:MM (5)   21 To (25)   46 From (25)   71 Subject (25)   96 password (12, blank)
-//   108 reference (8, blank)   116 blocks incl. header (6, left-aligned)   122 0xE1 (active)
-//   123 conference (u16 little-endian)   125 logical number (2, blank)   127 network tag (blank)
+// producer text, padded with spaces). Each message is a header block (qwk_header_block.h:
+// status '+' private or ' ' public, the message number, password, reference and logical
+// number blank, the network tag blank) and its text blocks.
 // Text: lines each ended by 0xE3, padded with spaces to whole blocks (at least one block).
 // *.ndx: 5-byte records, the header's block number counted from 1 for block 0, in MBF
 // single precision, then a 0 byte.
@@ -18,12 +15,11 @@
 #include <string_view>
 #include <vector>
 
+#include "packets/qwk_header_block.h"
 #include "platform/byte_codec.h"
 
 namespace plim {
 
-constexpr std::size_t kQwkBlockSize = 128;
-constexpr std::uint8_t kQwkLineEnd = 0xE3;
 constexpr std::size_t kQwkIndexRecordSize = 5;
 // The header's block count has six digits: at most 999,998 text blocks per message.
 constexpr std::uint32_t kQwkMaxTextBlocks = 999998;

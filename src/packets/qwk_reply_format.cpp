@@ -5,18 +5,6 @@
 
 namespace plim {
 
-namespace {
-
-std::string Field(const std::uint8_t* block, std::size_t offset, std::size_t width) {
-  return std::string(reinterpret_cast<const char*>(block + offset), width);
-}
-
-void Put(Bytes& b, std::size_t offset, std::size_t width, const std::string& s) {
-  for (std::size_t i = 0; i < width && i < s.size(); ++i) b[offset + i] = static_cast<std::uint8_t>(s[i]);
-}
-
-}  // namespace
-
 bool QwkFieldNumber(std::string_view field, std::int64_t* value) {
   std::int64_t v = 0;
   for (char c : field) {
@@ -30,35 +18,37 @@ bool QwkFieldNumber(std::string_view field, std::int64_t* value) {
 }
 
 QwkReplyHeader DecodeQwkReplyHeader(const std::uint8_t* block) {
+  namespace f = qwk_field;
   QwkReplyHeader h;
-  h.status = static_cast<char>(block[0]);
-  h.conference_field = Field(block, 1, 7);
+  h.status = static_cast<char>(block[f::kStatus.offset]);
+  h.conference_field = QwkFieldText(block, f::kNumber);
   std::int64_t v = 0;
   if (QwkFieldNumber(h.conference_field, &v)) h.conference = static_cast<std::int32_t>(v);
-  h.date = Field(block, 8, 8);
-  h.time = Field(block, 16, 5);
-  h.to = Field(block, 21, 25);
-  h.from = Field(block, 46, 25);
-  h.subject = Field(block, 71, 25);
-  if (QwkFieldNumber(Field(block, 108, 8), &v)) h.reference = static_cast<std::uint32_t>(v);
-  const std::string count = Field(block, 116, 6);
+  h.date = QwkFieldText(block, f::kDate);
+  h.time = QwkFieldText(block, f::kTime);
+  h.to = QwkFieldText(block, f::kTo);
+  h.from = QwkFieldText(block, f::kFrom);
+  h.subject = QwkFieldText(block, f::kSubject);
+  if (QwkFieldNumber(QwkFieldText(block, f::kReference), &v)) h.reference = static_cast<std::uint32_t>(v);
+  const std::string count = QwkFieldText(block, f::kBlocks);
   if (QwkFieldNumber(count, &v) && count.find_first_not_of(' ') != std::string::npos)
     h.blocks = static_cast<std::int32_t>(v);
   return h;
 }
 
 Bytes EncodeQwkReplyHeader(const QwkReplyHeader& h, std::int32_t conference, std::int32_t blocks) {
-  Bytes b(kQwkBlockSize, ' ');
-  b[0] = static_cast<std::uint8_t>(h.status);
-  Put(b, 1, 7, std::to_string(conference));
-  Put(b, 8, 8, h.date);
-  Put(b, 16, 5, h.time);
-  Put(b, 21, 25, h.to);
-  Put(b, 46, 25, h.from);
-  Put(b, 71, 25, h.subject);
-  Put(b, 108, 8, std::to_string(h.reference));
-  Put(b, 116, 6, std::to_string(blocks));
-  b[122] = 0xE1;  // active flag, as readers write it
+  namespace f = qwk_field;
+  Bytes b = BlankQwkBlock();
+  b[f::kStatus.offset] = static_cast<std::uint8_t>(h.status);
+  PutQwkField(b, f::kNumber, std::to_string(conference));
+  PutQwkField(b, f::kDate, h.date);
+  PutQwkField(b, f::kTime, h.time);
+  PutQwkField(b, f::kTo, h.to);
+  PutQwkField(b, f::kFrom, h.from);
+  PutQwkField(b, f::kSubject, h.subject);
+  PutQwkField(b, f::kReference, std::to_string(h.reference));
+  PutQwkField(b, f::kBlocks, std::to_string(blocks));
+  b[f::kActive.offset] = kQwkActiveFlag;  // as readers write it
   return b;
 }
 

@@ -2,13 +2,11 @@
 // the packet's header block (the BBS id), read and ignored. Then each reply is one header
 // block followed by (block count - 1) text blocks; 0xE3 ends a text line.
 //
-// Reply header block (offsets; every field ASCII, blank-padded):
-//    0  1  status: ' ' or '-' public, '*' or '+' private (to the addressee only)
-//    1  7  conference number, decimal; blanks anywhere are ignored
-//    8  8  date MM-DD-YY          16  5  time HH:MM
-//   21 25  To                     46 25  From (not used: the door sets the sender)
-//   71 25  Subject               108  8  reference number (blanks ignored, empty = 0)
-//  116  6  block count including the header (blanks ignored)
+// Reply header block (the layout of qwk_header_block.h; every field ASCII, blank-padded):
+//    status: ' ' or '-' public, '*' or '+' private (to the addressee only)
+//    number: the conference number, decimal; blanks anywhere are ignored
+//    From is not used (the door sets the sender); the reference number: blanks ignored,
+//    empty = 0; the block count including the header: blanks ignored
 //
 // The reader never trusts the counts: a block count that is not a positive number ends the
 // file (the replies after it cannot be found); a reply whose blocks run past the end of the
@@ -22,12 +20,10 @@
 #include <string>
 
 #include "packets/reply_source.h"
+#include "packets/qwk_header_block.h"
 #include "platform/byte_codec.h"
 
 namespace plim {
-
-constexpr std::size_t kQwkBlockSize = 128;
-constexpr char kQwkLineEnd = static_cast<char>(0xE3);
 
 struct QwkReplyHeader {
   char status = ' ';

@@ -168,7 +168,7 @@ void ImportQwkMessages(const ReplySource& msg_file, ReplyImportContext& ctx) {
 }
 
 void ImportQwkReply(ReplyUploadJob& job, ReplyImportContext& ctx) {
-  DoorIo& io = job.io;
+  CallerOutput& io = job.view.out;
   io.ClearScreen();
   io.OutLine();
   io.OutLine();
@@ -186,7 +186,7 @@ void ImportQwkReply(ReplyUploadJob& job, ReplyImportContext& ctx) {
     ctx.reporter.PacketProblem("No message file in package!!", "Can't find uploaded message !!");
   // Kept and logged before the key is asked for: a hang-up at the prompt ends the door.
   FinishUpload(job, ctx.reporter, dir, archive);
-  if (!ctx.interrupted()) io.PressAnyKey();
+  if (!ctx.interrupted()) job.view.PressAnyKey();
 }
 
 }  // namespace plim

@@ -7,9 +7,7 @@ namespace plim {
 
 namespace {
 
-constexpr char kQwkLineEndByte = '\xE3';
-
-bool IsLineEnd(char c) { return c == '\r' || c == '\n' || c == kQwkLineEndByte; }
+bool IsLineEnd(char c) { return c == '\r' || c == '\n' || c == kQwkLineEnd; }
 
 void AddLongLine(std::string& out, std::string_view key, std::string_view value, std::string_view line_end) {
   if (value.size() <= kQwkHeaderFieldLength) return;

@@ -16,9 +16,12 @@
 #include <string>
 #include <string_view>
 
+#include "packets/qwk_header_block.h"
+
 namespace plim {
 
-inline constexpr std::size_t kQwkHeaderFieldLength = 25;
+// The width of the header block's To, From and Subject fields.
+inline constexpr std::size_t kQwkHeaderFieldLength = qwk_field::kSubject.width;
 
 // The lines to put at the start of a message text, each followed by `line_end` (the QWK
 // writer's 0xE3), then one empty line; empty when no value is longer than 25 characters.

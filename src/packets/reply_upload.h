@@ -12,12 +12,14 @@
 #include "packets/reply_context.h"
 #include "packets/reply_files.h"
 #include "packets/reply_unpack.h"
-#include "terminal/door_io.h"
+#include "common/log_sink.h"
+#include "terminal/caller_view.h"
 
 namespace plim {
 
 struct ReplyUploadJob {
-  DoorIo& io;
+  CallerView view;  // the caller's screen: the prompts and the totals
+  LogSink& log;     // the door log
   // Receives the caller's upload into `directory` (a host path); `description` is the
   // reply archive's name. True when the transfer reported success.
   std::function<bool(const std::string& description, const std::string& directory)> receive;

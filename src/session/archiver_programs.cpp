@@ -71,14 +71,14 @@ bool FindArchiverPrograms(Session& s) {
   std::optional<ArchiverPrograms> p =
       LocateArchiverPrograms(s.file_system(), s.config, s.caller_settings.archiver,
                              ProgramSearchPath(s.file_system()), &missing);
-  s.archiver_path = p ? p->packer : std::string();
-  s.unarchiver_path = p ? p->unpacker : std::string();
+  s.archivers.archiver_path = p ? p->packer : std::string();
+  s.archivers.unarchiver_path = p ? p->unpacker : std::string();
   if (!p) s.io.LogLine("Archiver " + ArchiverName(s.caller_settings.archiver) + " not found on PATH: " + missing);
   return p.has_value();
 }
 
 bool ArchiverReady(Session& s, bool for_upload) {
-  const std::string& needed = for_upload ? s.unarchiver_path : s.archiver_path;
+  const std::string& needed = for_upload ? s.archivers.unarchiver_path : s.archivers.archiver_path;
   if (!needed.empty() && s.file_system().IsRegularFile(needed)) return true;
   if (FindArchiverPrograms(s)) return true;
   DoorIo& io = s.io;

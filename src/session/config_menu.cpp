@@ -169,12 +169,12 @@ void AskPacketLimit(Session& s) {
   io.SetBackground(1);
   io.SetForeground(14);
   io.GotoXY(6, 7);
-  io.OutText(s.packet_kind == PacketKind::kBlueWave ? "Enter Maximum Number of Messages For Your BlueWave pack ?"
+  io.OutText(s.menu.packet_kind == PacketKind::kBlueWave ? "Enter Maximum Number of Messages For Your BlueWave pack ?"
                                                     : "Enter Maximum Number of Messages For Your QWK pack ?");
   const std::string answer = io.PromptNumber(kPacketLimitDigits, "");
-  s.packet_limit = PacketLimitAnswer(answer).value_or(500);
+  s.menu.packet_limit = PacketLimitAnswer(answer).value_or(500);
   io.GotoXY(6, 9);
-  io.OutLine("Maximum Messages set to " + IntToStr(s.packet_limit));
+  io.OutLine("Maximum Messages set to " + IntToStr(s.menu.packet_limit));
   io.GotoXY(6, 10);
   io.OutText("This is valid for ");
   io.SetForeground(140);

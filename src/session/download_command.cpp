@@ -3,9 +3,11 @@
 #include <cctype>
 
 #include "common/strings.h"
+#include "doorenv/node_control.h"
 #include "packets/archiver.h"
 #include "packets/bluewave_writer.h"
 #include "packets/pack_mail.h"
+#include "packets/packet_send.h"
 #include "packets/qwk_writer.h"
 #include "platform/dos_path.h"
 #include "platform/file.h"
@@ -14,6 +16,7 @@
 #include "session/archiver_programs.h"
 #include "session/config_menu.h"
 #include "session/main_menu.h"
+#include "session/work_directory.h"
 
 namespace plim {
 
@@ -28,7 +31,7 @@ void ShowFailure(DoorIo& io, const char* text) {
 }
 
 std::string RootnameOf(const Session& s) {
-  return s.rootname.empty() ? s.bbs.params.packet_name : s.rootname;
+  return s.menu.rootname.empty() ? s.bbs.params.packet_name : s.menu.rootname;
 }
 
 PacketBulletins BulletinsOf(const Session& s) {
@@ -47,11 +50,12 @@ PacketExtraRules ExtraRulesOf(Session& s) {
   PacketExtraRules rules;
   std::vector<std::string> own = {s.StartPath(kDoorConfigFile), CallerSettingsPath(s.start_directory),
                                   s.StartPath(kDebugTraceFileName), s.io.DoorLogPath(), s.io.ErrorLogPath()};
-  for (const DirEntry& e : s.file_system().FindFiles(s.start_directory, "node*.ctl")) own.push_back(s.StartPath(e.name));
+  for (const DirEntry& e : s.file_system().FindFiles(s.start_directory, kNodeControlFilePattern))
+    own.push_back(s.StartPath(e.name));
   for (const std::string& path : own) {
     if (std::optional<FileIdentity> id = s.file_system().IdentityOf(path)) rules.door_files.push_back(*id);
   }
-  rules.reserved_names.push_back(s.packet_file_name);
+  rules.reserved_names.push_back(s.menu.packet_file_name);
   return rules;
 }
 
@@ -80,14 +84,14 @@ MailScope MailScopeOf(Session& session) {
                    session.Caller(),
                    session.Diagnostics(),
                    session.config.set_last_read,
-                   session.packet_kind == PacketKind::kQwk ? PacketFormat::kQwk : PacketFormat::kBlueWave};
+                   session.menu.packet_kind == PacketKind::kQwk ? PacketFormat::kQwk : PacketFormat::kBlueWave};
 }
 
 std::unique_ptr<PacketWriter> MakePacketWriter(Session& s, MailScope& scope, const std::string& work) {
   const std::string attach = s.bbs.params.attach_directory.empty()
                                  ? std::string()
                                  : s.file_system().ResolveCase(s.bbs.paths.ToHost(s.bbs.params.attach_directory));
-  if (s.packet_kind == PacketKind::kQwk) {
+  if (s.menu.packet_kind == PacketKind::kQwk) {
     QwkPacketSettings q;
     q.work_directory = work;
     q.bbs_name = s.user.bbs_name;
@@ -136,10 +140,10 @@ namespace {
 bool BuildAndSend(Session& session, MailScope& scope, const ScanResult& scan, std::int32_t base,
                   const std::string& work, const SendFileFunction& send_file) {
   DoorIo& io = session.io;
-  const bool qwk = session.packet_kind == PacketKind::kQwk;
+  const bool qwk = session.menu.packet_kind == PacketKind::kQwk;
   std::unique_ptr<PacketWriter> writer = MakePacketWriter(session, scope, work);
-  Result<PackResult> packed = PackMail(io, scope, *writer, qwk ? PacketFormat::kQwk : PacketFormat::kBlueWave,
-                                       scan, session.all_bases, base, session.packet_limit);
+  Result<PackResult> packed = PackMail(io.view(), scope, *writer, qwk ? PacketFormat::kQwk : PacketFormat::kBlueWave,
+                                       scan, session.menu.all_bases, base, session.menu.packet_limit);
   if (!packed.ok()) {
     io.LogLine("The packet could not be written: " + packed.status().ToString());
     CleanWorkDirectory(session.file_system(), work);
@@ -151,14 +155,14 @@ bool BuildAndSend(Session& session, MailScope& scope, const ScanResult& scan, st
   io.OutLine("Archiving your package...Please Wait...");
   io.OutLine();
   ArchiveJob job;
-  job.archiver_path = session.archiver_path;
+  job.archiver_path = session.archivers.archiver_path;
   job.archiver_code = session.caller_settings.archiver;
-  job.archive_name = session.packet_file_name;
+  job.archive_name = session.menu.packet_file_name;
   job.list_name = writer->ListFileName();
   job.work_directory = work;
   const ArchiveOutcome archived = ArchivePacket(session.file_system(), session.plain_runner(), ArchiverSettingsFrom(session.config), job);
   if (!archived) {
-    for (const std::string& line : ArchiverFailureLines(archived, session.archiver_path)) io.LogLine(line);
+    for (const std::string& line : ArchiverFailureLines(archived, session.archivers.archiver_path)) io.LogLine(line);
     CleanWorkDirectory(session.file_system(), work);
     io.OutLine("Error During Package Compression.");
     io.OutLine("The sysop can find the reason in the log.");
@@ -167,7 +171,7 @@ bool BuildAndSend(Session& session, MailScope& scope, const ScanResult& scan, st
     return false;
   }
 
-  const std::string archive = session.file_system().ResolveCase(JoinPath(work, session.packet_file_name));
+  const std::string archive = session.file_system().ResolveCase(JoinPath(work, session.menu.packet_file_name));
   // On line: the caller's carrier is still there (always, in a local session).
   const bool sent = SendPacket(session.file_system(), archive, io.CarrierPresent(), send_file);
   CleanWorkDirectory(session.file_system(), work);
@@ -188,9 +192,9 @@ bool BuildAndSend(Session& session, MailScope& scope, const ScanResult& scan, st
     io.OutLine("Your packet was sent, but the BBS's files could not be updated: the same mail may");
     io.OutLine("come again next time. The sysop can find the reason in the log.");
     io.OutLine();
-    if (!session.logoff_after_download) io.PressAnyKey();
+    if (!session.menu.logoff_after_download) io.PressAnyKey();
   }
-  return session.logoff_after_download;
+  return session.menu.logoff_after_download;
 }
 
 }  // namespace
@@ -205,10 +209,10 @@ void DownloadCommand(Session& session, bool all_bases, const SendFileFunction& s
   std::int32_t base = 1;
   ScanResult scan;
   if (all_bases) {
-    session.all_bases = true;
-    scan = ScanMail(io, scope, true, base, session.packet_limit);
+    session.menu.all_bases = true;
+    scan = ScanMail(io.view(), scope, true, base, session.menu.packet_limit);
   } else {
-    session.all_bases = false;
+    session.menu.all_bases = false;
     io.ClearScreen();
     io.OutText("Download which base # ? ");
     const std::string answer = io.PromptNumber(3, "");
@@ -220,17 +224,17 @@ void DownloadCommand(Session& session, bool all_bases, const SendFileFunction& s
       io.PressAnyKey();
       return;
     }
-    if (base != 0) scan = ScanMail(io, scope, false, base, session.packet_limit);
+    if (base != 0) scan = ScanMail(io.view(), scope, false, base, session.menu.packet_limit);
   }
   if (!scan.has_mail) return;
 
-  const bool qwk = session.packet_kind == PacketKind::kQwk;
+  const bool qwk = session.menu.packet_kind == PacketKind::kQwk;
   io.OutText(qwk ? "Do you want to download these messages in QWK format ? "
                  : "Do you want to download these messages in BlueWave format ? ");
   if (!AskYesNo(io)) return;
   io.OutLine();
   io.OutText("Automatic LOGOFF after download (y/N) ?");
-  session.logoff_after_download = AskYesNo(io);
+  session.menu.logoff_after_download = AskYesNo(io);
   io.LogLine(qwk ? "QWK Download" : "BlueWave Download");
 
   io.ClearScreen();

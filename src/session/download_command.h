@@ -15,6 +15,7 @@
 
 #include "packets/archiver.h"
 #include "packets/mail_scan.h"
+#include "packets/packet_send.h"
 #include "packets/packet_writer.h"
 #include "session/session.h"
 

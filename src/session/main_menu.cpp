@@ -5,7 +5,6 @@
 #include "platform/dos_path.h"
 #include "platform/file.h"
 #include "platform/free_memory.h"
-#include "platform/owned_directory.h"
 #include "platform/process_end.h"
 #include "session/archiver_programs.h"
 #include "session/chat.h"
@@ -13,18 +12,18 @@
 #include "session/config_menu.h"
 #include "session/external_programs.h"
 #include "session/macros.h"
+#include "session/packet_name.h"
 #include "platform/standard_streams.h"
 #include "session/session_load.h"
 #include "session/start_door.h"
 #include "session/text_display.h"
 #include "session/upload_command.h"
+#include "session/work_directory.h"
 
 namespace plim {
 namespace {
 
 std::string Cut(const std::string& s, std::size_t n) { return s.substr(0, n); }
-
-constexpr const char* kWeekdays[] = {".su", ".mo", ".tu", ".we", ".th", ".fr", ".sa"};
 
 struct MenuButton {
   char key;
@@ -32,28 +31,6 @@ struct MenuButton {
 };
 
 }  // namespace
-
-std::string PacketExtension(const Session& s) {
-  const std::uint16_t word = s.bbs.last_user && !s.user.local_mode ? s.bbs.last_user->session_word : 0;
-  const char first_digit = IntToStr(word)[0];
-  if (s.packet_kind == PacketKind::kQwk) {
-    return word == 1 ? ".QWK" : std::string(".QW") + first_digit;
-  }
-  const int weekday = s.clock().Now().weekday;
-  return std::string(kWeekdays[(weekday % 7 + 7) % 7]) + first_digit;
-}
-
-void NamePacket(Session& s) {
-  s.rootname = Cut(s.bbs.params.packet_name, 20);
-  s.packet_file_name = Cut(s.rootname + PacketExtension(s), 20);
-}
-
-void CleanWorkDirectory(FileSystem& fs, const std::string& directory) {
-  // Opened without following a link, emptied relative to that descriptor: a link put in
-  // place of the node's directory is never followed to the files it names.
-  Result<OwnedDirectory> dir = fs.OpenOwnedDirectory(directory);
-  if (dir.ok()) (void)dir->RemoveFiles(/*keep_hidden=*/true);
-}
 
 void CheckArchivers(Session& s) {
   const int code = s.caller_settings.archiver;
@@ -65,7 +42,7 @@ void CheckArchivers(Session& s) {
   (void)FindArchiverPrograms(s);
 }
 
-std::string PacketSizeLine(const Session& s) { return Cut("Packet Size     : " + IntToStr(s.packet_limit), 30); }
+std::string PacketSizeLine(const Session& s) { return Cut("Packet Size     : " + IntToStr(s.menu.packet_limit), 30); }
 
 std::string ArchiverLine(int archiver) {
   std::string line = "Archiver        :";
@@ -116,7 +93,7 @@ void DrawMainMenu(Session& s) {
 }
 
 void DrawMainMenuPrompt(Session& s) {
-  s.io.ColorTextAt(5, 19, 14, 1, s.packet_kind == PacketKind::kBlueWave ? "BlueWave Command: " : "QWK Command: ");
+  s.io.ColorTextAt(5, 19, 14, 1, s.menu.packet_kind == PacketKind::kBlueWave ? "BlueWave Command: " : "QWK Command: ");
 }
 
 bool DispatchMainMenuKey(Session& s, char key) {
@@ -128,7 +105,7 @@ bool DispatchMainMenuKey(Session& s, char key) {
     case 'U': UploadCommand(s); break;
     case 'T':
       io.LogLine("Toggling package type");
-      s.packet_kind = s.packet_kind == PacketKind::kQwk ? PacketKind::kBlueWave : PacketKind::kQwk;
+      s.menu.packet_kind = s.menu.packet_kind == PacketKind::kQwk ? PacketKind::kBlueWave : PacketKind::kQwk;
       break;
     case 'I':
       io.SetBackground(0);
@@ -136,7 +113,7 @@ bool DispatchMainMenuKey(Session& s, char key) {
       DisplayTextFile(io, s.node_control, s.StartPath("qwk.inf"));
       io.LogLine("Read information file.");
       break;
-    case 'Q': s.quit_requested = true; break;
+    case 'Q': s.menu.quit_requested = true; break;
     default: return false;  // Enter or an undefined key: nothing ran
   }
   return true;
@@ -144,16 +121,16 @@ bool DispatchMainMenuKey(Session& s, char key) {
 
 void MenuLoop(Session& s) {
   bool whole_menu = true;
-  while (!s.quit_requested) {
+  while (!s.menu.quit_requested) {
     NamePacket(s);
     // A key that ran nothing left the menu as it was: only the prompt is drawn again, so
     // a stream of stray keys costs the caller's line a prompt each, not a screen.
     if (whole_menu) DrawMainMenu(s);
     else DrawMainMenuPrompt(s);
     // After chat or the shell, the key the caller presses redraws the menu; it runs nothing.
-    s.io.hooks().redraw = [&s] { DrawMainMenu(s); };
+    s.io.set_redraw([&s] { DrawMainMenu(s); });
     const char key = s.io.GetKey();
-    s.io.hooks().redraw = nullptr;
+    s.io.set_redraw(nullptr);
     whole_menu = DispatchMainMenuKey(s, key);
   }
   (void)SaveCallerSettings(s.files, CallerSettingsPath(s.start_directory), s.caller_settings);
@@ -172,22 +149,13 @@ void SayGoodbye(Session& s) {
   if (e == Emulation::kAnsi || e == Emulation::kRip || e == Emulation::kMax) io.SendRemote("\x1b[0m");
 }
 
-std::string WorkDirectoryProblem(const Session& s) {
-  const std::string base = s.WorkBaseHost();
-  std::string text = "WorkDirectory=" + s.work_directory + " in plim.ini (host path " + base + ")";
-  if (s.work_directory.empty()) return "plim.ini names no WorkDirectory and " + base + " does not exist - mkdir it";
-  if (std::string hint = UnmappedDriveHint(s.config.drives, s.work_directory); !hint.empty()) return text + ": " + hint;
-  if (!s.file_system().IsDirectory(base)) return text + " does not exist - mkdir it (the door makes node<n> inside)";
-  return text + ": its node" + IntToStr(s.user.node) + " directory cannot be made there - give the door's user write access";
-}
-
 void SetUpDoorIo(Session& s) {
   DoorIo& io = s.io;
   io.SetProgramIdentity(kProgramName, kProgramDescription, kProgramNotice);
-  io.hooks().expand_macros = [&s](const std::string& text) { return ExpandMacros(text, s.io, s.node_control); };
-  io.hooks().chat = [&s] { Chat(s.io, s.node_control, kProgramDescription); };
-  io.hooks().shell = [&s] { ShellToDos(s.io, s.plain_runner(), s.local_terminal); };
-  io.hooks().tell_sysop = [&s](const std::string& line) {
+  io.log_hooks().expand_macros = [&s](const std::string& text) { return ExpandMacros(text, s.io, s.node_control); };
+  io.sysop_hooks().chat = [&s] { Chat(s.io, s.node_control, kProgramDescription); };
+  io.sysop_hooks().shell = [&s] { ShellToDos(s.io, s.plain_runner(), s.from_main.local_terminal); };
+  io.log_hooks().tell_sysop = [&s](const std::string& line) {
     // Standard error is the sysop's unless the caller is on the door's standard streams
     // and it goes to the same terminal or socket.
     if (CallerOnStandardStreams(s) &&

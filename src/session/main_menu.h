@@ -13,18 +13,6 @@
 
 namespace plim {
 
-// Packet extension of the session's kind: QWK ".QWK" for node word 1, else ".QW" + the
-// first digit of the word; BlueWave the weekday (".su" .. ".sa") + the first digit. The
-// node word is the session word of the caller's last-user record (0 in a local session).
-std::string PacketExtension(const Session& session);
-// Rootname from the BBS's packet name (cut to 20) and PacketFileName = Rootname +
-// PacketExtension, cut to 20.
-void NamePacket(Session& session);
-
-// Deletes every regular, non-hidden file of `directory` (subdirectories, links and dot
-// files are left alone). Nothing is deleted when `directory` itself is a symbolic link.
-void CleanWorkDirectory(FileSystem& fs, const std::string& directory);
-
 // Makes sure the caller has a valid archiver (else the archiver choice runs) and finds the
 // packing and unpacking programs along PATH (a missing one is logged; the session goes on).
 void CheckArchivers(Session& session);
@@ -47,10 +35,6 @@ bool DispatchMainMenuKey(Session& session, char key);
 void MenuLoop(Session& session);
 // The last screen of a session that ends at Q: a goodbye line, the colours reset.
 void SayGoodbye(Session& session);
-
-// What is wrong with the work directory, for the start-up failure's log line: the setting,
-// its host path, and the fix.
-std::string WorkDirectoryProblem(const Session& session);
 
 // Wires the identity texts and the sysop's shell/chat and the macro hook into the door
 // I/O object, and standard error as the way start-up failures reach the sysop.

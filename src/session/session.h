@@ -66,6 +66,46 @@ struct SessionServices {
   ProcessRunner& runner;  // starts programs (archivers, driver, shell) as they are
 };
 
+// The main menu's values: the packet kind and limit the caller works with, the packet's
+// name of this menu pass (NamePacket) and what the last command asked of the menu loop.
+struct SessionMenu {
+  PacketKind packet_kind = PacketKind::kQwk;
+  std::int16_t packet_limit = 500;
+  std::string rootname;           // max 20
+  std::string packet_file_name;   // max 20
+  bool all_bases = false;
+  bool logoff_after_download = false;
+  bool quit_requested = false;
+};
+
+// The caller's packing and unpacking programs (CheckArchivers looks them up along PATH).
+struct ArchiverPaths {
+  std::string archiver_path;      // full path; empty when the program is missing
+  std::string unarchiver_path;    // full path; empty when the program is missing
+};
+
+// Where the session load found the BBS and the caller.
+struct SessionOrigin {
+  std::unique_ptr<BbsSource> bbs_source;  // where the BBS files were found
+  bool host_toml = false;  // the BBS is the TOML-configured Linux release
+  std::string drop_file;   // host path of the drop file read at start-up; empty when none
+};
+
+class Session;
+
+// What main sets before the session runs.
+struct MainHooks {
+  // Called once the command line has said whether the session is local or remote (before
+  // anything is shown), so the sysop's screen and keyboard can be attached.
+  std::function<void(Session&)> line_chosen;
+  // What the sysop's shell needs of the sysop's terminal.
+  LocalTerminalHooks local_terminal;
+  // On when the door was not started from a terminal: the usage screen (a bad or empty
+  // command line) is then printed as text on standard output and ends at once, instead of
+  // waiting for a key nobody can press.
+  bool usage_as_text = false;
+};
+
 class Session {
  public:
   // `args`: the command line without the program name (ParseCommandLine reads it).
@@ -98,9 +138,6 @@ class Session {
   DoorIo io;
 
   BbsData bbs;
-  std::unique_ptr<BbsSource> bbs_source;  // where the BBS files were found (session load)
-  bool host_toml = false;  // the BBS is the TOML-configured Linux release (session load)
-  std::string drop_file;   // host path of the drop file read at start-up; empty when none
   SharedFiles files;           // the shared-file layer over config.drives
   StandardBaseFactory base_factory;
   // The one open message area; exists from the session load on.
@@ -109,30 +146,15 @@ class Session {
 
   UserSettings caller_settings;   // CallerSettings: loaded at session load, saved at Q
   UserSettings saved_settings;    // the record as plimuser.dat holds it (after load or save)
-  PacketKind packet_kind = PacketKind::kQwk;
-  std::int16_t packet_limit = 500;
   std::string start_directory;    // host path
   std::string work_directory;     // door path as configured
-  std::string node_work_host_;    // set by UseNodeWorkDirectory
-  std::string rootname;           // max 20
-  std::string packet_file_name;   // max 20
-  std::string archiver_path;      // full path; empty when the program is missing
-  std::string unarchiver_path;    // full path; empty when the program is missing
   std::uint16_t sysop_level = 0;
-  bool all_bases = false;
-  bool logoff_after_download = false;
-  bool quit_requested = false;
   DebugTrace debug_trace;         // debug.txt, open only in debug mode
 
-  // Set by main: called once the command line has said whether the session is local or
-  // remote (before anything is shown), so the sysop's screen and keyboard can be attached;
-  // and what the sysop's shell needs of the sysop's terminal.
-  std::function<void(Session&)> line_chosen;
-  LocalTerminalHooks local_terminal;
-  // Set by main when the door was not started from a terminal: the usage screen (a bad or
-  // empty command line) is then printed as text on standard output and ends at once,
-  // instead of waiting for a key nobody can press.
-  bool usage_as_text = false;
+  SessionMenu menu;               // the main menu's values (the menu and its commands)
+  ArchiverPaths archivers;        // found by CheckArchivers
+  SessionOrigin origin;           // what the session load found
+  MainHooks from_main;            // set by main before the session runs
 
   // The transfer entry points (SendFile, ReceiveFiles); exist from the session load on.
   FileTransfer& transfer() { return *transfer_; }
@@ -174,6 +196,7 @@ class Session {
   DoorTransferIo transfer_io_;
   std::unique_ptr<CurrentArea> area_;
   std::unique_ptr<FileTransfer> transfer_;
+  std::string node_work_host_;    // set by UseNodeWorkDirectory
 };
 
 }  // namespace plim

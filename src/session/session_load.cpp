@@ -3,7 +3,6 @@
 #include "bbsdata/bbs_source.h"
 #include "bbsdata/bbs_source_select.h"
 #include "config/host_config.h"
-#include "bbsdata/door_error_logger.h"
 #include "bbsdata/time_stamp.h"
 #include "common/strings.h"
 #include "doorenv/door_defaults.h"
@@ -11,6 +10,7 @@
 #include "platform/file.h"
 #include "platform/free_memory.h"
 #include "session/start_door.h"
+#include "terminal/door_error_logger.h"
 
 namespace plim {
 namespace {
@@ -25,8 +25,8 @@ void ReportUnmappedDrives(Session& s) {
     const char* key;
     const std::string& value;
     bool used;
-  } settings[] = {{"PrmPath", c.prm_path, !s.host_toml},
-                  {"LastUserPath", c.last_user_path, !s.host_toml},
+  } settings[] = {{"PrmPath", c.prm_path, !s.origin.host_toml},
+                  {"LastUserPath", c.last_user_path, !s.origin.host_toml},
                   {"WorkDirectory", c.work_directory, true},
                   {"LogPath", c.log_path, true},
                   {"DstPath", c.dst_path, true}};
@@ -57,7 +57,7 @@ void LoadDoorSettings(Session& s) {
   s.connection_config =
       text.ok() ? ParseConnectionConfig(std::string(text->begin(), text->end())) : ConnectionConfig{};
   s.work_directory = s.config.work_directory;
-  s.packet_kind = s.config.qwk_type ? PacketKind::kQwk : PacketKind::kBlueWave;
+  s.menu.packet_kind = s.config.qwk_type ? PacketKind::kQwk : PacketKind::kBlueWave;
   s.io.SetLogLocation(s.config.drives, s.config.log_path, s.config.log_file);
   s.io.set_debug(s.config.debug);
 }
@@ -75,13 +75,13 @@ void LoadSession(Session& s) {
   env.current_directory = s.start_directory;
   BbsSourceChoice choice =
       ChooseBbsSource(s.file_system(), s.config, LoadHostConfig(s.file_system(), s.StartPath(kDoorConfigFile)), env, s.clock(), io);
-  s.host_toml = choice.host_toml;
+  s.origin.host_toml = choice.host_toml;
   StartDoor(s);
 
   ReportUnmappedDrives(s);
   io.DebugLine("BBS configuration: " + choice.source->Describe() + " (" + choice.reason + ")");
-  s.bbs_source = std::move(choice.source);
-  BbsSource& source = *s.bbs_source;
+  s.origin.bbs_source = std::move(choice.source);
+  BbsSource& source = *s.origin.bbs_source;
   DoorIoErrorLogger errors(io);
   LoadBbsParameters(source, s.bbs, errors);
   s.debug_trace.Line("{debug}Memory available: " + IntToStr(static_cast<std::int64_t>(FreeHeapBytes())));
@@ -94,7 +94,9 @@ void LoadSession(Session& s) {
   std::int16_t level = 0;
   if (!s.user.local_mode) {
     s.debug_trace.Line("{debug}Checking LastUS" + IntToStr(s.user.node) + ".bbs");
-    LoadLastUser(source, s.bbs, s.user.node, s.user, errors);
+    LoadLastUser(source, s.bbs, s.user.node, errors);
+    // The BBS's time left for the caller is the door's time limit.
+    s.user.SetMinutesLeft(s.bbs.last_user->minutes_remaining);
     name = s.bbs.last_user->name;
     alias = s.bbs.last_user->alias;
     level = static_cast<std::int16_t>(s.bbs.last_user->access_level);
@@ -131,19 +133,19 @@ void LoadSession(Session& s) {
                IntToStr(s.caller_settings.level));
   }
 
-  s.all_bases = false;
-  s.logoff_after_download = false;
-  s.quit_requested = false;
-  s.packet_limit = 500;
+  s.menu.all_bases = false;
+  s.menu.logoff_after_download = false;
+  s.menu.quit_requested = false;
+  s.menu.packet_limit = 500;
   const std::string system_name = Cut(s.bbs.params.system_name, 40);
   // The BBS's own name wins over the default of a node file that names none.
   if (s.user.bbs_name == kUnsetBbsName && !system_name.empty()) s.user.bbs_name = system_name;
   s.user.sysop_name = Cut(s.bbs.params.sysop_name, 30);
   s.sysop_level = s.node_control.sysop_level;
-  s.rootname = Cut(s.bbs.params.packet_name, 20);
+  s.menu.rootname = Cut(s.bbs.params.packet_name, 20);
   if (s.config.debug) {
     io.LogLine("{debug}BBS Name    : " + system_name);
-    io.LogLine("{debug}Rootname    : " + s.rootname);
+    io.LogLine("{debug}Rootname    : " + s.menu.rootname);
     io.LogLine("{debug}Sysop Name  : " + s.user.sysop_name);
     io.LogLine("{debug}Sysop Sec   : " + IntToStr(s.sysop_level));
   }

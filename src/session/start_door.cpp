@@ -68,12 +68,12 @@ void OpenCallerLine(Session& s) {
   // A remote line without a port number (MX_USER.DAT with /O, DOOR32.SYS handles, stdio)
   // is the first port.
   if (s.user.com_port == 0) s.user.com_port = 1;
-  const ConnectionRequest request = LineRequest(s.user, s.line, s.connection_config, s.host_toml);
+  const ConnectionRequest request = LineRequest(s.user, s.line, s.connection_config, s.origin.host_toml);
   auto line = MakeConnection(request);
   if (!line.ok()) {
     s.io.set_exit_code(exit_code::kBadSwitchOrPort);
     if (ResolveConnectionKind(request) == ConnectionKind::kSocket && request.socket_fd >= 0) {
-      s.io.ErrorLog("The caller's socket " + IntToStr(request.socket_fd) + " named by " + s.drop_file +
+      s.io.ErrorLog("The caller's socket " + IntToStr(request.socket_fd) + " named by " + s.origin.drop_file +
                         " is not an open socket - the BBS must start the door with the caller's socket "
                         "left open (not close-on-exec)",
                     exit_code::kBadSwitchOrPort, true);
@@ -146,8 +146,8 @@ void UseCallerCharset(Session& s, const DetectionFindings& found) {
 
 void UseCallerScreenSize(Session& s, const DetectionFindings& found) {
   if (s.user.local_mode) {
-    if (!s.local_terminal.screen_size) return;
-    if (auto size = s.local_terminal.screen_size()) s.io.SetScreenSize(size->first, size->second);
+    if (!s.from_main.local_terminal.screen_size) return;
+    if (auto size = s.from_main.local_terminal.screen_size()) s.io.SetScreenSize(size->first, size->second);
     return;
   }
   if (found.screen_columns > 0 && found.screen_rows > 0) s.io.SetScreenSize(found.screen_columns, found.screen_rows);
@@ -167,11 +167,11 @@ void StartDoor(Session& s) {
   // who typed it, on the terminal the door was started from. A start-up failure after
   // the drop file made the session remote stays off the caller's line (ERROR.LOG has it).
   if (parsed.action == StartAction::kShowUsage) s.user.local_mode = true;
-  s.drop_file = parsed.drop_file;
-  if (s.line_chosen) s.line_chosen(s);
+  s.origin.drop_file = parsed.drop_file;
+  if (s.from_main.line_chosen) s.from_main.line_chosen(s);
   switch (parsed.action) {
     case StartAction::kShowUsage:
-      if (s.usage_as_text) {
+      if (s.from_main.usage_as_text) {
         WriteStandardOutput(UsageText("plim"));
         EndProcess(io.exit_code(), "usage screen");
       }
@@ -187,7 +187,7 @@ void StartDoor(Session& s) {
   io.PurgeInput();
   io.PurgeOutput();
   const DetectionFindings found = DetectTerminal(io, s.connection_config.charset == CharsetChoice::kAuto);
-  WriteSessionStart(io, s.user, s.drop_file, FreeHeapBytes(), io.DateText());
+  WriteSessionStart(io, s.user, s.origin.drop_file, FreeHeapBytes(), io.DateText());
   if (!io.CarrierPresent()) EndProcess(exit_code::kNormal, "no carrier at start-up");
   // A terminal that answered no probe: the drop file's word on it wins over a question.
   if (s.user.emulation == Emulation::kAscii && s.user.drop_file_emulation) {

@@ -13,24 +13,16 @@ namespace plim {
 
 namespace {
 
-// The transfer receives into the current directory: it is the upload directory for the
-// length of the transfer and the door's own again afterwards.
+// The transfer receives into the upload directory: the driver runs there; the door's
+// current directory is never changed.
 bool ReceiveWithTransfer(Session& s, const std::string& description, const std::string& directory) {
-  FileSystem& fs = s.file_system();
-  const std::string back = fs.CurrentDirectory();
-  if (!fs.ChangeDirectory(directory).ok()) {
-    s.io.LogLine("Upload: cannot enter " + directory);
-    return false;
-  }
-  const bool ok = s.transfer().ReceiveFiles(description, s.caller_settings.protocol);
-  (void)fs.ChangeDirectory(back.empty() ? s.start_directory : back);
-  return ok;
+  return s.transfer().ReceiveFiles(description, s.caller_settings.protocol, {}, directory);
 }
 
 }  // namespace
 
 std::string ReplyPacketName(const Session& s) {
-  return PacketRootName(s.rootname.empty() ? s.bbs.params.packet_name : s.rootname);
+  return PacketRootName(s.menu.rootname.empty() ? s.bbs.params.packet_name : s.menu.rootname);
 }
 
 void UploadCommand(Session& session) {
@@ -42,7 +34,7 @@ void UploadCommand(Session& session) {
 void RunUploadCommand(Session& s, std::function<bool(const std::string&, const std::string&)> receive) {
   s.io.LogLine("Uploaded messages");
   if (!s.has_area() || (!receive && !s.has_transfer())) return;
-  const bool qwk = s.packet_kind == PacketKind::kQwk;
+  const bool qwk = s.menu.packet_kind == PacketKind::kQwk;
   if (!receive) {
     receive = [&s](const std::string& d, const std::string& dir) { return ReceiveWithTransfer(s, d, dir); };
   }
@@ -55,10 +47,11 @@ void RunUploadCommand(Session& s, std::function<bool(const std::string&, const s
   ctx.seen = &seen;
   ctx.debug = s.config.debug;
   ctx.line_lost = [&s] { return !s.io.CarrierPresent(); };
-  ReplyUploadJob job{s.io,
+  ReplyUploadJob job{s.io.view(),
+                     s.io,
                      std::move(receive),
                      ReplyUnpack{s.file_system(), qwk ? s.plain_runner() : s.session_runner(), ArchiverSettingsFrom(s.config),
-                                 s.caller_settings.archiver, s.unarchiver_path, UnpackLimitsFrom(s.config)},
+                                 s.caller_settings.archiver, s.archivers.unarchiver_path, UnpackLimitsFrom(s.config)},
                      s.WorkDirectoryHost(),
                      s.user.node,
                      ReplyPacketName(s),

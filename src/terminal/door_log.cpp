@@ -1,19 +1,32 @@
-// The door log (one time-stamped line per event) and ERROR.LOG (a header on creation, then
-// one block per error). A log that cannot be written is skipped; the door goes on.
+#include "terminal/door_log.h"
+
 #include "common/date_time.h"
 #include "common/strings.h"
-#include "platform/file_system.h"
-#include "platform/process_end.h"
-#include "terminal/door_io.h"
+#include "platform/file.h"
 
 namespace plim {
 
-std::string DoorIo::HostLogPath(std::string_view name) const {
+DoorLog::DoorLog(const DoorUser& user, Console& console, Clock& clock, FileSystem& fs)
+    : user_(user), console_(console), clock_(clock), fs_(fs) {}
+
+void DoorLog::SetProgramIdentity(std::string name, std::string description, std::string notice) {
+  program_name_ = std::move(name);
+  program_description_ = std::move(description);
+  program_notice_ = std::move(notice);
+}
+
+void DoorLog::SetLogLocation(const PathMap& paths, std::string log_path, std::string log_file) {
+  paths_ = paths;
+  log_path_ = std::move(log_path);
+  log_file_ = std::move(log_file);
+}
+
+std::string DoorLog::HostLogPath(std::string_view name) const {
   std::string dir = paths_.ToHost(log_path_);
   return dir.empty() ? std::string(name) : JoinPath(dir, name);
 }
 
-void DoorIo::LogLine(const std::string& message) {
+void DoorLog::LogLine(const std::string& message) {
   const WallTime t = clock_.Now();
   std::string line = " " + ZeroPad(t.day, 2) + " " + MonthAbbrev(t.month) + " " + IntToStr(t.hour) +
                      ":" + ZeroPad(t.minute, 2) + ":" + ZeroPad(t.second, 2) + " " +
@@ -26,18 +39,18 @@ void DoorIo::LogLine(const std::string& message) {
   console_.Flush();
 }
 
-std::string DoorIo::NodeTag() const { return "[" + IntToStr(user_.node) + "] "; }
+std::string DoorLog::NodeTag() const { return "[" + IntToStr(user_.node) + "] "; }
 
-void DoorIo::ReportProblem(const std::string& line) {
+void DoorLog::ReportProblem(const std::string& line) {
   LogLine(line);
   if (hooks_.tell_sysop) hooks_.tell_sysop(line);
 }
 
-void DoorIo::DebugLine(const std::string& message) {
+void DoorLog::DebugLine(const std::string& message) {
   if (debug_) LogLine("{debug}" + message);
 }
 
-void DoorIo::ErrorLog(std::string_view message, int level, bool fatal, std::string_view report) {
+void DoorLog::WriteErrorLog(std::string_view message, int level, bool fatal) {
   const std::string path = ErrorLogPath();
   std::string text;
   if (!fs_.IsRegularFile(path)) {
@@ -51,44 +64,20 @@ void DoorIo::ErrorLog(std::string_view message, int level, bool fatal, std::stri
   text += stamp + std::string(message) + "\r\n";
   if (fatal) text += stamp + "Exiting At ErrorLevel " + IntToStr(level) + "\r\n";
   [[maybe_unused]] Status s = fs_.AppendToFile(path, text, true);
-  exit_code_ = level;
-  if (!fatal) return;
-  ReportProblem(std::string(report.empty() ? message : report));
-  console_.set_attr(0x07);
-  console_.ClearWindow();
-  console_.set_attr(0x0C);
-  console_.PutText(std::string(message) + "\r\n");
-  console_.Flush();
-  Beep5();
-  console_.set_attr(0x07);
-  console_.Flush();
-  EndProcess(exit_code_, std::string(message));
 }
 
-std::string DoorIo::DateText() const {
+std::string DoorLog::DateText() const {
   const WallTime t = clock_.Now();
   return ZeroPad(t.month, 2) + "/" + ZeroPad(t.day, 2) + "/" + ZeroPad(t.year % 100, 2);
 }
 
-std::string DoorIo::TimeText() const {
+std::string DoorLog::TimeText() const {
   const WallTime t = clock_.Now();
   const char* suffix = t.hour < 12 ? "am" : "pm";
   int hour = t.hour;
   if (hour == 0) hour = 12;
   if (hour > 12) hour -= 12;
   return PadLeft(IntToStr(hour), ' ', 2) + ":" + ZeroPad(t.minute, 2) + suffix;
-}
-
-void DoorIo::Beep5() {
-  for (int i = 0; i < 5; ++i) {
-    if (!user_.local_mode) {
-      SendRemote("\a");
-    } else {
-      console_.PutChar(7);
-      console_.Flush();
-    }
-    clock_.SleepMs(200);
-  }
 }
 
 }  // namespace plim

@@ -60,11 +60,20 @@ struct DoorUser {
   std::optional<Emulation> drop_file_emulation;
   bool local_mode = false;
   bool exit_signal = false;
+  // The errorlevel the door ends with: every early end (carrier lost, time used up,
+  // inactivity, the sysop's eject, a fatal error) sets it before it ends the process.
+  int exit_code = 0;
   std::string alternate_file;                  // text 80, /F=
 
   void SetMinutesLeft(std::int32_t minutes) {
     minutes_left = minutes;
     seconds_left = minutes * 60;
+  }
+  // After seconds_left changed (the time check, the sysop's F5/F6): the whole minutes left
+  // follow, and so do the minutes to the next event.
+  void MinutesFromSeconds() {
+    minutes_left = seconds_left / 60;
+    minutes_to_event = static_cast<std::int16_t>(minutes_left & 0xFFFF);
   }
 };
 

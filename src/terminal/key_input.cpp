@@ -1,13 +1,9 @@
-// Key input and the once-a-second time check. Every wait for the caller happens in GetKey,
-// which polls the local keyboard and the connection and, whenever the clock's second
-// changes, checks carrier, inactivity and the time left. Seconds are counted on the
-// monotonic clock, so a session across midnight (or a wall-clock change) is charged the
-// real elapsed time.
+#include "terminal/key_input.h"
+
 #include <algorithm>
 #include <optional>
 
 #include "platform/process_end.h"
-#include "terminal/door_io.h"
 
 namespace plim {
 namespace {
@@ -23,7 +19,24 @@ bool IsSysopScan(std::uint8_t scan_code) {
 
 }  // namespace
 
-char DoorIo::GetKey() {
+KeyInput::KeyInput(DoorUser& user, CallerLine& line, CallerOutput& output, Console& console, Keyboard& keyboard,
+                   Clock& clock)
+    : user_(user), line_(line), output_(output), console_(console), keyboard_(keyboard), clock_(clock) {
+  StartTimeCheck();
+}
+
+void KeyInput::StartTimeCheck() {
+  last_check_second_ = clock_.MonotonicMs() / 1000;
+  wait_start_second_ = last_check_second_;
+}
+
+void KeyInput::ChargeExternalTime() {
+  user_.idle_seconds = 0;
+  wait_start_second_ = clock_.MonotonicMs() / 1000;
+  TimeCheck();
+}
+
+char KeyInput::GetKey() {
   std::int64_t noted = clock_.MonotonicMs() / 1000;
   wait_start_second_ = noted;
   user_.idle_seconds = 0;
@@ -45,14 +58,14 @@ char DoorIo::GetKey() {
         const std::uint8_t scan_code = keyboard_.ReadKey();
         last_local_key_ = std::string(1, '\0') + static_cast<char>(scan_code);
         if (IsSysopScan(scan_code)) {
-          SysopKey(scan_code);
+          if (sysop_keys_) sysop_keys_->SysopKey(scan_code);
           continue;
         }
         user_.last_key_local = true;
         key = '\0';
       }
-    } else if (Remote() && RemoteCharWaiting()) {
-      key = ReadRemoteChar();
+    } else if (Remote() && line_.RemoteCharWaiting()) {
+      key = line_.ReadRemoteChar();
     }
     if (!key) {
       clock_.SleepMs(kPollMs);
@@ -62,27 +75,27 @@ char DoorIo::GetKey() {
     // the screen that was there and is not given to the command waiting for a key.
     if (redraw_pending_) {
       redraw_pending_ = false;
-      if (hooks_.redraw) hooks_.redraw();
+      if (redraw_) redraw_();
       continue;
     }
     return *key;
   }
 }
 
-bool DoorIo::KeyWaiting() {
-  if (!CarrierPresent()) {
+bool KeyInput::KeyWaiting() {
+  if (!line_.CarrierPresent()) {
     user_.online = false;
     return false;
   }
-  if (Remote() && RemoteCharWaiting()) return true;
+  if (Remote() && line_.RemoteCharWaiting()) return true;
   return user_.local_keyboard && keyboard_.KeyPressed();
 }
 
-void DoorIo::PauseOrKey(int ms) {
+void KeyInput::PauseOrKey(int ms) {
   for (int n = ms / kPollMs; n > 0 && !KeyWaiting(); --n) clock_.SleepMs(kPollMs);
 }
 
-void DoorIo::WaitSeconds(int n) {
+void KeyInput::WaitSeconds(int n) {
   std::int64_t noted = clock_.MonotonicMs() / 1000;
   int changes = 0;
   while (changes < n) {
@@ -95,13 +108,15 @@ void DoorIo::WaitSeconds(int n) {
   }
 }
 
-void DoorIo::TimeCheck() {
+void KeyInput::EndWith(int code, const char* reason) {
+  user_.exit_code = code;
+  EndProcess(code, reason);
+}
+
+void KeyInput::TimeCheck() {
   const std::int64_t now = clock_.MonotonicMs() / 1000;
   const std::int64_t elapsed = now - last_check_second_;
-  if (!CarrierPresent()) {
-    exit_code_ = 3;
-    EndProcess(exit_code_, "carrier lost");
-  }
+  if (!line_.CarrierPresent()) EndWith(3, "carrier lost");
   if (user_.inactivity_on) {
     // Only time spent waiting in this GetKey counts as idle: a long computation before the
     // wait is charged to the time limit, not to inactivity.
@@ -110,11 +125,10 @@ void DoorIo::TimeCheck() {
     const std::int64_t idle = std::min<std::int64_t>(user_.idle_seconds + idle_part, 0xFFFF);
     user_.idle_seconds = static_cast<std::uint16_t>(idle);
     if (idle >= kIdleEndSeconds) {
-      exit_code_ = 5;
-      EndProcess(exit_code_, "inactivity");
+      EndWith(5, "inactivity");
     } else if (idle == kIdleBellSeconds && user_.emulation != Emulation::kMax) {
       if (Remote()) {
-        SendRemote("\a");
+        output_.SendRemote("\a");
       } else {
         console_.PutChar(7);
         console_.Flush();
@@ -125,18 +139,10 @@ void DoorIo::TimeCheck() {
   }
   if (user_.time_limit_on) {
     user_.seconds_left -= static_cast<std::int32_t>(elapsed);
-    if (user_.seconds_left <= 0) {
-      exit_code_ = 4;
-      EndProcess(exit_code_, "time limit");
-    }
-    SetMinutesFromSeconds();
+    if (user_.seconds_left <= 0) EndWith(4, "time limit");
+    user_.MinutesFromSeconds();
   }
   last_check_second_ = now;
-}
-
-void DoorIo::SetMinutesFromSeconds() {
-  user_.minutes_left = user_.seconds_left / 60;
-  user_.minutes_to_event = static_cast<std::int16_t>(user_.minutes_left & 0xFFFF);
 }
 
 }  // namespace plim

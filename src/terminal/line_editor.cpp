@@ -74,14 +74,14 @@ std::string DoorIo::EditLine(int maxlen, bool proper, bool echo, bool capital, b
       if (pos <= 1) continue;
       if (pos == s.size() + 1) {
         s.pop_back();
-        OutText(std::string{'\b', fill_char_});
+        OutText(std::string{'\b', fill_char()});
         --pos;
       } else {
         --pos;
         s.erase(pos - 1, 1);
         CursorLeft(1);
-        if (echo && !ascii) OutText(s.substr(pos - 1) + fill_char_);
-        else OutText(std::string(s.size() - pos + 1, kHiddenMark) + fill_char_);
+        if (echo && !ascii) OutText(s.substr(pos - 1) + fill_char());
+        else OutText(std::string(s.size() - pos + 1, kHiddenMark) + fill_char());
       }
       if (ascii) SendRemote("\b");
       else CursorLeft(static_cast<int>(s.size() - pos + 1 + 1));
@@ -92,7 +92,7 @@ std::string DoorIo::EditLine(int maxlen, bool proper, bool echo, bool capital, b
       std::string seq;
       if (ch == '\0') {
         // A NUL from the caller is no local key: it matches nothing.
-        seq = user_.last_key_local ? last_local_key_ : std::string(1, '\0');
+        seq = user_.last_key_local ? last_local_key() : std::string(1, '\0');
       } else if (ch == '\x1b') {
         seq = "\x1b";
         seq += GetKey();
@@ -131,7 +131,7 @@ std::string DoorIo::EditLine(int maxlen, bool proper, bool echo, bool capital, b
         case EditKey::kDelete:
           if (pos <= s.size()) {
             s.erase(pos - 1, 1);
-            OutText(shown(pos) + fill_char_);
+            OutText(shown(pos) + fill_char());
             CursorLeft(static_cast<int>(s.size() - pos + 2));
           }
           break;
@@ -185,18 +185,18 @@ std::string DoorIo::PromptHidden(int maxlen, std::string_view initial) {
 std::string DoorIo::FieldPrompt(Field kind, int maxlen, std::string_view initial) {
   const int x0 = console_.cursor_x() + 1;
   const int y0 = console_.cursor_y();
-  fill_char_ = '_';
-  SetColor(colours_.field_bracket_fg, colours_.box_bg);
+  set_fill_char('_');
+  SetColor(colours().field_bracket_fg, colours().box_bg);
   OutChar('[');
-  SetColor(colours_.field_text_fg, colours_.field_text_bg);
+  SetColor(colours().field_text_fg, colours().field_text_bg);
   std::string shown;
   if (kind == Field::kCapital) shown = UpperCase(initial);
   else if (kind != Field::kHidden) shown = std::string(initial);
   OutText(PadRight(shown, '_', static_cast<std::size_t>(std::clamp(maxlen, 0, 255))));
-  SetColor(colours_.field_bracket_fg, colours_.box_bg);
+  SetColor(colours().field_bracket_fg, colours().box_bg);
   OutChar(']');
   GotoXY(x0 + static_cast<int>(initial.size()), y0);
-  SetColor(colours_.field_text_fg, colours_.field_text_bg);
+  SetColor(colours().field_text_fg, colours().field_text_bg);
   std::string result;
   switch (kind) {
     case Field::kProper: result = PromptProper(maxlen, initial); break;

@@ -13,13 +13,13 @@ std::string Repeat(char ch, int n) { return n > 0 ? std::string(static_cast<std:
 }  // namespace
 
 void DoorIo::MenuItem(char key, std::string_view text) {
-  SetColor(colours_.menu_bracket_fg, colours_.menu_bracket_bg);
+  SetColor(colours().menu_bracket_fg, colours().menu_bracket_bg);
   OutText("[");
-  SetColor(colours_.menu_key_fg, colours_.menu_key_bg);
+  SetColor(colours().menu_key_fg, colours().menu_key_bg);
   OutChar(key);
-  SetColor(colours_.menu_bracket_fg, colours_.menu_bracket_bg);
+  SetColor(colours().menu_bracket_fg, colours().menu_bracket_bg);
   OutText("]");
-  SetColor(colours_.menu_text_fg, colours_.menu_text_bg);
+  SetColor(colours().menu_text_fg, colours().menu_text_bg);
   OutText(std::string(text) + " ");
 }
 
@@ -37,12 +37,7 @@ void DoorIo::YourSelection() {
   ColorText(8, 0, ": ");
 }
 
-void DoorIo::PressAnyKey() {
-  ColorText(1, 0, "\xB0\xB1\xB2");
-  ColorText(15, 1, " Press Any Key To Continue ");
-  ColorText(1, 0, "\xB2\xB1\xB0");
-  GetKey();
-}
+void DoorIo::PressAnyKey() { view().PressAnyKey(); }
 
 void DoorIo::BannerText(std::string_view s) {
   ColorText(1, 0, "\xB0\xB1\xB2\xDB");
@@ -51,7 +46,7 @@ void DoorIo::BannerText(std::string_view s) {
 }
 
 void DoorIo::DrawBox(int x1, int y1, int x2, int y2, std::string_view title) {
-  const ScreenColours& c = colours_;
+  const ScreenColours& c = colours();
   const int inner = x2 - x1 - 1;
   GotoXY(x1, y1);
   const std::string bar = " " + std::string(title);
@@ -82,9 +77,9 @@ void DoorIo::DrawBox(int x1, int y1, int x2, int y2, std::string_view title) {
 void DoorIo::DrawButton(int x, int y, char key, std::string_view text) {
   ColorTextAt(x, y, 4, 7, std::string(" ") + key);
   ColorText(0, 7, std::string(text) + " ");
-  ColorText(0, colours_.box_bg, "\xDC");
+  ColorText(0, colours().box_bg, "\xDC");
   GotoXY(x + 1, y + 1);
-  ColorText(0, colours_.box_bg, Repeat('\xDF', static_cast<int>(text.size()) + 3));
+  ColorText(0, colours().box_bg, Repeat('\xDF', static_cast<int>(text.size()) + 3));
   SetColor(7, 0);
 }
 
@@ -92,9 +87,9 @@ void DoorIo::ShowBanner() {
   console_.set_attr(0x07);
   ClearScreen();
   HorizontalRule(1, 0, 79);
-  WriteCaseColoured(program_name_, true);
-  WriteCaseColoured(program_description_, true);
-  WriteCaseColoured(program_notice_, true);
+  WriteCaseColoured(program_name(), true);
+  WriteCaseColoured(program_description(), true);
+  WriteCaseColoured(program_notice(), true);
   HorizontalRule(1, 0, 79);
 }
 

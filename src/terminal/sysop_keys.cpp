@@ -17,9 +17,9 @@ void DoorIo::SysopKey(std::uint8_t scan_code) {
       user_.time_limit_on = false;
       user_.inactivity_on = false;
       LogLine("SysOp Shelling Out To The System Shell");
-      if (hooks_.shell) {
-        hooks_.shell();
-        redraw_pending_ = true;
+      if (sysop_hooks_.shell) {
+        sysop_hooks_.shell();
+        RequestRedraw();
       }
       LogLine("SysOp Returned From The System Shell");
       user_.time_limit_on = true;
@@ -28,9 +28,9 @@ void DoorIo::SysopKey(std::uint8_t scan_code) {
     case scan::kF1 + 2:  // F3: chat
       if (!in_chat_) {
         LogLine("SysOp Chatting With Caller");
-        if (hooks_.chat) {
-          hooks_.chat();
-          redraw_pending_ = true;
+        if (sysop_hooks_.chat) {
+          sysop_hooks_.chat();
+          RequestRedraw();
         }
       }
       break;
@@ -38,13 +38,13 @@ void DoorIo::SysopKey(std::uint8_t scan_code) {
       LogLine("SysOp Removing 5 Minutes Online Time");
       user_.seconds_left -= 300;
       if (user_.seconds_left < 0) user_.seconds_left = 1;
-      SetMinutesFromSeconds();
+      user_.MinutesFromSeconds();
       ShowMinutesLeft();
       break;
     case scan::kF1 + 5:  // F6
       LogLine("SysOp Adding 5 Minutes Online Time");
       user_.seconds_left = std::min(user_.seconds_left + 300, 86400);
-      SetMinutesFromSeconds();
+      user_.MinutesFromSeconds();
       ShowMinutesLeft();
       break;
     case scan::kF1 + 6:  // F7
@@ -55,12 +55,12 @@ void DoorIo::SysopKey(std::uint8_t scan_code) {
       LogLine("SysOp Ejected Caller From The Program");
       OutLine("");
       OutLine("The SysOp has ended your time in this door. Returning you to the BBS...");
-      exit_code_ = 0;
+      user_.exit_code = 0;
       EndProcess(0, "sysop eject");
     case scan::kF10:
       LogLine("SysOp Dropping Carrier On Caller");
       if (!user_.local_mode) HangUp();
-      exit_code_ = 0;
+      user_.exit_code = 0;
       EndProcess(0, "sysop drop");
     default:  // F4, F8, Alt+F1..F10: nothing
       break;

@@ -128,7 +128,6 @@ DriverOutcome FileTransfer::RunDriver(std::string_view arguments, std::string_vi
   std::string command = DriverCommandLine(line, protocol_, arguments, extras);
   log_.DebugLine("Transfer driver: " + program + " " + command);
 
-  std::string remembered = fs_.CurrentDirectory();
   RunOptions options;
   options.working_dir = directory;
   options.stdin_fd = conn.in_fd;
@@ -144,7 +143,6 @@ DriverOutcome FileTransfer::RunDriver(std::string_view arguments, std::string_vi
   io_.OpenComm();
 
   io_.DrawStatusLine();
-  if (!remembered.empty()) (void)fs_.ChangeDirectory(remembered);
   io_.ChargeExternalTime();
 
   if (result.kind != ProcessResult::Kind::kExited || result.exit_code != 0) {
@@ -292,7 +290,7 @@ bool FileTransfer::LocalDownload() {
 }
 
 bool FileTransfer::ReceiveFiles(std::string_view description, std::int32_t saved_protocol,
-                                std::string_view xmodem_name) {
+                                std::string_view xmodem_name, const std::string& directory) {
   io_.OutLine("Ready to Receive " + std::string(description));
   io_.OutLine("");
   if (!IsLocalSession()) {
@@ -303,7 +301,7 @@ bool FileTransfer::ReceiveFiles(std::string_view description, std::int32_t saved
   }
   std::string name(xmodem_name);
   if (name.empty()) name = ExtractFileName(description);
-  if (!ReceiveInto(fs_.CurrentDirectory(), name)) {
+  if (!ReceiveInto(directory.empty() ? fs_.CurrentDirectory() : directory, name)) {
     log_.LogLine("error receiving " + std::string(description));
     return false;
   }
@@ -329,7 +327,7 @@ bool FileTransfer::ReceiveInto(const std::string& directory, std::string_view xm
     }
     name = std::string(xmodem_name);
   }
-  return RunDriver(ReceiveArguments(AddBackslash(directory)), name) == DriverOutcome::kSucceeded;
+  return RunDriver(ReceiveArguments(AddBackslash(directory)), name, host_dir) == DriverOutcome::kSucceeded;
 }
 
 bool FileTransfer::LocalUpload(const std::string& directory) {

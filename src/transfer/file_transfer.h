@@ -59,10 +59,12 @@ class FileTransfer {
   // session. True when the file was sent; false logs "Error sending file".
   bool SendFile(std::string_view name, std::int32_t saved_protocol);
 
-  // Receives files into the current directory. `xmodem_name` is the name an Xmodem upload
-  // is stored under (empty: the description, when it is a plain file name). True when the
-  // transfer succeeded; false logs "error receiving " + description.
-  bool ReceiveFiles(std::string_view description, std::int32_t saved_protocol, std::string_view xmodem_name = {});
+  // Receives files into `directory` (a host path; empty: the current directory); the driver
+  // runs there, and the door's own current directory stays as it is. `xmodem_name` is the
+  // name an Xmodem upload is stored under (empty: the description, when it is a plain file
+  // name). True when the transfer succeeded; false logs "error receiving " + description.
+  bool ReceiveFiles(std::string_view description, std::int32_t saved_protocol, std::string_view xmodem_name = {},
+                    const std::string& directory = {});
 
   // The protocol menu; Local in a local session. Sets and logs the protocol.
   char SelectProtocol();

@@ -8,8 +8,8 @@
 #include <string>
 
 #include "bbsdata/bbs_data.h"
-#include "bbsdata/fixture_builder.h"
-#include "bbsdata/fixture_host_toml.h"
+#include "fixture/fixture_builder.h"
+#include "fixture/fixture_host_toml.h"
 #include "common/log_sink.h"
 #include "platform/clock.h"
 #include "platform/host_files.h"

@@ -7,7 +7,7 @@
 
 #include <cstdlib>
 
-#include "bbsdata/fixture_description.h"
+#include "fixture/fixture_description.h"
 #include "platform/file.h"
 #include "platform/host_files.h"
 #include "support/temp_dir.h"

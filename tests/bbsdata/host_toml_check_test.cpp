@@ -4,7 +4,7 @@
 
 #include <cstdlib>
 
-#include "bbsdata/fixture_builder.h"
+#include "fixture/fixture_builder.h"
 #include "platform/clock.h"
 #include "platform/file.h"
 #include "platform/host_files.h"

@@ -9,7 +9,7 @@
 
 #include "bbsdata/bbs_data.h"
 #include "bbsdata/bbs_source_select.h"
-#include "bbsdata/fixture_builder.h"
+#include "fixture/fixture_builder.h"
 #include "common/log_sink.h"
 #include "config/door_config.h"
 #include "config/host_config.h"

@@ -4,7 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "bbsdata/access_control.h"
-#include "bbsdata/fixture_host_toml.h"
+#include "fixture/fixture_host_toml.h"
 #include "bbsdata/host_toml_source.h"
 #include "bbsdata/message_base_factory.h"
 #include "bbsdata/net_address_text.h"

@@ -36,19 +36,18 @@ TEST(LoadersTest, MissingConfigurationGoesOnThenTheIndexEndsTheDoor) {
   EXPECT_EQ(errors.entries.back(), "io error on access.dat|255|go on");
 }
 
-TEST(LoadersTest, LastUserSetsTimeAndFailsByTheTable) {
+TEST(LoadersTest, LastUserReadsTheTimeLeftAndFailsByTheTable) {
   test::LoadedBbs fx;
   fx.Build(kBbs);
   RecordingErrors errors;
-  DoorUser user;
-  EXPECT_EQ(ExitCodeOf([&] { LoadLastUser(*fx.source, fx.bbs, 7, user, errors); }), -1);
-  EXPECT_EQ(user.minutes_left, 33);
-  EXPECT_EQ(user.seconds_left, 33 * 60);
+  EXPECT_EQ(ExitCodeOf([&] { LoadLastUser(*fx.source, fx.bbs, 7, errors); }), -1);
+  ASSERT_TRUE(fx.bbs.last_user.has_value());
+  EXPECT_EQ(fx.bbs.last_user->minutes_remaining, 33);
   EXPECT_EQ(BaseName(fx.bbs.last_user_file_path), "lastus07.bbs");
-  EXPECT_EQ(ExitCodeOf([&] { LoadLastUser(*fx.source, fx.bbs, 8, user, errors); }), 255);
+  EXPECT_EQ(ExitCodeOf([&] { LoadLastUser(*fx.source, fx.bbs, 8, errors); }), 255);
   EXPECT_EQ(errors.entries.back(), "IO error on lastus08.bbs|255|fatal");
   ASSERT_TRUE(WriteWholeFile(JoinPath(fx.built.system_dir_host, "lastus07.bbs"), Bytes(459, 0)).ok());
-  EXPECT_EQ(ExitCodeOf([&] { LoadLastUser(*fx.source, fx.bbs, 7, user, errors); }), 100);
+  EXPECT_EQ(ExitCodeOf([&] { LoadLastUser(*fx.source, fx.bbs, 7, errors); }), 100);
 }
 
 TEST(LoadersTest, WrongClassIdentifierEndsWith254) {

@@ -3,8 +3,8 @@
 // bytes), door32.sys naming the kept session socket.
 #include <gtest/gtest.h>
 
-#include "bbsdata/fixture_builder.h"
-#include "bbsdata/fixture_host_toml.h"
+#include "fixture/fixture_builder.h"
+#include "fixture/fixture_host_toml.h"
 #include "config/connection_config.h"
 #include "doorenv/connection_request.h"
 #include "doorenv/drop_files.h"

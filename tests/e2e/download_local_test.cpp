@@ -87,9 +87,9 @@ TEST_P(DownloadLocalTest, ArchiveInTheDownloadDirectoryHoldsExactlyThePacket) {
   rig.Build(description, /*remote_session=*/false, /*real_programs=*/true);
   Session& s = *rig.session;
   for (int i = 1; i <= s.bbs.areas.AreaCount(); ++i) s.caller_settings.SetTagged(i, true);
-  s.packet_kind = c.kind;
-  s.packet_file_name = c.archive;
-  s.archiver_path = *packer;
+  s.menu.packet_kind = c.kind;
+  s.menu.packet_file_name = c.archive;
+  s.archivers.archiver_path = *packer;
   s.caller_settings.archiver = c.archiver;
   s.config.zip_add = "a -tzip";
   s.config.arj_add = "a -m1";
@@ -109,14 +109,14 @@ TEST_P(DownloadLocalTest, ArchiveInTheDownloadDirectoryHoldsExactlyThePacket) {
   std::vector<PendingLastRead> expected_pointers;
   {
     MailScope scope = MailScopeOf(s);
-    ScanResult scan = ScanMail(s.io, scope, true, 1, s.packet_limit);
+    ScanResult scan = ScanMail(s.io.view(), scope, true, 1, s.menu.packet_limit);
     if (!c.demo) {
       ASSERT_EQ(scan.total, 17u);  // the netmail to somebody else is neither packed nor counted
     }
     ASSERT_TRUE(scan.has_mail);
     auto writer = MakePacketWriter(s, scope, reference);
-    auto packed = PackMail(s.io, scope, *writer, c.kind == PacketKind::kQwk ? PacketFormat::kQwk : PacketFormat::kBlueWave,
-                           scan, true, 1, s.packet_limit);
+    auto packed = PackMail(s.io.view(), scope, *writer, c.kind == PacketKind::kQwk ? PacketFormat::kQwk : PacketFormat::kBlueWave,
+                           scan, true, 1, s.menu.packet_limit);
     ASSERT_TRUE(packed.ok()) << packed.status().ToString();
     ASSERT_GT(packed->written, 0u);
     expected_pointers = packed->last_read;
@@ -169,7 +169,7 @@ TEST(DownloadLocalFailureTest, RealArchiverFailingLeavesPointersAndAnEmptyWorkDi
   rig.Build(kBbs, false, true);
   Session& s = *rig.session;
   s.caller_settings.SetTagged(2, true);
-  s.archiver_path = *seven;
+  s.archivers.archiver_path = *seven;
   s.config.zip_add = "x-no-such-command";  // 7z refuses an unknown command
   rig.Type("yn ");
   EXPECT_EQ(rig.Run(true, nullptr), -1);

@@ -82,7 +82,7 @@ class DownloadRemoteTest : public ::testing::Test {
     if (s.transfer().FindDriverProgram().empty()) GTEST_SKIP() << "the transfer driver is not built";
     s.caller_settings.SetTagged(1, true);
     s.caller_settings.SetTagged(2, true);
-    s.archiver_path = *seven_;
+    s.archivers.archiver_path = *seven_;
     s.config.zip_add = "a -tzip";
     s.user.time_limit_on = false;
     // The caller's line: a socketpair in place of the fake connection.

@@ -11,7 +11,7 @@
 #include <cstdlib>
 
 #include "bbsdata/bbs_fixture.h"
-#include "bbsdata/fixture_host_toml.h"
+#include "fixture/fixture_host_toml.h"
 #include "bbsdata/message_base_factory.h"
 #include "bbsdata/open_area.h"
 #include "e2e/e2e_flow.h"

@@ -18,7 +18,7 @@
 #include <thread>
 
 #include "common/shared_file.h"
-#include "bbsdata/fixture_host_toml.h"
+#include "fixture/fixture_host_toml.h"
 #include "doorenv/caller_settings.h"
 #include "doorenv/node_control.h"
 #include "msgbase/squish_base.h"

@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "bbsdata/fixture_builder.h"
+#include "fixture/fixture_builder.h"
 #include "platform/byte_codec.h"
 #include "platform/status.h"
 #include "support/scripted_caller.h"

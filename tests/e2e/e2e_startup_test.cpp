@@ -134,6 +134,24 @@ TEST(StartupFailure, MissingDropFileEndsWithTwo) {
   EXPECT_EQ(door.caller().Wait(), 2) << Printable(door.caller().output());
 }
 
+// The BBS's minutes left for the caller (his last-user record) are the door's time limit,
+// not the drop file's hour: a record with none left ends the session at the first key wait
+// after the BBS files are read, with the time-limit exit code.
+TEST(StartupTimeLimit, TheLastUserRecordsMinutesAreTheTimeLimit) {
+  DoorSetup setup;
+  const std::string record = "lastuser 1\n  name Jim Caller\n  alias Jim\n  level 10\n  minutes ";
+  setup.bbs = std::string(kE2eBbs);
+  const std::size_t at = setup.bbs.find(record + "60");
+  ASSERT_NE(at, std::string::npos);
+  setup.bbs.replace(at, record.size() + 2, record + "0");
+  E2eDoor door(setup);
+  ASSERT_TRUE(door.ok()) << door.error();
+  ASSERT_TRUE(door.Start());
+  (void)door.ReachMainMenu(true);  // the menu may or may not be drawn before the time runs out
+  EXPECT_EQ(door.caller().Wait(), 4) << Printable(door.caller().output());
+  EXPECT_NE(door.Log().find("END time up"), std::string::npos) << door.Log();
+}
+
 // A node file written with the shipped tool is the one the door reads: node 2, DORINFO2.DEF.
 TEST(StartupNodeTool, NodeFileFromPlimNodectl) {
   DoorSetup setup;

@@ -110,7 +110,7 @@ TEST_F(UploadLocalTest, QwkRepliesLandInTheDemoBases) {
 
 TEST_F(UploadLocalTest, BlueWaveRepliesLandInTheDemoBases) {
   Session& s = *rig.session;
-  s.packet_kind = PacketKind::kBlueWave;
+  s.menu.packet_kind = PacketKind::kBlueWave;
   s.config.zip_unzip = "-o";
   BlueWaveUplHeader h;
   h.tear_line = "DemoReader";

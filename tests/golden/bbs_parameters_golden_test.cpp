@@ -4,7 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "bbsdata/bbs_parameters.h"
-#include "bbsdata/fixture_builder.h"
+#include "fixture/fixture_builder.h"
 #include "golden/golden_image.h"
 #include "platform/file.h"
 #include "platform/host_files.h"

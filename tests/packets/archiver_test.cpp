@@ -4,7 +4,7 @@
 
 #include "platform/file.h"
 #include "platform/host_files.h"
-#include "support/g_recording_process_runner.h"
+#include "support/recording_process_runner.h"
 #include "support/temp_dir.h"
 
 namespace plim::test {
@@ -125,21 +125,6 @@ TEST_F(ArchivePacketTest, UnpackRunsInAnEmptyDirectoryOnly) {
             ErrorKind::kNotFound);
   EXPECT_EQ(UnpackQwkReply(HostFileSystem(), runner_, settings_, 1, "x", "/start/BBS.REP", unpack.path()).kind(), ErrorKind::kInvalid);
   EXPECT_EQ(runner_.commands.size(), 2u);
-}
-
-TEST(SendPacketTest, SendsOnlyAnExistingArchiveToACallerOnLine) {
-  TempDir dir;
-  dir.Write("BBS.QWK", "archive");
-  std::vector<std::string> sent;
-  auto send = [&](const std::string& name) {
-    sent.push_back(name);
-    return true;
-  };
-  EXPECT_TRUE(SendPacket(HostFileSystem(), dir.Sub("BBS.QWK"), true, send));
-  EXPECT_FALSE(SendPacket(HostFileSystem(), dir.Sub("BBS.QWK"), false, send));
-  EXPECT_FALSE(SendPacket(HostFileSystem(), dir.Sub("MISSING.QWK"), true, send));
-  EXPECT_EQ(sent, (std::vector<std::string>{dir.Sub("BBS.QWK")}));
-  EXPECT_FALSE(SendPacket(HostFileSystem(), dir.Sub("BBS.QWK"), true, [](const std::string&) { return false; }));
 }
 
 }  // namespace

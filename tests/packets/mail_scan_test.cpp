@@ -53,7 +53,7 @@ class MailScanTest : public ::testing::Test {
 TEST_F(MailScanTest, TableRowsTotalsAndTheAreasLeftOut) {
   rig.SetLastRead(2, 5);
   MailScope scope = rig.Scope();
-  ScanResult r = ScanMail(rig.io(), scope, true, 1, 10);
+  ScanResult r = ScanMail(rig.io().view(), scope, true, 1, 10);
   const std::string out = rig.Output();
 
   EXPECT_TRUE(r.has_mail);
@@ -77,7 +77,7 @@ TEST_F(MailScanTest, TableRowsTotalsAndTheAreasLeftOut) {
 
 TEST_F(MailScanTest, EverythingFitsUnderTheLimit) {
   MailScope scope = rig.Scope();
-  ScanResult r = ScanMail(rig.io(), scope, true, 1, 500);
+  ScanResult r = ScanMail(rig.io().view(), scope, true, 1, 500);
   const std::string out = rig.Output();
   EXPECT_EQ(r.total, 24u);
   EXPECT_NE(out.find("You will receive 24 messages"), std::string::npos);
@@ -93,7 +93,7 @@ TEST(MailScanNamesTest, AreaWithoutTagShowsItsName) {
   rig.TagAll();
   rig.Output();
   MailScope scope = rig.Scope();
-  ScanMail(rig.io(), scope, true, 1, 500);
+  ScanMail(rig.io().view(), scope, true, 1, 500);
   EXPECT_NE(rig.Output().find(ScanRow(1, "Chatter", 2, 0, 2)), std::string::npos);
   EXPECT_EQ(rig.bbs.areas.current().tag, "");
 }
@@ -108,7 +108,7 @@ TEST_F(MailScanTest, PointerAboveHighestIsLoweredAtOnceAndTheAreaIsNotMarked) {
   rig.SetLastRead(2, 20);  // equal to the highest: left alone, no new mail
   rig.io_rig.conn.Type("x");
   MailScope scope = rig.Scope();
-  ScanResult r = ScanMail(rig.io(), scope, true, 1, 500);
+  ScanResult r = ScanMail(rig.io().view(), scope, true, 1, 500);
   EXPECT_FALSE(r.valid_bases[1]);
   EXPECT_FALSE(r.valid_bases[2]);
   EXPECT_FALSE(r.has_mail);
@@ -122,7 +122,7 @@ TEST_F(MailScanTest, LoweringHonoursSetLastRead) {
   rig.set_last_read = false;
   rig.io_rig.conn.Type("x");
   MailScope scope = rig.Scope();
-  (void)ScanMail(rig.io(), scope, true, 1, 500);
+  (void)ScanMail(rig.io().view(), scope, true, 1, 500);
   EXPECT_EQ(rig.LastRead(1), 99u);
 }
 
@@ -138,7 +138,7 @@ TEST_F(MailScanTest, DeletedMessagesAreNotCounted) {
   }
   rig.SetLastRead(2, 2);
   MailScope scope = rig.Scope();
-  ScanResult r = ScanMail(rig.io(), scope, false, 2, 500);
+  ScanResult r = ScanMail(rig.io().view(), scope, false, 2, 500);
   // HiNum 20, 17 messages left: the 15 above the pointer are what the packet will hold.
   EXPECT_EQ(r.total, 15u);
   EXPECT_NE(rig.Output().find(ScanRow(2, "MUFFIN", 20, 2, 15)), std::string::npos);
@@ -148,7 +148,7 @@ TEST_F(MailScanTest, NoMailShowsTheMessageAndWaitsForAKey) {
   for (int i = 1; i <= 5; ++i) rig.settings.SetTagged(i, false);
   rig.io_rig.conn.Type("x");
   MailScope scope = rig.Scope();
-  ScanResult r = ScanMail(rig.io(), scope, true, 1, 500);
+  ScanResult r = ScanMail(rig.io().view(), scope, true, 1, 500);
   EXPECT_FALSE(r.has_mail);
   EXPECT_EQ(r.total, 0u);
   EXPECT_NE(rig.Output().find("No Messages to pack"), std::string::npos);
@@ -165,7 +165,7 @@ TEST_F(MailScanTest, OneAreaModeNeedsNoTagButAccess) {
     SCOPED_TRACE(c.area);
     rig.io_rig.conn.Type("x");
     MailScope scope = rig.Scope();
-    ScanResult r = ScanMail(rig.io(), scope, false, c.area, 500);
+    ScanResult r = ScanMail(rig.io().view(), scope, false, c.area, 500);
     EXPECT_EQ(r.has_mail, c.has_mail);
     EXPECT_EQ(r.total, c.total);
     const std::string out = rig.Output();
@@ -179,7 +179,7 @@ TEST_F(MailScanTest, OneAreaModeNeedsNoTagButAccess) {
 
 TEST_F(MailScanTest, PrivilegedCallerSeesEveryTaggedArea) {
   MailScope scope = rig.Scope(true);
-  ScanResult r = ScanMail(rig.io(), scope, true, 1, 500);
+  ScanResult r = ScanMail(rig.io().view(), scope, true, 1, 500);
   EXPECT_TRUE(r.valid_bases[4]);
   EXPECT_EQ(r.total, 27u);
 }
@@ -187,7 +187,7 @@ TEST_F(MailScanTest, PrivilegedCallerSeesEveryTaggedArea) {
 TEST_F(MailScanTest, DebugLogsCountsAndPointers) {
   rig.debug = true;
   MailScope scope = rig.Scope();
-  (void)ScanMail(rig.io(), scope, false, 2, 500);
+  (void)ScanMail(rig.io().view(), scope, false, 2, 500);
   bool msgs = false, pointers = false;
   for (const auto& l : rig.log.lines) {
     if (l == "Msgs = 20") msgs = true;

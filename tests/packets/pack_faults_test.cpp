@@ -84,11 +84,11 @@ TEST_P(PackFaultsTest, APacketThatCannotBeWrittenFailsAndLeavesNothing) {
     MailScope scope = rig.Scope();
     scope.format = GetParam();
     rig.io_rig.conn.Type("x");
-    const ScanResult scan = ScanMail(rig.io(), scope, true, 1, 500);
+    const ScanResult scan = ScanMail(rig.io().view(), scope, true, 1, 500);
     auto writer = MakeWriter(GetParam(), rig, scope);
     const int faults_before = faulty.faults();
     f.apply(faulty);
-    Result<PackResult> r = PackMail(rig.io(), scope, *writer, GetParam(), scan, true, 1, 500);
+    Result<PackResult> r = PackMail(rig.io().view(), scope, *writer, GetParam(), scan, true, 1, 500);
     faulty.Heal();
     rig.Output();
     EXPECT_GT(faulty.faults(), faults_before) << "the fault was met";

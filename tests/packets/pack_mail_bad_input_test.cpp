@@ -24,9 +24,9 @@ void Store(MessageBase& base, const std::string& to, const std::string& subject,
 PackResult Pack(MailRig& rig, PacketFormat f, std::int16_t limit) {
   MailScope scope = rig.Scope();
   rig.io_rig.conn.Type("x");
-  ScanResult scan = ScanMail(rig.io(), scope, true, 1, limit);
+  ScanResult scan = ScanMail(rig.io().view(), scope, true, 1, limit);
   auto writer = MakeWriter(f, rig, scope);
-  auto r = PackMail(rig.io(), scope, *writer, f, scan, true, 1, limit);
+  auto r = PackMail(rig.io().view(), scope, *writer, f, scan, true, 1, limit);
   EXPECT_TRUE(r.ok()) << r.status().ToString();
   rig.Output();
   return r.ok() ? *r : PackResult{};

@@ -11,7 +11,7 @@
 
 #include "bbsdata/bbs_fixture.h"
 #include "bbsdata/bbs_data.h"
-#include "bbsdata/fixture_builder.h"
+#include "fixture/fixture_builder.h"
 #include "bbsdata/message_base_factory.h"
 #include "bbsdata/open_area.h"
 #include "common/log_sink.h"
@@ -24,7 +24,7 @@
 #include "platform/file.h"
 #include "platform/host_files.h"
 #include "support/temp_dir.h"
-#include "terminal/d_io_rig.h"
+#include "terminal/door_io_rig.h"
 
 namespace plim::test {
 

@@ -5,6 +5,7 @@
 #include "bbsdata/progress_bar.h"
 #include "packets/pack_mail.h"
 #include "packets/pack_mail_rig.h"
+#include "platform/host_files.h"
 
 namespace plim::test {
 namespace {
@@ -24,10 +25,10 @@ Packed ScanAndPack(MailRig& rig, PacketFormat f, std::int16_t limit, int one = 0
   MailScope scope = rig.Scope(privileged);
   scope.format = f;
   rig.io_rig.conn.Type("x");  // for a "No Messages to pack" pause
-  p.scan = ScanMail(rig.io(), scope, one == 0, one == 0 ? 1 : one, limit);
+  p.scan = ScanMail(rig.io().view(), scope, one == 0, one == 0 ? 1 : one, limit);
   rig.Output();
   auto writer = MakeWriter(f, rig, scope);
-  Result<PackResult> r = PackMail(rig.io(), scope, *writer, f, p.scan, one == 0, one == 0 ? 1 : one, limit);
+  Result<PackResult> r = PackMail(rig.io().view(), scope, *writer, f, p.scan, one == 0, one == 0 ? 1 : one, limit);
   EXPECT_TRUE(r.ok()) << r.status().ToString();
   if (r.ok()) p.result = *r;
   p.written_by_writer = writer->MessagesWritten();
@@ -170,7 +171,7 @@ TEST_P(PackMailTest, OneAreaModeChecksAccess) {
   pretend.total = 3;
   pretend.has_mail = true;
   auto writer = MakeWriter(GetParam(), rig, scope);
-  auto r = PackMail(rig.io(), scope, *writer, GetParam(), pretend, false, 5, 500);
+  auto r = PackMail(rig.io().view(), scope, *writer, GetParam(), pretend, false, 5, 500);
   ASSERT_TRUE(r.ok());
   EXPECT_EQ(r->visited, 0);
   EXPECT_EQ(writer->MessagesWritten(), 0u);
@@ -225,9 +226,9 @@ TEST(PackMailFailureTest, WriterFailureAbortsThePacketAndMovesNoPointer) {
   rig.Build(kBbs);
   rig.settings.SetTagged(2, true);
   MailScope scope = rig.Scope();
-  ScanResult scan = ScanMail(rig.io(), scope, true, 1, 500);
+  ScanResult scan = ScanMail(rig.io().view(), scope, true, 1, 500);
   FailingWriter w;
-  auto r = PackMail(rig.io(), scope, w, PacketFormat::kQwk, scan, true, 1, 500);
+  auto r = PackMail(rig.io().view(), scope, w, PacketFormat::kQwk, scan, true, 1, 500);
   EXPECT_FALSE(r.ok());
   EXPECT_TRUE(w.aborted);
   EXPECT_FALSE(w.finished);
@@ -240,12 +241,12 @@ TEST(PackMailFailureTest, MissingWorkDirectoryFailsAtTheStart) {
   rig.Build(kBbs);
   rig.settings.SetTagged(2, true);
   MailScope scope = rig.Scope();
-  ScanResult scan = ScanMail(rig.io(), scope, true, 1, 500);
+  ScanResult scan = ScanMail(rig.io().view(), scope, true, 1, 500);
   QwkPacketSettings q;
   q.work_directory = JoinPath(rig.dir.path(), "no-such-dir");
   q.caller = PacketCallerFrom(scope);
   QwkPacketWriter w(HostFileSystem(), q, rig.log);
-  auto r = PackMail(rig.io(), scope, w, PacketFormat::kQwk, scan, true, 1, 500);
+  auto r = PackMail(rig.io().view(), scope, w, PacketFormat::kQwk, scan, true, 1, 500);
   EXPECT_FALSE(r.ok());
 }
 

@@ -10,7 +10,7 @@
 #include "platform/byte_codec.h"
 #include "platform/file.h"
 #include "platform/host_files.h"
-#include "support/g_fake_message_base.h"
+#include "support/fake_message_base.h"
 #include "support/temp_dir.h"
 
 namespace plim::test {

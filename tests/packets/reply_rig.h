@@ -15,7 +15,7 @@
 
 #include "bbsdata/bbs_fixture.h"
 #include "bbsdata/bbs_source.h"
-#include "bbsdata/fixture_builder.h"
+#include "fixture/fixture_builder.h"
 #include "bbsdata/message_base_factory.h"
 #include "bbsdata/open_area.h"
 #include "common/log_sink.h"

@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "bbsdata/area_info.h"
-#include "bbsdata/fixture_builder.h"
+#include "fixture/fixture_builder.h"
 #include "common/net_address.h"
 
 namespace plim::test {

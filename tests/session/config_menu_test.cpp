@@ -44,10 +44,10 @@ TEST(ConfigMenu, PacketLimitScreenSetsTheSessionLimit) {
     SessionRig rig;
     rig.Build(AreasDescription(1));
     rig.Load();
-    rig.session->packet_limit = 77;
+    rig.session->menu.packet_limit = 77;
     rig.keyboard.Type(c.keys);
     EXPECT_EQ(ExitCodeOf([&] { AskPacketLimit(*rig.session); }), -1);
-    EXPECT_EQ(rig.session->packet_limit, c.limit) << c.keys;
+    EXPECT_EQ(rig.session->menu.packet_limit, c.limit) << c.keys;
     EXPECT_NE(rig.Screen().find("Maximum Messages set to " + std::to_string(c.limit)), std::string::npos);
     EXPECT_NE(rig.Screen().find("This is valid for THIS session ONLY."), std::string::npos);
   }
@@ -89,8 +89,8 @@ TEST(ConfigMenu, ArchiverChoiceFindsItsPrograms) {
     PickArchiver(s);
     EXPECT_EQ(s.caller_settings.archiver, c.code);
     const std::string packer = c.code == 0 ? "true" : c.code == 3 ? "sh" : c.code == 4 ? "cat" : "ls";
-    EXPECT_EQ(s.archiver_path, FindProgramOnPath(HostFileSystem(), packer).value());
-    EXPECT_EQ(s.unarchiver_path, c.code == 0 ? FindProgramOnPath(HostFileSystem(), "false").value() : s.archiver_path);
+    EXPECT_EQ(s.archivers.archiver_path, FindProgramOnPath(HostFileSystem(), packer).value());
+    EXPECT_EQ(s.archivers.unarchiver_path, c.code == 0 ? FindProgramOnPath(HostFileSystem(), "false").value() : s.archivers.archiver_path);
   }
 }
 
@@ -150,7 +150,7 @@ TEST(ConfigMenu, EnterRedrawsAndLowerCaseWorks) {
   rig.Load();
   rig.keyboard.Type("\rw" "l12\r " "sx" "q");
   EXPECT_EQ(ExitCodeOf([&] { ConfigurationMenu(*rig.session); }), -1);
-  EXPECT_EQ(rig.session->packet_limit, 12);
+  EXPECT_EQ(rig.session->menu.packet_limit, 12);
   EXPECT_EQ(rig.session->caller_settings.protocol, 1);
   auto log = ReadWholeFile(ResolveCase(rig.dir.Sub("plim.log")));
   ASSERT_TRUE(log.ok());

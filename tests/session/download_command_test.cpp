@@ -86,7 +86,7 @@ TEST_F(DownloadCommandTest, ScanOneAreaThatDoesNotExistSaysSo) {
     EXPECT_EQ(out.find(told) != std::string::npos, !empty) << out;
     EXPECT_EQ(out.find("Base               Highest"), std::string::npos);
     EXPECT_EQ(out.find("No Messages to pack"), std::string::npos);
-    EXPECT_FALSE(rig.session->all_bases);
+    EXPECT_FALSE(rig.session->menu.all_bases);
   }
   EXPECT_TRUE(rig.runner.commands.empty());
   EXPECT_TRUE(sent_names.empty());
@@ -101,7 +101,7 @@ TEST_F(DownloadCommandTest, DecliningPacksNothing) {
     EXPECT_NE(out.find("Do you want to download these messages in QWK format ? "), std::string::npos);
     EXPECT_EQ(out.find("Automatic LOGOFF"), std::string::npos);
   }
-  EXPECT_TRUE(rig.session->all_bases);
+  EXPECT_TRUE(rig.session->menu.all_bases);
   EXPECT_EQ(rig.Log().find("QWK Download"), std::string::npos);
   EXPECT_TRUE(rig.runner.commands.empty());
   EXPECT_TRUE(rig.WorkFiles().empty());
@@ -109,7 +109,7 @@ TEST_F(DownloadCommandTest, DecliningPacksNothing) {
 }
 
 TEST_F(DownloadCommandTest, BlueWaveAsksForBlueWave) {
-  rig.session->packet_kind = PacketKind::kBlueWave;
+  rig.session->menu.packet_kind = PacketKind::kBlueWave;
   rig.Type("n");
   rig.Run(true, Send(true));
   EXPECT_NE(rig.Output().find("Do you want to download these messages in BlueWave format ? "), std::string::npos);
@@ -138,7 +138,7 @@ TEST_F(DownloadCommandTest, SuccessfulSendMovesPointersAndEmptiesTheWorkDirector
   const std::string log = rig.Log();
   EXPECT_NE(log.find("QWK Download"), std::string::npos);
   EXPECT_NE(log.find("Result of transfer:OK"), std::string::npos);
-  EXPECT_FALSE(rig.session->logoff_after_download);
+  EXPECT_FALSE(rig.session->menu.logoff_after_download);
   ExpectCleanedUp();
   EXPECT_EQ(rig.LastRead(1), 4u);
   EXPECT_EQ(rig.LastRead(2), 20u);
@@ -167,7 +167,7 @@ TEST_F(DownloadCommandTest, NothingTaggedSaysHowToTag) {
 }
 
 TEST_F(DownloadCommandTest, LimitedDownloadMovesPointersToTheLastPackedMessage) {
-  rig.session->packet_limit = 10;
+  rig.session->menu.packet_limit = 10;
   rig.ArchiverMakesArchive();
   rig.Type("yn");
   rig.Run(true, Send(true));
@@ -237,7 +237,7 @@ TEST_F(DownloadCommandTest, LogoffAfterASuccessfulSendEndsWithZero) {
   rig.ArchiverMakesArchive();
   rig.Type("yy");
   EXPECT_EQ(rig.Run(true, Send(true)), 0);
-  EXPECT_TRUE(rig.session->logoff_after_download);
+  EXPECT_TRUE(rig.session->menu.logoff_after_download);
   EXPECT_EQ(rig.LastRead(2), 20u);
   EXPECT_TRUE(rig.WorkFiles().empty());
 }
@@ -253,7 +253,7 @@ TEST_F(DownloadCommandTest, ScanOneAreaPacksThatAreaOnly) {
   rig.ArchiverMakesArchive();
   rig.Type("2\ryn");
   EXPECT_EQ(rig.Run(false, Send(true)), -1);
-  EXPECT_FALSE(rig.session->all_bases);
+  EXPECT_FALSE(rig.session->menu.all_bases);
   EXPECT_EQ(rig.LastRead(1), 0u);
   EXPECT_EQ(rig.LastRead(2), 20u);
 }
@@ -266,8 +266,8 @@ TEST_F(DownloadCommandTest, ScanOneAreaTheCallerMayNotRead) {
 }
 
 TEST_F(DownloadCommandTest, BlueWavePacketFiles) {
-  rig.session->packet_kind = PacketKind::kBlueWave;
-  rig.session->packet_file_name = "MUFFIN.TU1";
+  rig.session->menu.packet_kind = PacketKind::kBlueWave;
+  rig.session->menu.packet_file_name = "MUFFIN.TU1";
   std::vector<std::string> packet_files;
   rig.runner.on_run = [&](const RecordedCommand&) {
     packet_files = rig.WorkFiles();

@@ -75,8 +75,8 @@ class DownloadOutcomesTest : public ::testing::Test {
 // arrived, never before or after a failed transfer; the attach to somebody else never.
 TEST_F(DownloadOutcomesTest, ReceivedMarksAreWrittenOnlyAfterThePacketArrived) {
   Session& s = *rig.session;
-  s.packet_kind = PacketKind::kBlueWave;
-  s.packet_file_name = "MUFFIN.TU1";
+  s.menu.packet_kind = PacketKind::kBlueWave;
+  s.menu.packet_file_name = "MUFFIN.TU1";
   std::string list;
   rig.runner.on_run = [&](const RecordedCommand&) {
     auto b = ReadWholeFile(JoinPath(rig.work(), "bluelist"));
@@ -186,7 +186,7 @@ TEST_F(DownloadOutcomesTest, OnlyADownloadCutByTheLimitPauses) {
     fresh.Build(kBbs);
     Session& s = *fresh.session;
     for (int a = 1; a <= 4; ++a) s.caller_settings.SetTagged(a, true);
-    s.packet_limit = c.limit;
+    s.menu.packet_limit = c.limit;
     fresh.ArchiverMakesArchive();
     fresh.Output();
     fresh.Type("yn");

@@ -15,7 +15,7 @@
 #include "platform/host_files.h"
 #include "support/exit_code_of.h"
 #include "bbsdata/bbs_source.h"
-#include "bbsdata/fixture_builder.h"
+#include "fixture/fixture_builder.h"
 #include "platform/clock.h"
 #include "platform/console.h"
 #include "platform/file.h"
@@ -24,8 +24,8 @@
 #include "platform/process_end.h"
 #include "session/download_command.h"
 #include "session/session.h"
-#include "support/d_fake_connection.h"
-#include "support/g_recording_process_runner.h"
+#include "support/fake_connection.h"
+#include "support/recording_process_runner.h"
 #include "support/temp_dir.h"
 
 namespace plim::test {
@@ -85,11 +85,11 @@ struct DownloadRig {
     s.node_control.sysop_level = 100;
     s.work_directory = work();
     s.transfer().set_node_directory(work());
-    s.rootname = "MUFFIN";
-    s.packet_file_name = "MUFFIN.QWK";
+    s.menu.rootname = "MUFFIN";
+    s.menu.packet_file_name = "MUFFIN.QWK";
     // A packing program that exists (the recording runner never starts it).
-    s.archiver_path = FakeArchiver();
-    ASSERT_TRUE(WriteWholeFile(s.archiver_path, Bytes{'#', '!'}).ok());
+    s.archivers.archiver_path = FakeArchiver();
+    ASSERT_TRUE(WriteWholeFile(s.archivers.archiver_path, Bytes{'#', '!'}).ok());
   }
   std::string FakeArchiver() const { return Path("fake-zip"); }
 

@@ -8,7 +8,7 @@
 #include "session/io_rig.h"
 #include "session/probe_terminal.h"
 #include "session/system_info.h"
-#include "support/g_recording_process_runner.h"
+#include "support/recording_process_runner.h"
 #include "support/temp_dir.h"
 
 namespace plim {

@@ -3,6 +3,8 @@
 // directory check.
 #include "platform/host_files.h"
 #include "session/main_menu.h"
+#include "session/packet_name.h"
+#include "session/work_directory.h"
 
 #include <gtest/gtest.h>
 
@@ -40,8 +42,8 @@ TEST(MainMenu, EnterUndefinedAndLowerCaseKeys) {
   rig.keyboard.Type("\rxZ9 t");
   // After those keys the menu waits for more: the inactivity time-out ends the test run.
   EXPECT_EQ(ExitCodeOf([&] { MainMenu(*rig.session); }), 5);
-  EXPECT_EQ(rig.session->packet_kind, PacketKind::kBlueWave);  // only "t" did anything
-  EXPECT_FALSE(rig.session->quit_requested);
+  EXPECT_EQ(rig.session->menu.packet_kind, PacketKind::kBlueWave);  // only "t" did anything
+  EXPECT_FALSE(rig.session->menu.quit_requested);
   const std::string log = LogText(rig);
   EXPECT_NE(log.find("Toggling package type"), std::string::npos);
   EXPECT_EQ(log.find("Read information"), std::string::npos);
@@ -76,16 +78,16 @@ TEST(MainMenu, ToggleTwiceReturnsAndNameFollows) {
   rig.Build(AreasDescription(2));
   rig.Load();
   Session& s = *rig.session;
-  ASSERT_EQ(s.packet_kind, PacketKind::kQwk);  // qwktype missing: QWK
+  ASSERT_EQ(s.menu.packet_kind, PacketKind::kQwk);  // qwktype missing: QWK
   NamePacket(s);
-  EXPECT_EQ(s.packet_file_name, "TESTBBS.QW0");  // a local session has node word 0
+  EXPECT_EQ(s.menu.packet_file_name, "TESTBBS.QW0");  // a local session has node word 0
   DispatchMainMenuKey(s, 'T');
   NamePacket(s);
-  EXPECT_EQ(s.packet_file_name, "TESTBBS.tu0");  // Tuesday
+  EXPECT_EQ(s.menu.packet_file_name, "TESTBBS.tu0");  // Tuesday
   DrawMainMenu(s);
   EXPECT_NE(rig.console.RowText(19).find("BlueWave Command: "), std::string::npos);
   DispatchMainMenuKey(s, 't');
-  EXPECT_EQ(s.packet_kind, PacketKind::kQwk);
+  EXPECT_EQ(s.menu.packet_kind, PacketKind::kQwk);
   DrawMainMenu(s);
   EXPECT_NE(rig.console.RowText(19).find("QWK Command: "), std::string::npos);
 }
@@ -107,12 +109,12 @@ TEST(MainMenu, PacketExtensionFromTheNodeWord) {
   };
   for (const auto& c : cases) {
     s.bbs.last_user->session_word = c.word;
-    s.packet_kind = c.kind;
+    s.menu.packet_kind = c.kind;
     EXPECT_EQ(PacketExtension(s), c.extension) << c.word;
   }
   const char* days[] = {".su", ".mo", ".tu", ".we", ".th", ".fr", ".sa"};
   s.bbs.last_user->session_word = 1;
-  s.packet_kind = PacketKind::kBlueWave;
+  s.menu.packet_kind = PacketKind::kBlueWave;
   for (int d = 0; d < 7; ++d) {
     rig.clock.SetUnixTime(1699747200 + d * 86400);  // Sunday 2023-11-12 onwards
     EXPECT_EQ(PacketExtension(s), std::string(days[d]) + "1");
@@ -128,11 +130,11 @@ TEST(MainMenu, RootnameAndPacketNameAreCutTo20) {
   s.bbs.last_user = LastUserRecord{};
   s.bbs.last_user->session_word = 1;
   NamePacket(s);
-  EXPECT_EQ(s.rootname, "ABCDEFGHIJKLMNOPQRST");
-  EXPECT_EQ(s.packet_file_name, "ABCDEFGHIJKLMNOPQRST");
+  EXPECT_EQ(s.menu.rootname, "ABCDEFGHIJKLMNOPQRST");
+  EXPECT_EQ(s.menu.packet_file_name, "ABCDEFGHIJKLMNOPQRST");
   s.bbs.params.packet_name = "ABCDEFGHIJKLMNOPQR";  // 18 + ".QWK" = 22
   NamePacket(s);
-  EXPECT_EQ(s.packet_file_name, "ABCDEFGHIJKLMNOPQR.Q");
+  EXPECT_EQ(s.menu.packet_file_name, "ABCDEFGHIJKLMNOPQR.Q");
 }
 
 TEST(MainMenu, SavedArchiverOneForcesTheChoice) {
@@ -144,8 +146,8 @@ TEST(MainMenu, SavedArchiverOneForcesTheChoice) {
   rig.keyboard.Type("xRQ");  // x is ignored by the archiver screen
   EXPECT_EQ(ExitCodeOf([&] { MainMenu(*rig.session); }), -1);
   EXPECT_EQ(rig.StoredSettings().archiver, 3);
-  EXPECT_EQ(rig.session->archiver_path, FindProgramOnPath(HostFileSystem(), "false").value());
-  EXPECT_EQ(rig.session->unarchiver_path, rig.session->archiver_path);  // RAR packs and unpacks
+  EXPECT_EQ(rig.session->archivers.archiver_path, FindProgramOnPath(HostFileSystem(), "false").value());
+  EXPECT_EQ(rig.session->archivers.unarchiver_path, rig.session->archivers.archiver_path);  // RAR packs and unpacks
 }
 
 TEST(MainMenu, ValidSavedArchiverIsNotAskedAndProgramsAreFound) {
@@ -153,8 +155,8 @@ TEST(MainMenu, ValidSavedArchiverIsNotAskedAndProgramsAreFound) {
   rig.Build(AreasDescription(2), "zipuncompress=false\n");
   rig.keyboard.Type("Q");
   EXPECT_EQ(ExitCodeOf([&] { MainMenu(*rig.session); }), -1);
-  EXPECT_EQ(rig.session->archiver_path, FindProgramOnPath(HostFileSystem(), "true").value());
-  EXPECT_EQ(rig.session->unarchiver_path, FindProgramOnPath(HostFileSystem(), "false").value());  // ZIP's own unpacker
+  EXPECT_EQ(rig.session->archivers.archiver_path, FindProgramOnPath(HostFileSystem(), "true").value());
+  EXPECT_EQ(rig.session->archivers.unarchiver_path, FindProgramOnPath(HostFileSystem(), "false").value());  // ZIP's own unpacker
 }
 
 // A missing archiver program (or a name no program can have) never ends the session: the
@@ -169,7 +171,7 @@ TEST(MainMenu, MissingArchiverProgramIsLoggedAndToldAtDownload) {
     ASSERT_TRUE(WriteWholeFile(rig.dir.Sub(kCallerSettingsFileName), EncodeUserSettings(saved)).ok());
     rig.keyboard.Type("D Q");
     EXPECT_EQ(ExitCodeOf([&] { MainMenu(*rig.session); }), -1) << program;
-    EXPECT_EQ(rig.session->archiver_path, "");
+    EXPECT_EQ(rig.session->archivers.archiver_path, "");
     EXPECT_NE(LogText(rig).find(std::string("Archiver ZIP not found on PATH: ") + program + " (zipcompress)"),
               std::string::npos)
         << LogText(rig);
@@ -238,7 +240,7 @@ TEST(SessionLoad, StoredLevelNeverOverridesTheBbs) {
     EXPECT_TRUE(s.caller_settings.IsTagged(1));
     EXPECT_EQ(s.Caller().privileged, c.bbs_level == 100);
     EXPECT_EQ(s.CallerHasAccess(3), c.bbs_level == 100);
-    s.quit_requested = true;
+    s.menu.quit_requested = true;
     MenuLoop(s);
     EXPECT_EQ(rig.StoredSettings().level, c.bbs_level);
     EXPECT_TRUE(rig.StoredSettings().IsTagged(1));
@@ -250,11 +252,11 @@ TEST(SessionLoad, SessionDefaultsAndSysopNameFromTheBbs) {
   rig.Build(AreasDescription(1), "qwktype=TRUE\nDefaultPassword=SWORDFISH\n");
   rig.Load();
   Session& s = *rig.session;
-  EXPECT_EQ(s.packet_kind, PacketKind::kBlueWave);
-  EXPECT_EQ(s.packet_limit, 500);
+  EXPECT_EQ(s.menu.packet_kind, PacketKind::kBlueWave);
+  EXPECT_EQ(s.menu.packet_limit, 500);
   EXPECT_EQ(s.user.sysop_name, "Sam Sysop");
   EXPECT_EQ(s.sysop_level, 100);
-  EXPECT_EQ(s.rootname, "TESTBBS");
+  EXPECT_EQ(s.menu.rootname, "TESTBBS");
   EXPECT_EQ(s.user.user_name, "Jim Caller");
   EXPECT_TRUE(s.has_area());
   EXPECT_TRUE(s.has_transfer());

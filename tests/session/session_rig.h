@@ -14,7 +14,7 @@
 
 #include "platform/host_files.h"
 #include "support/exit_code_of.h"
-#include "bbsdata/fixture_builder.h"
+#include "fixture/fixture_builder.h"
 #include "doorenv/caller_settings.h"
 #include "doorenv/node_control.h"
 #include "platform/clock.h"
@@ -24,7 +24,7 @@
 #include "platform/process_end.h"
 #include "session/session.h"
 #include "session/session_load.h"
-#include "support/g_recording_process_runner.h"
+#include "support/recording_process_runner.h"
 #include "support/temp_dir.h"
 
 namespace plim::test {

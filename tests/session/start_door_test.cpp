@@ -136,7 +136,7 @@ TEST(StartDoor, UsageAndStartupFailuresEndTheDoor) {
     rig.session = std::make_unique<Session>(SessionServices{rig.clock, HostFileSystem(), rig.console, rig.keyboard, rig.runner},
                                             c.args, rig.dir.path());
     bool chosen = false, local = false;
-    rig.session->line_chosen = [&](Session& s) {
+    rig.session->from_main.line_chosen = [&](Session& s) {
       chosen = true;
       local = s.user.local_mode;
     };

@@ -159,7 +159,7 @@ TEST_F(UploadCommandTest, MissingUploadIsTold) {
 
 TEST_F(UploadCommandTest, BlueWaveReplyWithOfflineConfiguration) {
   Session& s = *rig.session;
-  s.packet_kind = PacketKind::kBlueWave;
+  s.menu.packet_kind = PacketKind::kBlueWave;
   s.config.zip_unzip = "-o";
   s.config.no_config = false;
   s.caller_settings.SetTagged(1, true);
@@ -182,7 +182,7 @@ TEST_F(UploadCommandTest, BlueWaveReplyWithOfflineConfiguration) {
 
 TEST_F(UploadCommandTest, BlueWaveOfflineConfigurationOnlyWhenAllowed) {
   Session& s = *rig.session;
-  s.packet_kind = PacketKind::kBlueWave;
+  s.menu.packet_kind = PacketKind::kBlueWave;
   s.config.zip_unzip = "-o";
   s.config.no_config = true;
   s.caller_settings.SetTagged(1, true);
@@ -195,7 +195,7 @@ TEST_F(UploadCommandTest, BlueWaveOfflineConfigurationOnlyWhenAllowed) {
 
 TEST_F(UploadCommandTest, BlueWaveReplyNamingTheDoorsFilesDeletesNothing) {
   Session& s = *rig.session;
-  s.packet_kind = PacketKind::kBlueWave;
+  s.menu.packet_kind = PacketKind::kBlueWave;
   s.config.zip_unzip = "-o";
   const std::string archive = rig.Zip("MUFFIN.NEW", {{"MUFFIN.UPL", Upl({Rec("LOCAL", "../../../start/plimuser.dat")})}});
   EXPECT_EQ(rig.Run(archive), -1);
@@ -273,7 +273,7 @@ TEST_F(UploadCommandTest, HangUpAtThePromptAfterRefusalsLosesNothing) {
     remote.Build(kBbs, /*remote_session=*/true);
     Session& s = *remote.session;
     s.connection.Set(std::make_unique<HangsUpAtThePrompt>());  // the line is open already
-    s.packet_kind = qwk ? PacketKind::kQwk : PacketKind::kBlueWave;
+    s.menu.packet_kind = qwk ? PacketKind::kQwk : PacketKind::kBlueWave;
     s.config.zip_unzip = "-o";
     const std::string archive =
         qwk ? remote.Zip("x.zip", {{"MUFFIN.MSG", QwkMsg({{1, "ok"}, {3, "staff only"}})}})

@@ -16,7 +16,7 @@
 #include "platform/host_files.h"
 #include "support/exit_code_of.h"
 #include "bbsdata/bbs_source.h"
-#include "bbsdata/fixture_builder.h"
+#include "fixture/fixture_builder.h"
 #include "platform/clock.h"
 #include "platform/console.h"
 #include "platform/file.h"
@@ -25,7 +25,7 @@
 #include "platform/process_end.h"
 #include "session/session.h"
 #include "session/upload_command.h"
-#include "support/d_fake_connection.h"
+#include "support/fake_connection.h"
 #include "support/temp_dir.h"
 
 namespace plim::test {
@@ -77,8 +77,8 @@ struct UploadRig {
     s.caller_settings.archiver = 0;
     s.node_control.sysop_level = 100;
     s.work_directory = work();
-    s.rootname = "MUFFIN";
-    s.unarchiver_path = FindProgramOnPath(HostFileSystem(), "unzip").value_or("");
+    s.menu.rootname = "MUFFIN";
+    s.archivers.unarchiver_path = FindProgramOnPath(HostFileSystem(), "unzip").value_or("");
     // The door's own files, which no upload may touch.
     ASSERT_TRUE(WriteWholeFile(JoinPath(start(), "plim.ini"), Text("[real]\r\n")).ok());
     ASSERT_TRUE(WriteWholeFile(JoinPath(start(), "plimuser.dat"), Text("users")).ok());

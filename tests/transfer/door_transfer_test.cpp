@@ -17,8 +17,8 @@
 #include "platform/keyboard.h"
 #include "platform/process.h"
 #include "platform/process_end.h"
-#include "support/d_fake_connection.h"
-#include "support/g_recording_process_runner.h"
+#include "support/fake_connection.h"
+#include "support/recording_process_runner.h"
 #include "support/temp_dir.h"
 
 namespace plim {

@@ -7,7 +7,7 @@
 
 #include "fake_transfer_io.h"
 #include "platform/file.h"
-#include "support/g_recording_process_runner.h"
+#include "support/recording_process_runner.h"
 #include "support/temp_dir.h"
 
 namespace plim {
@@ -261,6 +261,16 @@ TEST_F(FileTransferTest, ReceiveRunsDriverIntoCurrentDirectory) {
   EXPECT_EQ(Args(runner_.commands[0]), "/B19200 /C1 /D2 /Z /R=" + UpperCase(CurrentDirectory()) + "\\ ");
   EXPECT_EQ(io_.calls[0], "OutLine(Ready to Receive BBS.REP)");
   EXPECT_TRUE(io_.Saw("WriteCaseColoured( Start Sending Your Files Now Or Press Ctrl-X Many Times To Abort...,nl)"));
+}
+
+TEST_F(FileTransferTest, ReceiveIntoADirectoryRunsTheDriverThereAndStaysWhereItIs) {
+  ASSERT_TRUE(MakeDirectories(dir_.Sub("up")).ok());
+  const std::string here = CurrentDirectory();
+  EXPECT_TRUE(Transfer().ReceiveFiles("BBS.REP", 1, {}, dir_.Sub("up")));
+  ASSERT_EQ(runner_.commands.size(), 1u);
+  EXPECT_EQ(runner_.commands[0].options.working_dir, dir_.Sub("up"));
+  EXPECT_EQ(Args(runner_.commands[0]), "/B19200 /C1 /D2 /X /R=" + UpperCase(dir_.Sub("up")) + "\\ /N=BBS.REP ");
+  EXPECT_EQ(CurrentDirectory(), here);
 }
 
 TEST_F(FileTransferTest, XmodemReceiveNamesTheExpectedFile) {

@@ -22,7 +22,6 @@
 #include "bbsdata/bbs_data.h"
 #include "bbsdata/bbs_source_select.h"
 #include "bbsdata/host_toml_source.h"
-#include "bbsdata/fixture_description.h"
 #include "bbsdata/message_base_factory.h"
 #include "bbsdata/open_area.h"
 #include "common/log_sink.h"

@@ -1,9 +1,8 @@
-// Output to the caller and the sysop's local console, in the caller's emulation. Each
-// operation hands its bytes to the connection in one write and is finished when it returns.
+#include "terminal/caller_output.h"
+
 #include <algorithm>
 
 #include "common/strings.h"
-#include "terminal/door_io.h"
 
 namespace plim {
 namespace {
@@ -63,29 +62,32 @@ std::string ColorCodeFor(Emulation emulation, std::uint8_t cur, std::uint8_t las
   return s + "m";
 }
 
-std::string DoorIo::ColorCodeFor() const {
+CallerOutput::CallerOutput(DoorUser& user, CallerLine& line, Console& console)
+    : user_(user), line_(line), console_(console), last_remote_attr_(console.attr()) {}
+
+std::string CallerOutput::ColorCodeFor() const {
   return plim::ColorCodeFor(user_.emulation, console_.attr(), last_remote_attr_);
 }
 
-void DoorIo::SendToCaller(std::string_view s) {
-  if (caller_charset_ == CallerCharset::kCp437) connection_.Send(s);
-  else connection_.Send(ToCallerCharset(s, caller_charset_));
+void CallerOutput::SendToCaller(std::string_view s) {
+  if (caller_charset_ == CallerCharset::kCp437) line_.Send(s);
+  else line_.Send(ToCallerCharset(s, caller_charset_));
 }
 
-void DoorIo::SendRemote(std::string_view s) {
-  if (Remote() && CarrierPresent()) {
+void CallerOutput::SendRemote(std::string_view s) {
+  if (Remote() && line_.CarrierPresent()) {
     SendToCaller(s);
   } else {
     user_.online = false;
   }
 }
 
-void DoorIo::OutChar(char ch) { OutText(std::string_view(&ch, 1)); }
+void CallerOutput::OutChar(char ch) { OutText(std::string_view(&ch, 1)); }
 
-void DoorIo::OutText(std::string_view s) {
+void CallerOutput::OutText(std::string_view s) {
   if (s.empty()) return;
   // Carrier is tested once for the whole text; the caller gets it in one write.
-  if (CarrierPresent()) {
+  if (line_.CarrierPresent()) {
     if (Remote()) SendToCaller(s);
   } else {
     user_.online = false;
@@ -97,18 +99,18 @@ void DoorIo::OutText(std::string_view s) {
   console_.Flush();
 }
 
-void DoorIo::OutLine(std::string_view s) {
+void CallerOutput::OutLine(std::string_view s) {
   std::string line(s);
   line += "\r\n";
   OutText(line);
 }
 
-void DoorIo::WriteLocalAt(int x, int y, std::uint8_t attr, std::string_view s) {
+void CallerOutput::WriteLocalAt(int x, int y, std::uint8_t attr, std::string_view s) {
   console_.WriteAt(x, y, attr, s);
   console_.Flush();
 }
 
-void DoorIo::SetColor(int fg, int bg) {
+void CallerOutput::SetColor(int fg, int bg) {
   // A foreground of 16 or more carries the blink bit, and so does a background of 8 or more.
   const bool fg_blink = fg > 15;
   std::uint8_t a = static_cast<std::uint8_t>((fg & 0x0F) | ((bg << 4) & 0xF0));
@@ -118,50 +120,50 @@ void DoorIo::SetColor(int fg, int bg) {
   last_remote_attr_ = a;
 }
 
-void DoorIo::SetForeground(int fg) { SetColor(fg, console_.attr() >> 4); }
-void DoorIo::SetBackground(int bg) { SetColor(console_.attr() % 16, bg); }
+void CallerOutput::SetForeground(int fg) { SetColor(fg, console_.attr() >> 4); }
+void CallerOutput::SetBackground(int bg) { SetColor(console_.attr() % 16, bg); }
 
-void DoorIo::ColorText(int fg, int bg, std::string_view s) {
+void CallerOutput::ColorText(int fg, int bg, std::string_view s) {
   SetColor(fg, bg);
   OutText(s);
 }
 
-void DoorIo::ColorLine(int fg, int bg, std::string_view s) {
+void CallerOutput::ColorLine(int fg, int bg, std::string_view s) {
   SetColor(fg, bg);
   OutLine(s);
 }
 
-void DoorIo::ColorTextAt(int x, int y, int fg, int bg, std::string_view s) {
+void CallerOutput::ColorTextAt(int x, int y, int fg, int bg, std::string_view s) {
   GotoXY(x, y);
   ColorText(fg, bg, s);
 }
 
-void DoorIo::ColorLineAt(int x, int y, int fg, int bg, std::string_view s) {
+void CallerOutput::ColorLineAt(int x, int y, int fg, int bg, std::string_view s) {
   GotoXY(x, y);
   ColorLine(fg, bg, s);
 }
 
-void DoorIo::ClearScreen() {
+void CallerOutput::ClearScreen() {
   SendRemote(user_.emulation == Emulation::kAscii ? "\x0c" : "\x1b[2J");
   console_.ClearWindow();
   console_.Flush();
 }
 
-void DoorIo::ClearToEol() {
+void CallerOutput::ClearToEol() {
   if (user_.emulation == Emulation::kAscii) return;
   SendRemote("\x1b[K");
   console_.ClearToEol();
   console_.Flush();
 }
 
-void DoorIo::GotoXY(int x, int y) {
+void CallerOutput::GotoXY(int x, int y) {
   if (user_.emulation == Emulation::kAscii) return;
   SendRemote("\x1b[" + IntToStr(y) + ";" + IntToStr(x) + "H");
   console_.GotoXY(x, y);
   console_.Flush();
 }
 
-void DoorIo::CursorUp(int n) {
+void CallerOutput::CursorUp(int n) {
   if (user_.emulation == Emulation::kAscii || n <= 0 || console_.cursor_y() <= 1) return;
   SendRemote(Csi(n, 'A'));
   if (console_.cursor_y() - n >= console_.window_top())
@@ -169,7 +171,7 @@ void DoorIo::CursorUp(int n) {
   console_.Flush();
 }
 
-void DoorIo::CursorDown(int n) {
+void CallerOutput::CursorDown(int n) {
   if (user_.emulation == Emulation::kAscii || n <= 0 || console_.cursor_y() >= console_.rows()) return;
   SendRemote(Csi(n, 'B'));
   if (console_.cursor_y() + n <= console_.window_bottom())
@@ -177,14 +179,14 @@ void DoorIo::CursorDown(int n) {
   console_.Flush();
 }
 
-void DoorIo::CursorRight(int n) {
+void CallerOutput::CursorRight(int n) {
   if (user_.emulation == Emulation::kAscii || n <= 0 || console_.cursor_x() >= console_.columns()) return;
   SendRemote(Csi(n, 'C'));
   console_.GotoXY(std::min(console_.cursor_x() + n, console_.columns()), console_.cursor_y());
   console_.Flush();
 }
 
-void DoorIo::CursorLeft(int n) {
+void CallerOutput::CursorLeft(int n) {
   n = std::min(n, console_.columns());
   if (user_.emulation == Emulation::kAscii || n <= 0 || console_.cursor_x() <= 1) return;
   SendRemote(Csi(n, 'D'));
@@ -192,12 +194,12 @@ void DoorIo::CursorLeft(int n) {
   console_.Flush();
 }
 
-void DoorIo::HorizontalRule(int fg, int bg, int n) {
+void CallerOutput::HorizontalRule(int fg, int bg, int n) {
   SetColor(fg, bg);
   OutLine(std::string(static_cast<std::size_t>(std::clamp(n, 0, 80)), '\xC4'));
 }
 
-void DoorIo::WriteCaseColoured(std::string_view s, bool newline) {
+void CallerOutput::WriteCaseColoured(std::string_view s, bool newline) {
   for (char c : s) {
     const auto b = static_cast<std::uint8_t>(c);
     if (b >= 'A' && b <= 'Z') SetColor(15, 0);
@@ -209,7 +211,7 @@ void DoorIo::WriteCaseColoured(std::string_view s, bool newline) {
   if (newline) OutLine("");
 }
 
-void DoorIo::RipResetScreen() {
+void CallerOutput::RipResetScreen() {
   SetColor(0, 0);
   SendRemote("\r\n");
   SendRemote(ColorCodeFor() + "!|1K|*|#|#|#\r\n");

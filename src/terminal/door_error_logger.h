@@ -1,8 +1,8 @@
-// The loaders' ErrorLogger over the door's I/O object: ERROR.LOG entries go through
-// DoorIo::ErrorLog (a fatal one ends the door there).
+// The ErrorLogger over the door's I/O object, for the lower layers' loaders: ERROR.LOG
+// entries go through DoorIo::ErrorLog (a fatal one ends the door there).
 #pragma once
 
-#include "bbsdata/bbs_failure.h"
+#include "common/error_logger.h"
 #include "terminal/door_io.h"
 
 namespace plim {

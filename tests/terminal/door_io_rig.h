@@ -14,7 +14,7 @@
 #include "platform/console.h"
 #include "platform/keyboard.h"
 #include "platform/process_end.h"
-#include "support/d_fake_connection.h"
+#include "support/fake_connection.h"
 #include "support/temp_dir.h"
 #include "terminal/door_io.h"
 

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "d_io_rig.h"
+#include "door_io_rig.h"
 
 namespace plim::test {
 namespace {

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "d_io_rig.h"
+#include "door_io_rig.h"
 #include "platform/signal_hangup.h"
 
 namespace plim::test {
@@ -235,11 +235,11 @@ TEST(SysopKeyTest, ShellAndChatRunThroughTheHooks) {
   IoRig rig;
   int shells = 0, chats = 0;
   bool limits_during_shell = true;
-  rig.io->hooks().shell = [&] {
+  rig.io->sysop_hooks().shell = [&] {
     ++shells;
     limits_during_shell = rig.user.time_limit_on || rig.user.inactivity_on;
   };
-  rig.io->hooks().chat = [&] { ++chats; };
+  rig.io->sysop_hooks().chat = [&] { ++chats; };
   rig.io->SysopKey(0x3C);
   rig.io->SysopKey(0x3D);
   rig.io->set_in_chat(true);

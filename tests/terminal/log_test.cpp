@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "d_io_rig.h"
+#include "door_io_rig.h"
 #include "platform/file.h"
 #include "platform/host_files.h"
 #include "support/temp_dir.h"
@@ -43,7 +43,7 @@ TEST_F(LogTest, LogLineFormatAndLocalEcho) {
 }
 
 TEST_F(LogTest, MacrosAreExpandedByTheHook) {
-  rig.io->hooks().expand_macros = [](const std::string& s) {
+  rig.io->log_hooks().expand_macros = [](const std::string& s) {
     std::string out = s;
     const auto p = out.find("{USER}");
     if (p != std::string::npos) out.replace(p, 6, "Ann Smith");

@@ -1,4 +1,4 @@
-#include "support/g_fake_message_base.h"
+#include "support/fake_message_base.h"
 
 #include <algorithm>
 

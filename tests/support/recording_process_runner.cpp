@@ -1,4 +1,4 @@
-#include "support/g_recording_process_runner.h"
+#include "support/recording_process_runner.h"
 
 namespace plim::test {
 
