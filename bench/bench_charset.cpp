@@ -18,7 +18,9 @@ using plim::bench::Seconds;
 constexpr int kMessages = 10000;
 
 std::vector<std::string> Messages(const std::string& line) {
-  std::string text = "\x01" "MSGID: 2:5020/1 12345678\r";
+  std::string text =
+      "\x01"
+      "MSGID: 2:5020/1 12345678\r";
   for (int l = 0; l < 12; ++l) text += line + "\r";
   return std::vector<std::string>(kMessages, text);
 }
@@ -69,8 +71,9 @@ void Run(const char* label, const char* charset, const std::string& line) {
 int main() {
   Run("UTF-8 Latin, marks", "UTF-8", "Grüße aus Köln – „Zitat“ … déjà vu, Łódź and naïve café, twice over.");
   Run("UTF-8 Cyrillic", "UTF-8", "Привет всем! Щука, ёжик и ЖУК пошли гулять по лесу, и встретили там...");
-  Run("CP866", "CP866", "\x8F\xE0\xA8\xA2\xA5\xE2 \xA2\xE1\xA5\xAC! \x99\xE3\xAA\xA0, \xF1\xA6\xA8\xAA \xA8 "
-                        "\x86\x93\x8A \xAF\xAE\xE8\xAB\xA8 \xA3\xE3\xAB\xEF\xE2\xEC \xAF\xAE \xAB\xA5\xE1\xE3...");
+  Run("CP866", "CP866",
+      "\x8F\xE0\xA8\xA2\xA5\xE2 \xA2\xE1\xA5\xAC! \x99\xE3\xAA\xA0, \xF1\xA6\xA8\xAA \xA8 "
+      "\x86\x93\x8A \xAF\xAE\xE8\xAB\xA8 \xA3\xE3\xAB\xEF\xE2\xEC \xAF\xAE \xAB\xA5\xE1\xE3...");
   Run("UTF-8, plain ASCII", "UTF-8", "A line of benchmark text that is about seventy characters long, more.");
   return 0;
 }

@@ -45,25 +45,28 @@ struct Options {
   bool keep = false;
 };
 
-constexpr int kOriginalMessages = 40 + 60 + 20;  // the three areas of Description()
+constexpr int kOriginalMessages = 40 + 60 + 20;    // the three areas of Description()
 const char* const kAreas[] = {"local", "muffin"};  // the Squish areas replies go to (conf 1, 2)
 
 std::string Description(int doors) {
   std::string d =
       "layout dos\nsysop Sam Sysop\nsystem Muffin Test BBS\npacket MUFFIN\nclass Normal 10\nclass Sysop 100\n"
       "area Local\n  access Normal\n  attr public private\n  address 1:234/56\n  messages 40 public\n"
-      "area Muffin\n  access Normal\n  tag MUFFIN\n  attr public echo\n  address 1:234/56\n  messages 60 echo\n"
+      "area Muffin\n  access Normal\n  tag MUFFIN\n  attr public echo\n  address 1:234/56\n  messages 60 "
+      "echo\n"
       "area FidoTech\n  access Normal\n  type msg\n  tag FIDOTECH\n  attr public echo\n  address 1:234/56\n"
       "  messages 20 echo\n";
   for (int n = 1; n <= doors; ++n)
-    d += "lastuser " + std::to_string(n) + "\n  name Caller " + std::to_string(n) + "\n  slot " + std::to_string(n) +
-         "\n  level 10\n  minutes 60\n";  // each caller has last-read pointers of his own
+    d += "lastuser " + std::to_string(n) + "\n  name Caller " + std::to_string(n) + "\n  slot " +
+         std::to_string(n) + "\n  level 10\n  minutes 60\n";  // each caller has last-read pointers of his own
   return d;
 }
 
 using plim::bench::WriteText;
 
-std::string CallerName(int node) { return "Caller " + std::to_string(node); }
+std::string CallerName(int node) {
+  return "Caller " + std::to_string(node);
+}
 std::string ReplySubject(int node, int area, int k) {
   return "N" + std::to_string(node) + " A" + std::to_string(area) + " R" + std::to_string(k);
 }
@@ -117,7 +120,9 @@ bool MakeReply(const std::string& dir, int node, int replies) {
   msg.replace(0, 6, "MUFFIN");
   for (int area = 1; area <= 3; ++area) {
     for (int k = 1; k <= replies; ++k) {
-      std::string text = "Reply " + std::to_string(k) + " of node " + std::to_string(node) + ".\xe3" "End.\xe3";
+      std::string text = "Reply " + std::to_string(k) + " of node " + std::to_string(node) +
+                         ".\xe3"
+                         "End.\xe3";
       text.resize(128, ' ');
       plim::QwkReplyHeader h;
       h.date = "12-22-26";
@@ -130,7 +135,8 @@ bool MakeReply(const std::string& dir, int node, int replies) {
     }
   }
   if (!WriteText(JoinPath(dir, "MUFFIN.MSG"), msg)) return false;
-  const std::string cmd = "cd '" + dir + "' && 7z a -tzip MUFFIN.REP MUFFIN.MSG >/dev/null 2>&1 && rm -f MUFFIN.MSG";
+  const std::string cmd =
+      "cd '" + dir + "' && 7z a -tzip MUFFIN.REP MUFFIN.MSG >/dev/null 2>&1 && rm -f MUFFIN.MSG";
   return std::system(cmd.c_str()) == 0;
 }
 
@@ -151,12 +157,17 @@ std::string Session(const Options& o, const std::string& start, const std::strin
     line.Send("D");
     if (step(line.Expect(" format ? ", 120), "format question")) line.Send("Y");
     if (failure.empty() && step(line.Expect("(y/N) ?", 60), "logoff question")) line.Send("N");
-    if (failure.empty()) step(line.Expect("**\x18" "B", 180), "zmodem start (download)");
+    if (failure.empty())
+      step(line.Expect("**\x18"
+                       "B",
+                       180),
+           "zmodem start (download)");
     if (failure.empty()) step(plim::bench::RunOn({"rz", "-b", "-y"}, caller, fd) == 0, "rz");
     if (failure.empty()) {
       // MUFFIN.QWK, or MUFFIN.QW<digit> by the caller's session count.
       auto names = plim::FindFiles(caller, "MUFFIN.QW*", plim::EntryKind::kRegularFile);
-      auto packet = names.size() == 1 ? plim::ReadWholeFile(JoinPath(caller, names[0].name)) : plim::Result<Bytes>(plim::Status::NotFound("no packet"));
+      auto packet = names.size() == 1 ? plim::ReadWholeFile(JoinPath(caller, names[0].name))
+                                      : plim::Result<Bytes>(plim::Status::NotFound("no packet"));
       step(packet.ok() && packet->size() > 100, "packet received");
       if (failure.empty()) {
         // The caller's own packet, with every original message (each caller has his own
@@ -164,7 +175,8 @@ std::string Session(const Options& o, const std::string& start, const std::strin
         const auto control = PacketControlLines(JoinPath(caller, names[0].name));
         step(control.size() > 9 && strcasecmp(control[6].c_str(), CallerName(node).c_str()) == 0,
              "packet of another caller");
-        if (failure.empty()) step(std::atoi(control[9].c_str()) >= kOriginalMessages, "messages missing from the packet");
+        if (failure.empty())
+          step(std::atoi(control[9].c_str()) >= kOriginalMessages, "messages missing from the packet");
       }
     }
     if (failure.empty()) step(line.BackToMenu(120), "menu after download");
@@ -172,7 +184,10 @@ std::string Session(const Options& o, const std::string& start, const std::strin
   if (failure.empty()) {
     // The packet is in; the reply goes up.
     line.Send("U");
-    if (step(line.Expect("**\x18" "B", 120), "zmodem start (upload)"))
+    if (step(line.Expect("**\x18"
+                         "B",
+                         120),
+             "zmodem start (upload)"))
       step(plim::bench::RunOn({"sz", "-b", "MUFFIN.REP"}, caller, fd) == 0, "sz");
     if (failure.empty()) step(line.BackToMenu(300), "menu after upload");
   }
@@ -210,11 +225,16 @@ int main(int argc, char** argv) {
   Options o;
   for (int i = 1; i < argc; ++i) {
     std::string a = argv[i];
-    if (a.rfind("--plim=", 0) == 0) o.plim = a.substr(7);
-    else if (a.rfind("--dir=", 0) == 0) o.dir = a.substr(6);
-    else if (a.rfind("--doors=", 0) == 0) o.doors = std::atoi(a.c_str() + 8);
-    else if (a.rfind("--replies=", 0) == 0) o.replies = std::atoi(a.c_str() + 10);
-    else if (a == "--keep") o.keep = true;
+    if (a.rfind("--plim=", 0) == 0)
+      o.plim = a.substr(7);
+    else if (a.rfind("--dir=", 0) == 0)
+      o.dir = a.substr(6);
+    else if (a.rfind("--doors=", 0) == 0)
+      o.doors = std::atoi(a.c_str() + 8);
+    else if (a.rfind("--replies=", 0) == 0)
+      o.replies = std::atoi(a.c_str() + 10);
+    else if (a == "--keep")
+      o.keep = true;
     else {
       std::fprintf(stderr, "usage: %s --plim=PATH [--doors=N] [--replies=K] [--dir=DIR] [--keep]\n", argv[0]);
       return 2;
@@ -333,9 +353,11 @@ int main(int argc, char** argv) {
     std::printf("FidoTech: %d *.MSG files, expected %d\n", msg_after, msg_before + o.doors * o.replies);
     ++problems;
   }
-  std::printf("concurrent doors: %d, sessions failed: %d, messages checked: %ld, problems: %d, %.1f s\n", o.doors,
-              failed_sessions, checked, problems, seconds);
-  if (!o.keep && failed_sessions == 0 && problems == 0) (void)plim::RemoveTree(o.dir);
-  else std::printf("kept: %s\n", o.dir.c_str());
+  std::printf("concurrent doors: %d, sessions failed: %d, messages checked: %ld, problems: %d, %.1f s\n",
+              o.doors, failed_sessions, checked, problems, seconds);
+  if (!o.keep && failed_sessions == 0 && problems == 0)
+    (void)plim::RemoveTree(o.dir);
+  else
+    std::printf("kept: %s\n", o.dir.c_str());
   return failed_sessions == 0 && problems == 0 ? 0 : 1;
 }

@@ -7,12 +7,12 @@
 #include <string>
 
 #include "bbsdata/bbs_data.h"
-#include "fixture/fixture_builder.h"
-#include "fixture/fixture_host_toml.h"
 #include "bbsdata/message_base_factory.h"
 #include "bbsdata/open_area.h"
 #include "common/log_sink.h"
 #include "common/shared_file.h"
+#include "fixture/fixture_builder.h"
+#include "fixture/fixture_host_toml.h"
 #include "packets/reply_context.h"
 #include "packets/reply_reporter.h"
 #include "packets/seen_replies.h"
@@ -55,8 +55,9 @@ struct BenchUpload {
   BenchUpload(BenchDoor& door, const std::string& seen_path)
       : settings(Caller()), reporter([](const std::string&) {}, door.log) {
     CallerAccess caller{settings.name, settings.alias, 0, false};
-    ctx = std::make_unique<ReplyImportContext>(door.bbs, *door.area, settings, caller,
-                                               BbsDiagnostics{door.log, false, nullptr}, *door.clock, reporter);
+    ctx =
+        std::make_unique<ReplyImportContext>(door.bbs, *door.area, settings, caller,
+                                             BbsDiagnostics{door.log, false, nullptr}, *door.clock, reporter);
     ctx->door_address = NetAddress{1, 100, 7, 0};
     seen = std::make_unique<SeenReplies>(seen_path, settings.name, *door.clock, door.log);
     ctx->seen = seen.get();

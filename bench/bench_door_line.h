@@ -20,10 +20,10 @@
 #include <thread>
 #include <vector>
 
-#include "fixture/fixture_builder.h"
-#include "fixture/fixture_host_toml.h"
 #include "doorenv/caller_settings.h"
 #include "doorenv/node_control.h"
+#include "fixture/fixture_builder.h"
+#include "fixture/fixture_host_toml.h"
 #include "platform/clock.h"
 #include "platform/dos_path.h"
 #include "platform/file.h"
@@ -121,7 +121,9 @@ class DoorLine {
   // Waits up to timeout_ms for output and keeps it: 1 when some came, 0 when none, -1 when
   // the line is gone.
   int ReadMore(int timeout_ms) {
-    struct pollfd p {fd_, POLLIN, 0};
+    struct pollfd p {
+      fd_, POLLIN, 0
+    };
     if (::poll(&p, 1, timeout_ms) <= 0) return 0;
     char b[8192];
     const ssize_t n = ::read(fd_, b, sizeof b);
@@ -218,9 +220,19 @@ inline int EndSession(RunningDoor& door, DoorLine& line, int seconds, bool hang_
 
 // The DOOR.SYS a BBS writes for `caller` on `node` (remote, 38400 bps, 60 minutes).
 inline bool WriteDoorSys(const std::string& path, const std::string& caller, int node) {
-  const std::vector<std::string> lines = {"COM1:", "38400", "8", std::to_string(node), "38400", "Y", "Y", "Y", "Y",
-                                          caller, "Town", "555", "555", "", "10", "1", "12/22/26", "3600",
-                                          "60", "GR", "24", "Y", "", "", "", std::to_string(node)};
+  const std::vector<std::string> lines = {"COM1:",    "38400",
+                                          "8",        std::to_string(node),
+                                          "38400",    "Y",
+                                          "Y",        "Y",
+                                          "Y",        caller,
+                                          "Town",     "555",
+                                          "555",      "",
+                                          "10",       "1",
+                                          "12/22/26", "3600",
+                                          "60",       "GR",
+                                          "24",       "Y",
+                                          "",         "",
+                                          "",         std::to_string(node)};
   std::string door_sys;
   for (const auto& l : lines) door_sys += l + "\r\n";
   return WriteText(path, door_sys);
@@ -230,10 +242,11 @@ inline bool WriteDoorSys(const std::string& path, const std::string& caller, int
 // the log, QWK, 7-Zip as ZIP archiver; `extra_ini` lines come first, so their keys win),
 // NODE<n>.CTL for nodes 1..nodes, and plimuser.dat holding `records`.
 inline bool WriteDoorStart(const BuiltFixture& bbs, const std::string& start, int nodes,
-                           const std::vector<UserSettings>& records, const std::string& extra_ini, Clock& clock) {
+                           const std::vector<UserSettings>& records, const std::string& extra_ini,
+                           Clock& clock) {
   if (!MakeDirectories(JoinPath(start, "work")).ok()) return false;
-  std::string ini = "[general]\n" + extra_ini + FixtureDoorSettings(bbs) + "WorkDirectory=" + JoinPath(start, "work") +
-                    "\nDstPath=" + start + "\nLogPath=" + start +
+  std::string ini = "[general]\n" + extra_ini + FixtureDoorSettings(bbs) +
+                    "WorkDirectory=" + JoinPath(start, "work") + "\nDstPath=" + start + "\nLogPath=" + start +
                     "/\nqwktype=FALSE\nzipcompress=7z\nzipadd=a -tzip\nzipuncompress=unzip\nzipunzip=-o\n";
   if (!WriteText(JoinPath(start, "plim.ini"), ini)) return false;
   for (int node = 1; node <= nodes; ++node) {
@@ -270,8 +283,9 @@ struct DoorTimes {
 // menu; the packet limit set to `packet_limit` (C, L; the prompt takes four digits) and
 // `downloads` times D, the packet received by rz in `caller_dir`, back to the menu; then Q.
 // The times of the downloads are those of the quickest.
-inline DoorTimes RunDownloadSession(const std::string& plim, const std::string& start, const std::string& drop,
-                                    const std::string& caller_dir, int packet_limit, int downloads = 1) {
+inline DoorTimes RunDownloadSession(const std::string& plim, const std::string& start,
+                                    const std::string& drop, const std::string& caller_dir, int packet_limit,
+                                    int downloads = 1) {
   const bool download = downloads > 0;
   DoorTimes t;
   auto step = [&](bool ok, const char* what) {
@@ -301,7 +315,10 @@ inline DoorTimes RunDownloadSession(const std::string& plim, const std::string& 
     line.Send("D");
     if (step(line.Expect(" format ? ", 600), "format question")) line.Send("Y");
     if (t.failure.empty() && step(line.Expect("(y/N) ?", 60), "logoff question")) line.Send("N");
-    if (t.failure.empty() && step(line.Expect("**\x18" "B", 600), "transfer start")) {
+    if (t.failure.empty() && step(line.Expect("**\x18"
+                                              "B",
+                                              600),
+                                  "transfer start")) {
       const double s = SecondsSince(d0);
       if (k == 0 || s < t.to_packet) t.to_packet = s;
     }

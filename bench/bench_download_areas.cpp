@@ -70,8 +70,10 @@ bool Build(const std::string& root, int areas, bool exact, int callers, Bbs* out
 
 // Every area's mail new again: the fixture left the last-read files empty.
 void ResetLastRead(const Bbs& bbs) {
-  for (const plim::DirEntry& e : plim::FindFiles(bbs.msg_dir, "*.sql")) (void)plim::WriteWholeFile(JoinPath(bbs.msg_dir, e.name), {});
-  for (const plim::DirEntry& e : plim::FindFiles(bbs.caller_dir, "*")) (void)plim::RemoveFile(JoinPath(bbs.caller_dir, e.name));
+  for (const plim::DirEntry& e : plim::FindFiles(bbs.msg_dir, "*.sql"))
+    (void)plim::WriteWholeFile(JoinPath(bbs.msg_dir, e.name), {});
+  for (const plim::DirEntry& e : plim::FindFiles(bbs.caller_dir, "*"))
+    (void)plim::RemoveFile(JoinPath(bbs.caller_dir, e.name));
 }
 
 // Best of `runs` sessions, step by step.
@@ -79,9 +81,11 @@ DoorTimes Best(const std::string& plim, const Bbs& bbs, int runs, bool download)
   DoorTimes best;
   for (int r = 0; r < runs; ++r) {
     ResetLastRead(bbs);
-    DoorTimes t = plim::bench::RunDownloadSession(plim, bbs.start, bbs.drop, bbs.caller_dir, 9999, download ? 1 : 0);
+    DoorTimes t =
+        plim::bench::RunDownloadSession(plim, bbs.start, bbs.drop, bbs.caller_dir, 9999, download ? 1 : 0);
     if (!t.failure.empty()) {
-      std::printf("  session failed: %s (screen in %s/screen.txt)\n", t.failure.c_str(), bbs.caller_dir.c_str());
+      std::printf("  session failed: %s (screen in %s/screen.txt)\n", t.failure.c_str(),
+                  bbs.caller_dir.c_str());
       return t;
     }
     if (r == 0 || t.startup < best.startup) best.startup = t.startup;
@@ -118,7 +122,8 @@ int main(int argc, char** argv) {
   }
   auto clock = plim::MakeSystemClock();
   bool ok = true;
-  std::printf("D with one new message in each tagged area (best of %d; ratio: other case / exact case)\n", runs);
+  std::printf("D with one new message in each tagged area (best of %d; ratio: other case / exact case)\n",
+              runs);
   std::printf("  %-28s %12s %12s %12s\n", "", "startup s", "to packet s", "to menu s");
   for (int areas : sizes) {
     DoorTimes exact, other;
@@ -134,8 +139,9 @@ int main(int argc, char** argv) {
       (is_exact ? exact : other) = t;
       if (t.failure.empty()) (void)plim::RemoveTree(root);
     }
-    std::printf("  %-28s %11.2fx %11.2fx %11.2fx   (target: within 1.5x)\n", "ratio", other.startup / exact.startup,
-                other.to_packet / exact.to_packet, other.back_to_menu / exact.back_to_menu);
+    std::printf("  %-28s %11.2fx %11.2fx %11.2fx   (target: within 1.5x)\n", "ratio",
+                other.startup / exact.startup, other.to_packet / exact.to_packet,
+                other.back_to_menu / exact.back_to_menu);
   }
 
   // Start-up with a big BBS and a long settings file against a small one.
@@ -144,11 +150,13 @@ int main(int argc, char** argv) {
   for (bool is_big : {false, true}) {
     const std::string root = plim::bench::NewRunDirectory("plim-bench-areas");
     Bbs bbs;
-    if (root.empty() || !Build(root, is_big ? 5000 : 10, false, is_big ? kCallers : 1, &bbs, *clock)) return 1;
+    if (root.empty() || !Build(root, is_big ? 5000 : 10, false, is_big ? kCallers : 1, &bbs, *clock))
+      return 1;
     DoorTimes t = Best(plim, bbs, runs, false);
     ok = ok && t.failure.empty();
     (is_big ? big : small) = t.startup;
-    std::printf("  %-40s %8.3f s\n", is_big ? "5,000 areas, 10,000 callers" : "10 areas, 1 caller", t.startup);
+    std::printf("  %-40s %8.3f s\n", is_big ? "5,000 areas, 10,000 callers" : "10 areas, 1 caller",
+                t.startup);
     if (t.failure.empty()) (void)plim::RemoveTree(root);
   }
   std::printf("  %-40s %8.2fx   (target: within 1.2x)\n", "ratio", big / small);

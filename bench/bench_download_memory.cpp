@@ -63,7 +63,8 @@ int main(int argc, char** argv) {
   const std::string caller_dir = JoinPath(root, "node/caller");
   if (!plim::MakeDirectories(caller_dir).ok() || !plim::bench::WriteDoorSys(drop, kCaller, 1)) return 1;
 
-  std::printf("D of all %d new messages of a Squish area, packets of %d: the door's peak memory\n", messages, kLimit);
+  std::printf("D of all %d new messages of a Squish area, packets of %d: the door's peak memory\n", messages,
+              kLimit);
   bool ok = true;
   for (bool qwk : {true, false}) {
     const std::string start = JoinPath(root, qwk ? "door-qwk" : "door-bluewave");
@@ -71,10 +72,11 @@ int main(int argc, char** argv) {
     // Every message is new for each format: the first download moved the pointer.
     (void)plim::WriteWholeFile(JoinPath(built->output_dir, "MAX/Msg/big.sql"), {});
     const int downloads = (messages + kLimit - 1) / kLimit;
-    plim::bench::DoorTimes t = plim::bench::RunDownloadSession(plim, start, drop, caller_dir, kLimit, downloads);
+    plim::bench::DoorTimes t =
+        plim::bench::RunDownloadSession(plim, start, drop, caller_dir, kLimit, downloads);
     if (!t.failure.empty()) {
-      std::printf("  %-9s session failed: %s (screen in %s/screen.txt)\n", qwk ? "QWK" : "BlueWave", t.failure.c_str(),
-                  caller_dir.c_str());
+      std::printf("  %-9s session failed: %s (screen in %s/screen.txt)\n", qwk ? "QWK" : "BlueWave",
+                  t.failure.c_str(), caller_dir.c_str());
       ok = false;
       continue;
     }
@@ -89,7 +91,9 @@ int main(int argc, char** argv) {
     ok = ok && last_read == static_cast<std::uint32_t>(messages);
     ok = ok && t.peak_rss_kb > 0 && t.peak_rss_kb < kTargetKb;
   }
-  if (ok && !keep) (void)plim::RemoveTree(root);
-  else std::printf("kept: %s\n", root.c_str());
+  if (ok && !keep)
+    (void)plim::RemoveTree(root);
+  else
+    std::printf("kept: %s\n", root.c_str());
   return ok ? 0 : 1;
 }

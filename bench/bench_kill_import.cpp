@@ -28,14 +28,14 @@
 #include <thread>
 #include <vector>
 
-#include "bench_door.h"
 #include "bbsdata/bbs_data.h"
-#include "fixture/fixture_builder.h"
-#include "fixture/fixture_host_toml.h"
 #include "bbsdata/message_base_factory.h"
 #include "bbsdata/open_area.h"
+#include "bench_door.h"
 #include "common/log_sink.h"
 #include "common/shared_file.h"
+#include "fixture/fixture_builder.h"
+#include "fixture/fixture_host_toml.h"
 #include "msgbase/squish_base.h"
 #include "msgbase/squish_check.h"
 #include "msgbase/squish_format.h"
@@ -67,13 +67,16 @@ std::string Description() {
   return d;
 }
 
-std::string Subject(int packet, int i) { return "kill " + std::to_string(packet) + "." + std::to_string(i); }
+std::string Subject(int packet, int i) {
+  return "kill " + std::to_string(packet) + "." + std::to_string(i);
+}
 
 plim::Bytes QwkFile(int packet, int replies) {
   plim::Bytes file(plim::kQwkBlockSize, ' ');
   for (int i = 0; i < replies; ++i) {
     std::string text;
-    for (int l = 0; l < 1 + i % 9; ++l) text += "Line " + std::to_string(l) + " of reply " + std::to_string(i) + ".\xE3";
+    for (int l = 0; l < 1 + i % 9; ++l)
+      text += "Line " + std::to_string(l) + " of reply " + std::to_string(i) + ".\xE3";
     const std::size_t blocks = (text.size() + plim::kQwkBlockSize - 1) / plim::kQwkBlockSize;
     text.resize(blocks * plim::kQwkBlockSize, ' ');
     plim::QwkReplyHeader h;
@@ -190,13 +193,15 @@ bool CheckBases(const plim::BuiltFixture& built, bool final, int packets, int re
     }
     if (a >= 5) continue;
     const std::string base = door.BasePath(a);
-    plim::Status s = final ? plim::CheckSquishBaseSpace(plim::HostFileSystem(), base) : plim::CheckSquishBase(plim::HostFileSystem(), base);
+    plim::Status s = final ? plim::CheckSquishBaseSpace(plim::HostFileSystem(), base)
+                           : plim::CheckSquishBase(plim::HostFileSystem(), base);
     if (s.ok()) continue;
     if (!final && NextStoreHeals(base, &why)) {
       ++t->cut_states;
       continue;
     }
-    std::printf("  FAILED: area %d: %s%s\n", a, s.ToString().c_str(), final ? "" : (" - the next store: " + why).c_str());
+    std::printf("  FAILED: area %d: %s%s\n", a, s.ToString().c_str(),
+                final ? "" : (" - the next store: " + why).c_str());
     ok = false;
   }
   if (final) {
@@ -208,7 +213,8 @@ bool CheckBases(const plim::BuiltFixture& built, bool final, int packets, int re
         if (n > 1) twice += n - 1;
       }
     }
-    std::printf("  replies missing: %d, posted twice: %d (at most %d, one per kill)\n", missing, twice, kills);
+    std::printf("  replies missing: %d, posted twice: %d (at most %d, one per kill)\n", missing, twice,
+                kills);
     ok = ok && missing == 0 && twice <= kills;
     for (int a = 5; a <= kAreas; ++a)
       for (const auto& e : fs::directory_iterator(door.BasePath(a)))
@@ -247,7 +253,8 @@ int main(int argc, char** argv) {
   fs::copy(root / "bbs", probe, fs::copy_options::recursive);
   plim::BuiltFixture probe_fixture = *built;
   for (char c = 'A'; c <= 'Z'; ++c)
-    if (probe_fixture.drives.Drive(c) == (root / "bbs").string()) probe_fixture.drives.SetDrive(c, probe.string());
+    if (probe_fixture.drives.Drive(c) == (root / "bbs").string())
+      probe_fixture.drives.SetDrive(c, probe.string());
   const auto t0 = Steady::now();
   const int probe_rc = Import(probe_fixture, packet(0), (root / "probe-seen.dat").string());
   const double whole_ms = std::chrono::duration<double, std::milli>(Steady::now() - t0).count();
@@ -256,7 +263,8 @@ int main(int argc, char** argv) {
     std::printf("the import itself failed (%d)\n", probe_rc);
     return 1;
   }
-  std::printf("a whole import of %d replies takes %.0f ms; %d kills at random moments of it\n", replies, whole_ms, trials);
+  std::printf("a whole import of %d replies takes %.0f ms; %d kills at random moments of it\n", replies,
+              whole_ms, trials);
 
   std::mt19937 rng(static_cast<std::uint32_t>(Steady::now().time_since_epoch().count()));
   std::uniform_real_distribution<double> when(0.0, whole_ms * 1.05);
@@ -281,8 +289,10 @@ int main(int argc, char** argv) {
       ok = false;
     }
   }
-  std::printf("kills that landed: %d of %d; bases found in a cut store's state: %d (each put right by the next store)\n",
-              t.kills, trials, t.cut_states);
+  std::printf(
+      "kills that landed: %d of %d; bases found in a cut store's state: %d (each put right by the next "
+      "store)\n",
+      t.kills, trials, t.cut_states);
   ok = CheckBases(*built, true, trials, replies, t.kills, &t) && ok;
   std::printf("temporary files left in *.MSG areas by kills: %d\n", t.temp_files);
   std::printf("%s\n", ok ? "every base whole after every kill" : "FAILED");

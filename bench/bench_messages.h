@@ -14,7 +14,8 @@ namespace plim::bench {
 
 // The best of `runs` timings of f: the machine is shared and noisy. `before` runs ahead of
 // each timing, outside it (the door's own preparation, such as emptying the work directory).
-inline double Seconds(const std::function<void()>& f, int runs = 3, const std::function<void()>& before = {}) {
+inline double Seconds(const std::function<void()>& f, int runs = 3,
+                      const std::function<void()>& before = {}) {
   double best = 0;
   for (int r = 0; r < runs; ++r) {
     if (before) before();
@@ -36,7 +37,8 @@ inline void FillBenchMessages(MessageBase& base, int first, int last) {
     base.SetSubj("Benchmark message " + std::to_string(i));
     base.SetDate("12-24-26");
     base.SetTime("21:30");
-    for (int l = 0; l < 12; ++l) base.WriteLine("A line of benchmark text that is about seventy characters long, more or less.");
+    for (int l = 0; l < 12; ++l)
+      base.WriteLine("A line of benchmark text that is about seventy characters long, more or less.");
     base.WriteMsg();
   }
 }

@@ -78,8 +78,8 @@ ReadResult ReadAll(plim::SharedFiles& files, const std::string& base) {
   if (b.OpenMsgBase() != 0) return r;
   for (b.SeekFirst(0); b.SeekFound(); b.SeekNext()) {
     b.ReadHeader();
-    r.text_bytes += b.GetTo().size() + b.GetFrom().size() + b.GetSubj().size() + b.GetDate().size() +
-                    b.GetTime().size();
+    r.text_bytes +=
+        b.GetTo().size() + b.GetFrom().size() + b.GetSubj().size() + b.GetDate().size() + b.GetTime().size();
     b.RewindText();
     while (!b.EndOfText()) r.text_bytes += b.GetString(79).size();
     ++r.messages;

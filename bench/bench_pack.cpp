@@ -11,21 +11,21 @@
 #include <memory>
 #include <string>
 
-#include "bench_messages.h"
 #include "bbsdata/bbs_data.h"
 #include "bbsdata/bbs_source.h"
-#include "fixture/fixture_builder.h"
 #include "bbsdata/message_base_factory.h"
 #include "bbsdata/open_area.h"
+#include "bench_messages.h"
 #include "common/log_sink.h"
 #include "common/shared_file.h"
+#include "fixture/fixture_builder.h"
 #include "packets/bluewave_writer.h"
 #include "packets/mail_scan.h"
 #include "packets/pack_mail.h"
 #include "packets/qwk_writer.h"
 #include "platform/clock.h"
-#include "platform/console.h"
 #include "platform/connection.h"
+#include "platform/console.h"
 #include "platform/host_files.h"
 #include "platform/keyboard.h"
 #include "terminal/door_io.h"
@@ -37,12 +37,15 @@ using plim::bench::Seconds;
 constexpr int kMessages = 10000;
 constexpr std::int16_t kRaisedLimit = 32000;
 
-void Fill(plim::MessageBase& base) { plim::bench::FillBenchMessages(base, 1, kMessages); }
+void Fill(plim::MessageBase& base) {
+  plim::bench::FillBenchMessages(base, 1, kMessages);
+}
 
 std::string Description() {
   std::string d = "layout dos\nsysop Sam Sysop\nsystem Bench BBS\npacket BENCH\nclass Normal 10\n";
   for (const char* type : {"squish", "msg"}) {
-    d += std::string("area ") + (type[0] == 's' ? "SquishArea" : "MsgArea") + "\n  access Normal\n  attr public private\n";
+    d += std::string("area ") + (type[0] == 's' ? "SquishArea" : "MsgArea") +
+         "\n  access Normal\n  attr public private\n";
     d += std::string("  type ") + type + "\n  messages 1 public\n";
   }
   return d;
@@ -53,7 +56,8 @@ std::string Description() {
 int main() {
   namespace fs = std::filesystem;
   const fs::path root =
-      fs::temp_directory_path() / ("plim-bench-pack-" + std::to_string(std::chrono::steady_clock::now().time_since_epoch().count()));
+      fs::temp_directory_path() /
+      ("plim-bench-pack-" + std::to_string(std::chrono::steady_clock::now().time_since_epoch().count()));
   fs::create_directories(root / "work");
   auto clock = plim::MakeSystemClock();
 
@@ -110,8 +114,13 @@ int main() {
     settings.tagged.fill(0);
     settings.SetTagged(n, true);
     for (plim::PacketFormat f : {plim::PacketFormat::kQwk, plim::PacketFormat::kBlueWave}) {
-      plim::MailScope scope{bbs, area, settings, settings.level, plim::CallerAccess{settings.name, settings.alias, 0, false},
-                            plim::BbsDiagnostics{log, false, nullptr}, true};
+      plim::MailScope scope{bbs,
+                            area,
+                            settings,
+                            settings.level,
+                            plim::CallerAccess{settings.name, settings.alias, 0, false},
+                            plim::BbsDiagnostics{log, false, nullptr},
+                            true};
       scope.format = f;  // the scan counts what this format's packet holds
       auto make_writer = [&]() -> std::unique_ptr<plim::PacketWriter> {
         if (f == plim::PacketFormat::kQwk) {
@@ -151,11 +160,12 @@ int main() {
             plim::bench::WriteAllMessages(*writer, *area.base(), packet_area);  // the writer alone
           },
           3, empty_work);
-      std::printf("%-7s %-8s packed %5u: %7.0f msg/s   read %7.0f msg/s (lines %7.0f, bytes %7.0f)   "
-                  "x%.2f of reading   writer alone %7.0f msg/s (frame x%.2f)\n",
-                  labels[n - 1], f == plim::PacketFormat::kQwk ? "QWK" : "BlueWave", written, kMessages / pack,
-                  kMessages / read, kMessages / read_lines, kMessages / read_chars, pack / read, kMessages / alone,
-                  pack / alone);
+      std::printf(
+          "%-7s %-8s packed %5u: %7.0f msg/s   read %7.0f msg/s (lines %7.0f, bytes %7.0f)   "
+          "x%.2f of reading   writer alone %7.0f msg/s (frame x%.2f)\n",
+          labels[n - 1], f == plim::PacketFormat::kQwk ? "QWK" : "BlueWave", written, kMessages / pack,
+          kMessages / read, kMessages / read_lines, kMessages / read_chars, pack / read, kMessages / alone,
+          pack / alone);
     }
   }
   fs::remove_all(root);

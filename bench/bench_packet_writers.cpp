@@ -27,7 +27,9 @@ using plim::bench::Seconds;
 using plim::MessageBase;
 constexpr int kMessages = 10000;
 
-void Fill(plim::MessageBase& base) { plim::bench::FillBenchMessages(base, 0, kMessages); }
+void Fill(plim::MessageBase& base) {
+  plim::bench::FillBenchMessages(base, 0, kMessages);
+}
 
 void ReadAll(MessageBase& base, bool by_lines) {
   if (plim::bench::ReadAllMessages(base, by_lines) == 0) std::printf("(nothing read)\n");
@@ -69,15 +71,18 @@ void Run(const char* label, MessageBase& base, const std::string& work) {
         Pack(bw, base);
       },
       3, empty_work);
-  std::printf("%-8s read %8.0f msg/s   QWK %8.0f msg/s (x%.2f of reading)   BlueWave %8.0f msg/s (x%.2f)\n", label,
-              kMessages / read_lines, kMessages / qwk_s, qwk_s / read_lines, kMessages / bw_s, bw_s / read_chars);
+  std::printf("%-8s read %8.0f msg/s   QWK %8.0f msg/s (x%.2f of reading)   BlueWave %8.0f msg/s (x%.2f)\n",
+              label, kMessages / read_lines, kMessages / qwk_s, qwk_s / read_lines, kMessages / bw_s,
+              bw_s / read_chars);
 }
 
 }  // namespace
 
 int main() {
   namespace fs = std::filesystem;
-  const fs::path root = fs::temp_directory_path() / ("plim-bench-packets-" + std::to_string(std::chrono::steady_clock::now().time_since_epoch().count()));
+  const fs::path root =
+      fs::temp_directory_path() /
+      ("plim-bench-packets-" + std::to_string(std::chrono::steady_clock::now().time_since_epoch().count()));
   fs::create_directories(root / "work");
   fs::create_directories(root / "msg");
   auto clock = plim::MakeSystemClock();

@@ -15,8 +15,6 @@
 #include <vector>
 
 #include "bbsdata/bbs_data.h"
-#include "fixture/fixture_builder.h"
-#include "fixture/fixture_host_toml.h"
 #include "bbsdata/message_base_factory.h"
 #include "bbsdata/open_area.h"
 #include "bench_door.h"
@@ -24,6 +22,8 @@
 #include "common/log_sink.h"
 #include "common/shared_file.h"
 #include "common/text_convert.h"
+#include "fixture/fixture_builder.h"
+#include "fixture/fixture_host_toml.h"
 #include "packets/bluewave_area_tags.h"
 #include "packets/bluewave_reply_format.h"
 #include "packets/bluewave_reply_import.h"
@@ -59,12 +59,17 @@ std::string Description(int per_area) {
 }
 
 std::string Line(int i, int l) {
-  return "Line " + std::to_string(l) + " of reply " + std::to_string(i) + ": the quick brown fox jumps over the dog.";
+  return "Line " + std::to_string(l) + " of reply " + std::to_string(i) +
+         ": the quick brown fox jumps over the dog.";
 }
 
-int AreaOf(int i) { return 1 + i % kAreas; }
+int AreaOf(int i) {
+  return 1 + i % kAreas;
+}
 // A message every area holds (*.MSG echomail areas begin at 2).
-std::uint32_t Answered(int i, int per_area) { return 2 + static_cast<std::uint32_t>(i % (per_area - 2)); }
+std::uint32_t Answered(int i, int per_area) {
+  return 2 + static_cast<std::uint32_t>(i % (per_area - 2));
+}
 
 void WriteQwkFile(const std::string& path, int per_area) {
   plim::Bytes file(plim::kQwkBlockSize, ' ');
@@ -199,7 +204,8 @@ bool Run(const fs::path& root, int per_area, Figures* out) {
       [&] {
         upload(
             [&](plim::ReplyImportContext& ctx) {
-              auto source = plim::FileReplySource::Open(plim::HostFileSystem(), (packets / "BENCH.MSG").string());
+              auto source =
+                  plim::FileReplySource::Open(plim::HostFileSystem(), (packets / "BENCH.MSG").string());
               if (!source.ok()) return false;
               plim::ImportQwkMessages(*source, ctx);
               return true;
@@ -210,8 +216,11 @@ bool Run(const fs::path& root, int per_area, Figures* out) {
   const fs::path bw_run = root / "bw-run";
   out->bluewave = Seconds(
       [&] {
-        upload([&](plim::ReplyImportContext& ctx) { return plim::ImportBlueWaveDirectory(bw_run.string(), "BENCH", ctx); },
-               "post every BlueWave reply");
+        upload(
+            [&](plim::ReplyImportContext& ctx) {
+              return plim::ImportBlueWaveDirectory(bw_run.string(), "BENCH", ctx);
+            },
+            "post every BlueWave reply");
       },
       3,
       [&] {
@@ -221,11 +230,12 @@ bool Run(const fs::path& root, int per_area, Figures* out) {
         fs::copy(packets / "bw", bw_run, fs::copy_options::recursive);
       });
   const double per = 1e6 / kReplies;
-  std::printf("  direct store      %d messages  %7.3f s  %7.1f us/message\n", kReplies, out->direct, out->direct * per);
-  std::printf("  QWK import        %d replies   %7.3f s  %7.1f us/reply  ratio %.2f (target <= 2)\n", kReplies, out->qwk,
-              out->qwk * per, out->qwk / out->direct);
-  std::printf("  BlueWave import   %d replies   %7.3f s  %7.1f us/reply  ratio %.2f (target <= 2)\n", kReplies,
-              out->bluewave, out->bluewave * per, out->bluewave / out->direct);
+  std::printf("  direct store      %d messages  %7.3f s  %7.1f us/message\n", kReplies, out->direct,
+              out->direct * per);
+  std::printf("  QWK import        %d replies   %7.3f s  %7.1f us/reply  ratio %.2f (target <= 2)\n",
+              kReplies, out->qwk, out->qwk * per, out->qwk / out->direct);
+  std::printf("  BlueWave import   %d replies   %7.3f s  %7.1f us/reply  ratio %.2f (target <= 2)\n",
+              kReplies, out->bluewave, out->bluewave * per, out->bluewave / out->direct);
   fs::remove_all(copy);
   fs::remove_all(bw_run);
   fs::remove_all(tmpl);
@@ -236,14 +246,17 @@ bool Run(const fs::path& root, int per_area, Figures* out) {
 }  // namespace
 
 int main() {
-  const fs::path root = fs::temp_directory_path() /
-                        ("plim-bench-replies-" + std::to_string(std::chrono::steady_clock::now().time_since_epoch().count()));
+  const fs::path root =
+      fs::temp_directory_path() /
+      ("plim-bench-replies-" + std::to_string(std::chrono::steady_clock::now().time_since_epoch().count()));
   fs::create_directories(root);
   Figures small, large;
   const bool ok = Run(root, 1000, &small) && Run(root, 10000, &large);
   if (ok) {
-    std::printf("time per reply at 100,000 messages / at 10,000: QWK %.2f, BlueWave %.2f, direct %.2f (target: about 1)\n",
-                large.qwk / small.qwk, large.bluewave / small.bluewave, large.direct / small.direct);
+    std::printf(
+        "time per reply at 100,000 messages / at 10,000: QWK %.2f, BlueWave %.2f, direct %.2f (target: about "
+        "1)\n",
+        large.qwk / small.qwk, large.bluewave / small.bluewave, large.direct / small.direct);
   }
   fs::remove_all(root);
   return ok ? 0 : 1;

@@ -66,11 +66,21 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       const int maxlen = 1 + (round * 7) % 40;
       std::string line;
       switch (round % 5) {
-        case 0: line = io.PromptProper(maxlen, ""); break;
-        case 1: line = io.PromptNormal(maxlen, "ab"); break;
-        case 2: line = io.PromptCapital(maxlen, ""); break;
-        case 3: line = io.PromptNumber(maxlen, "1"); break;
-        default: line = io.PromptHidden(maxlen, ""); break;
+        case 0:
+          line = io.PromptProper(maxlen, "");
+          break;
+        case 1:
+          line = io.PromptNormal(maxlen, "ab");
+          break;
+        case 2:
+          line = io.PromptCapital(maxlen, "");
+          break;
+        case 3:
+          line = io.PromptNumber(maxlen, "1");
+          break;
+        default:
+          line = io.PromptHidden(maxlen, "");
+          break;
       }
       if (line.size() > static_cast<std::size_t>(maxlen) && line.size() > 2) std::abort();
     }

@@ -22,10 +22,18 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   plim::HostTomlTexts texts;
   texts.maximus = "sysop = \"S\"\n";
   switch (pick % 4) {
-    case 0: texts.maximus = body; break;
-    case 1: texts.matrix = body; break;
-    case 2: texts.reader = body; break;
-    default: texts.session = body; break;
+    case 0:
+      texts.maximus = body;
+      break;
+    case 1:
+      texts.matrix = body;
+      break;
+    case 2:
+      texts.reader = body;
+      break;
+    default:
+      texts.session = body;
+      break;
   }
   std::string failed;
   auto s = plim::ParseHostTomlTexts(texts, "/srv/bbs/config", &failed);

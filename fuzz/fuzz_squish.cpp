@@ -61,7 +61,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const std::string base = WorkDir() + "/area";
   plim::Bytes sqi(data + 2, data + 2 + n);
   plim::Bytes sqd(data + 2 + n, data + size);
-  if (!plim::WriteWholeFile(base + ".sqi", sqi).ok() || !plim::WriteWholeFile(base + ".sqd", sqd).ok()) return 0;
+  if (!plim::WriteWholeFile(base + ".sqi", sqi).ok() || !plim::WriteWholeFile(base + ".sqd", sqd).ok())
+    return 0;
 
   plim::PathMap paths;
   plim::FakeClock clock;

@@ -91,10 +91,10 @@ int main(int argc, char** argv) {
   plim::KeyboardSlot keyboard;
   plim::SystemProcessRunner runner;
   auto file_system = plim::MakePosixFileSystem();
-  plim::Session session(plim::SessionServices{*clock, *file_system, console, keyboard, runner}, std::move(args),
-                        file_system->CurrentDirectory());
-  session.from_main.usage_as_text = !plim::IsTerminalDescriptor(plim::kStandardInput) ||
-                          !plim::IsTerminalDescriptor(plim::kStandardOutput);
+  plim::Session session(plim::SessionServices{*clock, *file_system, console, keyboard, runner},
+                        std::move(args), file_system->CurrentDirectory());
+  session.from_main.usage_as_text =
+      !plim::IsTerminalDescriptor(plim::kStandardInput) || !plim::IsTerminalDescriptor(plim::kStandardOutput);
   SysopTerminal sysop{console, keyboard, nullptr, {}};
   session.from_main.line_chosen = [&sysop](plim::Session& s) { sysop.Attach(s); };
   return plim::RunDoor(session);

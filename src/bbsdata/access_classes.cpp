@@ -24,8 +24,7 @@ bool EqualsIgnoreCase(std::string_view a, std::string_view b) {
 
 const ClassRecord* ClassTable::Find(std::string_view name) const {
   for (const ClassRecord& c : classes)
-    if (EqualsIgnoreCase(c.name, name) || (!c.alias.empty() && EqualsIgnoreCase(c.alias, name)))
-      return &c;
+    if (EqualsIgnoreCase(c.name, name) || (!c.alias.empty() && EqualsIgnoreCase(c.alias, name))) return &c;
   return nullptr;
 }
 
@@ -36,7 +35,9 @@ ClassTable ParseClassFile(const Bytes& f, ClassFileError* error) {
     *error = ClassFileError::kBadIdentifier;
     return t;
   }
-  auto u16 = [&](std::size_t pos) -> std::uint16_t { return pos + 2 <= f.size() ? LoadU16(f.data() + pos) : 0; };
+  auto u16 = [&](std::size_t pos) -> std::uint16_t {
+    return pos + 2 <= f.size() ? LoadU16(f.data() + pos) : 0;
+  };
   const std::size_t first = u16(4), count = u16(6), size = u16(8);
   t.record_size = static_cast<std::uint16_t>(size);
   const std::size_t heap_at = first + count * size;

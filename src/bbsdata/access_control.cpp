@@ -15,7 +15,9 @@ int KeyBit(char c) {
   return (c != '\0' && p) ? static_cast<int>(p - kKeyAlphabet) : -1;
 }
 
-char Upper(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 32) : c; }
+char Upper(char c) {
+  return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 32) : c;
+}
 
 std::vector<std::string> BarricadeLines(const Bytes& b) {
   std::vector<std::string> lines;

@@ -28,7 +28,7 @@ constexpr char kKeyAlphabet[] = "12345678ABCDEFGHIJKLMNOPQRSTUVWX";
 constexpr std::size_t kBarricadeLineMax = 35;
 
 struct CallerAccess {
-  std::string name;      // the caller's name and alias as the door's settings hold them
+  std::string name;  // the caller's name and alias as the door's settings hold them
   std::string alias;
   std::uint32_t keys = 0;
   bool privileged = false;  // IsPrivilegedCaller

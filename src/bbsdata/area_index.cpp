@@ -30,11 +30,15 @@ void AreaIndex::DetectOverrideLayout() {
     if (head.size() < 6 || LoadU16(head.data() + 2) == 0) continue;
     const std::uint64_t end = i + 1 < sorted.size() ? sorted[i + 1] : data_size_;
     const std::uint64_t len = end - sorted[i];
-    if (len == AreaRecordLength(head.data(), head.size(), BbsLayout::kDos)) ++dos;
-    else if (len == AreaRecordLength(head.data(), head.size(), BbsLayout::kLinux)) ++linux_votes;
+    if (len == AreaRecordLength(head.data(), head.size(), BbsLayout::kDos))
+      ++dos;
+    else if (len == AreaRecordLength(head.data(), head.size(), BbsLayout::kLinux))
+      ++linux_votes;
   }
-  if (linux_votes > dos) layout_ = BbsLayout::kLinux;
-  else if (dos > linux_votes) layout_ = BbsLayout::kDos;
+  if (linux_votes > dos)
+    layout_ = BbsLayout::kLinux;
+  else if (dos > linux_votes)
+    layout_ = BbsLayout::kDos;
 }
 
 Result<AreaIndex> AreaIndex::Open(FileSystem& fs, const std::string& index_path, const std::string& data_path,
@@ -75,8 +79,7 @@ AreaIndex AreaIndex::FromBytes(const Bytes& index, Bytes data, BbsLayout layout)
   idx.in_memory_ = true;
   idx.memory_data_ = std::move(data);
   idx.data_size_ = idx.memory_data_.size();
-  idx.data_identifier_ok_ =
-      idx.data_size_ >= 4 && LoadU32(idx.memory_data_.data()) == kAreaDataIdentifier;
+  idx.data_identifier_ok_ = idx.data_size_ >= 4 && LoadU32(idx.memory_data_.data()) == kAreaDataIdentifier;
   idx.DetectOverrideLayout();
   return idx;
 }

@@ -32,16 +32,14 @@ std::size_t AreaRecordLength(const std::uint8_t* head, std::size_t size, BbsLayo
          U16At(head, size, 4);
 }
 
-AreaInfo ParseAreaRecord(const std::uint8_t* d, std::size_t size, BbsLayout layout,
-                         std::uint16_t number) {
+AreaInfo ParseAreaRecord(const std::uint8_t* d, std::size_t size, BbsLayout layout, std::uint16_t number) {
   AreaInfo a;
   a.number = number;
   const std::size_t fixed = FixedLength(d, size);
   const std::size_t count = U16At(d, size, 2);
   const std::size_t stride = OverrideStride(layout);
   const std::size_t heap_at = fixed + count * stride;
-  const std::size_t heap_len =
-      heap_at < size ? std::min<std::size_t>(U16At(d, size, 4), size - heap_at) : 0;
+  const std::size_t heap_len = heap_at < size ? std::min<std::size_t>(U16At(d, size, 4), size - heap_at) : 0;
   const std::uint8_t* heap = d + std::min(heap_at, size);
   auto text = [&](std::size_t field) { return HeapText(heap, heap_len, U16At(d, size, field)); };
 
@@ -74,8 +72,9 @@ AreaInfo ParseAreaRecord(const std::uint8_t* d, std::size_t size, BbsLayout layo
 Bytes EncodeAreaRecord(const AreaInfo& a, BbsLayout layout) {
   // The heap: every distinct text once, offset 0 holding the empty text.
   TextHeap heap(/*empty_at_zero=*/true);
-  std::uint16_t name = heap.Put(a.name), access = heap.Put(a.access), path = heap.Put(a.path), tag = heap.Put(a.tag),
-                desc = heap.Put(a.description), origin = heap.Put(a.origin), barricade = heap.Put(a.barricade);
+  std::uint16_t name = heap.Put(a.name), access = heap.Put(a.access), path = heap.Put(a.path),
+                tag = heap.Put(a.tag), desc = heap.Put(a.description), origin = heap.Put(a.origin),
+                barricade = heap.Put(a.barricade);
   std::vector<std::uint16_t> ov;
   for (const AreaOverride& o : a.overrides) ov.push_back(heap.Put(o.access));
 

@@ -51,11 +51,11 @@ struct AreaOverride {
 struct AreaInfo {
   std::uint16_t number = 0;
   std::string name;
-  std::string access;   // after the access overrides
+  std::string access;  // after the access overrides
   std::string path;
   std::string tag;
   std::string description;
-  std::string origin;   // the text of echomail origin lines; empty for the system name
+  std::string origin;  // the text of echomail origin lines; empty for the system name
   std::uint16_t attributes = 0;
   NetAddress address;
   std::uint16_t base_type = 0;
@@ -90,8 +90,7 @@ std::size_t AreaRecordLength(const std::uint8_t* head, std::size_t size, BbsLayo
 
 // Decodes one record; a short record gives empty or zero fields, never a read past `size`.
 // Overrides are applied to `access` unless the record is a MsgDivision entry.
-AreaInfo ParseAreaRecord(const std::uint8_t* data, std::size_t size, BbsLayout layout,
-                         std::uint16_t number);
+AreaInfo ParseAreaRecord(const std::uint8_t* data, std::size_t size, BbsLayout layout, std::uint16_t number);
 
 // Encodes a record (the fixture builder's writer; the inverse of ParseAreaRecord). `access`
 // is stored as the area's own access string; overrides follow.

@@ -39,14 +39,30 @@ BbsFailure MakeBbsFailure(BbsFailureKind kind, const std::string& name) {
 std::string BbsFailureReport(const BbsFailure& f) {
   const char* what = "cannot be read";
   switch (f.kind) {
-    case BbsFailureKind::kParametersOpen: what = "(the BBS's configuration) cannot be opened"; break;
-    case BbsFailureKind::kAreaIndexOpen: what = "(the area index) cannot be opened"; break;
-    case BbsFailureKind::kAreaDataOpen: what = "(the area data) cannot be opened"; break;
-    case BbsFailureKind::kAreaIndexRead: what = "(the area index) cannot be read"; break;
-    case BbsFailureKind::kClassFileOpen: what = "(the class file) cannot be opened"; break;
-    case BbsFailureKind::kClassIdentifier: what = "(the class file) does not begin with its identifier"; break;
-    case BbsFailureKind::kLastUserOpen: what = "(the node's last-user record) cannot be opened"; break;
-    case BbsFailureKind::kLastUserShort: what = "(the node's last-user record) is too short"; break;
+    case BbsFailureKind::kParametersOpen:
+      what = "(the BBS's configuration) cannot be opened";
+      break;
+    case BbsFailureKind::kAreaIndexOpen:
+      what = "(the area index) cannot be opened";
+      break;
+    case BbsFailureKind::kAreaDataOpen:
+      what = "(the area data) cannot be opened";
+      break;
+    case BbsFailureKind::kAreaIndexRead:
+      what = "(the area index) cannot be read";
+      break;
+    case BbsFailureKind::kClassFileOpen:
+      what = "(the class file) cannot be opened";
+      break;
+    case BbsFailureKind::kClassIdentifier:
+      what = "(the class file) does not begin with its identifier";
+      break;
+    case BbsFailureKind::kLastUserOpen:
+      what = "(the node's last-user record) cannot be opened";
+      break;
+    case BbsFailureKind::kLastUserShort:
+      what = "(the node's last-user record) is too short";
+      break;
   }
   return "BBS file " + f.file + " " + what + " - plim-check --ini plim.ini shows where the door looks";
 }

@@ -38,8 +38,8 @@ struct BbsFailure {
   std::string error_text;  // empty: no ERROR.LOG entry
   int errorlevel = 0;
   bool fatal = false;
-  int exit_code = 0;       // 0: the door goes on after the entry
-  std::string file;        // the file concerned, as the loader named it
+  int exit_code = 0;  // 0: the door goes on after the entry
+  std::string file;   // the file concerned, as the loader named it
 };
 
 // The sysop's line of a failure: the file, what is wrong with it and where to look.

@@ -21,13 +21,19 @@ namespace plim {
 
 enum class BbsLayout { kDos, kLinux };
 
-inline const char* LayoutName(BbsLayout l) { return l == BbsLayout::kLinux ? "Linux" : "DOS"; }
+inline const char* LayoutName(BbsLayout l) {
+  return l == BbsLayout::kLinux ? "Linux" : "DOS";
+}
 
-constexpr std::size_t kPrmFixedSize = 829;      // DOS heap offset: the fixed part's length
+constexpr std::size_t kPrmFixedSize = 829;  // DOS heap offset: the fixed part's length
 constexpr std::size_t kPrmLinuxHeapOffset = 826;
 
-constexpr std::size_t OverrideStride(BbsLayout l) { return l == BbsLayout::kLinux ? 12 : 8; }
-constexpr std::size_t OverrideAccessAt(BbsLayout l) { return l == BbsLayout::kLinux ? 6 : 4; }
+constexpr std::size_t OverrideStride(BbsLayout l) {
+  return l == BbsLayout::kLinux ? 12 : 8;
+}
+constexpr std::size_t OverrideAccessAt(BbsLayout l) {
+  return l == BbsLayout::kLinux ? 6 : 4;
+}
 
 constexpr std::size_t kLastUserDosSize = 460;
 constexpr std::size_t kLastUserLinuxSize = 468;

@@ -31,7 +31,7 @@ struct BbsParameters {
   std::string system_name;
   std::string system_directory;
   std::string class_file_base;
-  std::string echo_toss_log;   // the 0x27D field
+  std::string echo_toss_log;  // the 0x27D field
   std::string packet_name;
   std::string attach_directory;
   std::string area_file_base;

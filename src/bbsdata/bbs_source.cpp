@@ -11,9 +11,15 @@ namespace {
 constexpr std::size_t kNameMax = 80;
 }
 
-std::string AreaIndexFileName(const BbsParameters& p) { return (p.area_file_base + ".idx").substr(0, kNameMax); }
-std::string AreaDataFileName(const BbsParameters& p) { return (p.area_file_base + ".dat").substr(0, kNameMax); }
-std::string ClassFileName(const BbsParameters& p) { return (p.class_file_base + ".dat").substr(0, kNameMax); }
+std::string AreaIndexFileName(const BbsParameters& p) {
+  return (p.area_file_base + ".idx").substr(0, kNameMax);
+}
+std::string AreaDataFileName(const BbsParameters& p) {
+  return (p.area_file_base + ".dat").substr(0, kNameMax);
+}
+std::string ClassFileName(const BbsParameters& p) {
+  return (p.class_file_base + ".dat").substr(0, kNameMax);
+}
 
 Result<AreaIndex> BbsSource::OpenAreaIndex(const BbsParameters& p, LogSink& /*log*/,
                                            AreaIndex::Failure* failure) const {
@@ -22,9 +28,13 @@ Result<AreaIndex> BbsSource::OpenAreaIndex(const BbsParameters& p, LogSink& /*lo
 
 PrmSource::PrmSource(FileSystem& fs, std::string prm_path, std::string last_user_path, PathMap drives)
     : BbsSource(fs),
-      prm_path_(std::move(prm_path)), last_user_path_(std::move(last_user_path)), drives_(std::move(drives)) {}
+      prm_path_(std::move(prm_path)),
+      last_user_path_(std::move(last_user_path)),
+      drives_(std::move(drives)) {}
 
-std::string PrmSource::Describe() const { return "max.prm " + drives_.ToHost(prm_path_); }
+std::string PrmSource::Describe() const {
+  return "max.prm " + drives_.ToHost(prm_path_);
+}
 
 Result<BbsParameters> PrmSource::LoadParameters() {
   auto bytes = file_system().ReadWholeFile(drives_.ToHost(prm_path_));
@@ -32,12 +42,22 @@ Result<BbsParameters> PrmSource::LoadParameters() {
   return ParseBbsParameters(*bytes);
 }
 
-BbsPaths PrmSource::Paths(const BbsParameters& p) const { return BbsPaths(drives_, p.system_directory); }
+BbsPaths PrmSource::Paths(const BbsParameters& p) const {
+  return BbsPaths(drives_, p.system_directory);
+}
 
-std::string PrmSource::AreaIndexName(const BbsParameters& p) const { return AreaIndexFileName(p); }
-std::string PrmSource::AreaDataName(const BbsParameters& p) const { return AreaDataFileName(p); }
-std::string PrmSource::AreaIndexPath(const BbsParameters& p) const { return Paths(p).ToHost(AreaIndexFileName(p)); }
-std::string PrmSource::AreaDataPath(const BbsParameters& p) const { return Paths(p).ToHost(AreaDataFileName(p)); }
+std::string PrmSource::AreaIndexName(const BbsParameters& p) const {
+  return AreaIndexFileName(p);
+}
+std::string PrmSource::AreaDataName(const BbsParameters& p) const {
+  return AreaDataFileName(p);
+}
+std::string PrmSource::AreaIndexPath(const BbsParameters& p) const {
+  return Paths(p).ToHost(AreaIndexFileName(p));
+}
+std::string PrmSource::AreaDataPath(const BbsParameters& p) const {
+  return Paths(p).ToHost(AreaDataFileName(p));
+}
 
 std::vector<std::string> PrmSource::ClassFileCandidates(const BbsParameters& p) const {
   BbsPaths paths = Paths(p);
@@ -58,7 +78,9 @@ bool HexNamedLastUserFiles(FileSystem& fs, const std::string& dir) {
   for (const DirEntry& e : fs.FindFiles(dir, "lastus??.bbs")) {
     const char a = static_cast<char>(std::tolower(static_cast<unsigned char>(e.name[6])));
     const char b = static_cast<char>(std::tolower(static_cast<unsigned char>(e.name[7])));
-    auto hex_digit = [](char c) { return std::isdigit(static_cast<unsigned char>(c)) || (c >= 'a' && c <= 'f'); };
+    auto hex_digit = [](char c) {
+      return std::isdigit(static_cast<unsigned char>(c)) || (c >= 'a' && c <= 'f');
+    };
     if (hex_digit(a) && hex_digit(b) && ((a >= 'a' && a <= 'f') || (b >= 'a' && b <= 'f'))) return true;
   }
   return false;
@@ -66,8 +88,7 @@ bool HexNamedLastUserFiles(FileSystem& fs, const std::string& dir) {
 
 }  // namespace
 
-std::vector<std::string> PrmSource::LastUserCandidates(const BbsParameters& /*p*/,
-                                                       std::uint8_t node) const {
+std::vector<std::string> PrmSource::LastUserCandidates(const BbsParameters& /*p*/, std::uint8_t node) const {
   // LastUserPath is written without a trailing separator; empty means the current
   // directory (a DOS root of an unknown drive has no meaning on this host).
   std::string dir = drives_.ToHost(last_user_path_);

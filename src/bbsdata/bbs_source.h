@@ -54,8 +54,7 @@ class BbsSource {
   // Host paths to try for the class file, in order.
   virtual std::vector<std::string> ClassFileCandidates(const BbsParameters& p) const = 0;
   // Host paths to try for the node's last-user file, in order.
-  virtual std::vector<std::string> LastUserCandidates(const BbsParameters& p,
-                                                      std::uint8_t node) const = 0;
+  virtual std::vector<std::string> LastUserCandidates(const BbsParameters& p, std::uint8_t node) const = 0;
 
  private:
   FileSystem& fs_;
@@ -77,8 +76,7 @@ class PrmSource : public BbsSource {
   std::string AreaDataName(const BbsParameters& p) const override;
   BbsLayout AreaLayout(const BbsParameters& p) const override { return p.layout; }
   std::vector<std::string> ClassFileCandidates(const BbsParameters& p) const override;
-  std::vector<std::string> LastUserCandidates(const BbsParameters& p,
-                                              std::uint8_t node) const override;
+  std::vector<std::string> LastUserCandidates(const BbsParameters& p, std::uint8_t node) const override;
 
  private:
   std::string prm_path_;

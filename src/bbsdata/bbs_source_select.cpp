@@ -24,16 +24,17 @@ std::string TomlBesidePrm(FileSystem& fs, const std::string& prm_host) {
 }  // namespace
 
 HostEnvironment HostEnvironment::FromProcess(FileSystem& fs) {
-  return HostEnvironment{fs.EnvironmentValue("MAX_INSTALL_PATH").value_or(""), fs.EnvironmentValue("MAXIMUS").value_or(""),
-                         fs.CurrentDirectory()};
+  return HostEnvironment{fs.EnvironmentValue("MAX_INSTALL_PATH").value_or(""),
+                         fs.EnvironmentValue("MAXIMUS").value_or(""), fs.CurrentDirectory()};
 }
 
 BbsSourceChoice ChooseBbsSource(FileSystem& fs, const DoorConfig& door, const HostConfig& host,
-                                const HostEnvironment& env, Clock& clock, LogSink& log, AreaFilesRetry retry) {
+                                const HostEnvironment& env, Clock& clock, LogSink& log,
+                                AreaFilesRetry retry) {
   auto toml = [&](const std::string& dir, std::string reason) {
     BbsSourceChoice c;
-    c.source = std::make_unique<HostTomlSource>(fs, Absolute(fs, dir, env.current_directory), door.drives, clock,
-                                                log, retry);
+    c.source = std::make_unique<HostTomlSource>(fs, Absolute(fs, dir, env.current_directory), door.drives,
+                                                clock, log, retry);
     c.reason = std::move(reason);
     c.host_toml = true;
     return c;
@@ -49,8 +50,10 @@ BbsSourceChoice ChooseBbsSource(FileSystem& fs, const DoorConfig& door, const Ho
     const std::string named = Absolute(fs, door.drives.ToHost(host.max_config), env.current_directory);
     std::string dir = FindHostConfigDir(fs, named);
     // Named but not found: read it anyway, so the failure names what plim.ini gave.
-    if (dir.empty()) dir = fs.IsDirectory(named) || named.size() < 5 || named.substr(named.size() - 5) != ".toml"
-                               ? named : DirName(named);
+    if (dir.empty())
+      dir = fs.IsDirectory(named) || named.size() < 5 || named.substr(named.size() - 5) != ".toml"
+                ? named
+                : DirName(named);
     return toml(dir, std::string(kHostConfigKey) + " in plim.ini");
   }
 
@@ -74,9 +77,10 @@ BbsSourceChoice ChooseBbsSource(FileSystem& fs, const DoorConfig& door, const Ho
   return prm("no max.prm at PrmPath and no config/maximus.toml found");
 }
 
-std::unique_ptr<BbsSource> SelectBbsSource(FileSystem& fs, const DoorConfig& door, Clock& clock, LogSink& log) {
-  BbsSourceChoice c =
-      ChooseBbsSource(fs, door, LoadHostConfig(fs, kDoorConfigFile), HostEnvironment::FromProcess(fs), clock, log);
+std::unique_ptr<BbsSource> SelectBbsSource(FileSystem& fs, const DoorConfig& door, Clock& clock,
+                                           LogSink& log) {
+  BbsSourceChoice c = ChooseBbsSource(fs, door, LoadHostConfig(fs, kDoorConfigFile),
+                                      HostEnvironment::FromProcess(fs), clock, log);
   log.DebugLine("BBS configuration: " + c.source->Describe() + " (" + c.reason + ")");
   return std::move(c.source);
 }

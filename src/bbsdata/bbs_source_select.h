@@ -41,11 +41,13 @@ struct BbsSourceChoice {
 
 // The files are looked for, and the source reads them, through `fs`.
 BbsSourceChoice ChooseBbsSource(FileSystem& fs, const DoorConfig& door, const HostConfig& host,
-                                const HostEnvironment& env, Clock& clock, LogSink& log, AreaFilesRetry retry = {});
+                                const HostEnvironment& env, Clock& clock, LogSink& log,
+                                AreaFilesRetry retry = {});
 
 // The session's form: reads MaxConfig from "plim.ini" in the current directory, takes the
 // process environment, and writes the reason as a debug line to `log`. `fs`, `clock` and
 // `log` must outlive the source.
-std::unique_ptr<BbsSource> SelectBbsSource(FileSystem& fs, const DoorConfig& door, Clock& clock, LogSink& log);
+std::unique_ptr<BbsSource> SelectBbsSource(FileSystem& fs, const DoorConfig& door, Clock& clock,
+                                           LogSink& log);
 
 }  // namespace plim

@@ -12,7 +12,9 @@ namespace {
 // is added, which at worst lists it twice.
 constexpr std::uint64_t kMaxSearchedSize = 1u << 20;
 
-std::string Key(std::string_view tag) { return UpperCase(Trim(std::string(tag))); }
+std::string Key(std::string_view tag) {
+  return UpperCase(Trim(std::string(tag)));
+}
 
 }  // namespace
 

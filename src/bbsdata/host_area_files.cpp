@@ -23,9 +23,10 @@ std::optional<std::string> AreaFilesInconsistency(const Bytes& index, const Byte
   return std::nullopt;
 }
 
-Result<AreaIndex> ReadSettledAreaFiles(FileSystem& fs, const std::string& index_path, const std::string& data_path,
-                                       BbsLayout layout, const AreaFilesRetry& retry, Clock& clock,
-                                       LogSink& log, AreaIndex::Failure* failure) {
+Result<AreaIndex> ReadSettledAreaFiles(FileSystem& fs, const std::string& index_path,
+                                       const std::string& data_path, BbsLayout layout,
+                                       const AreaFilesRetry& retry, Clock& clock, LogSink& log,
+                                       AreaIndex::Failure* failure) {
   *failure = AreaIndex::Failure::kNone;
   const int tries = retry.tries < 1 ? 1 : retry.tries;
   std::string why;

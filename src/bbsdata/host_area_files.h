@@ -22,8 +22,8 @@
 namespace plim {
 
 struct AreaFilesRetry {
-  int tries = 20;       // reads in all
-  int delay_ms = 100;   // between reads: about two seconds at most
+  int tries = 20;      // reads in all
+  int delay_ms = 100;  // between reads: about two seconds at most
 };
 
 // Why the two files do not agree, or nullopt when they do.
@@ -32,8 +32,9 @@ std::optional<std::string> AreaFilesInconsistency(const Bytes& index, const Byte
 // Reads the files at the host paths until they agree. On the last failure logs one line
 // naming the files and why, and sets `*failure` (kIndexOpen or kDataOpen when a file never
 // opened, else kIndexRead).
-Result<AreaIndex> ReadSettledAreaFiles(FileSystem& fs, const std::string& index_path, const std::string& data_path,
-                                       BbsLayout layout, const AreaFilesRetry& retry, Clock& clock,
-                                       LogSink& log, AreaIndex::Failure* failure);
+Result<AreaIndex> ReadSettledAreaFiles(FileSystem& fs, const std::string& index_path,
+                                       const std::string& data_path, BbsLayout layout,
+                                       const AreaFilesRetry& retry, Clock& clock, LogSink& log,
+                                       AreaIndex::Failure* failure);
 
 }  // namespace plim

@@ -58,11 +58,20 @@ std::optional<std::string> PrecheckToml(std::string_view text) {
     auto starts = [&](const char* token) { return text.compare(i, std::strlen(token), token) == 0; };
     switch (in) {
       case In::kCode:
-        if (c == '#') in = In::kComment;
-        else if (starts("\"\"\"")) { in = In::kMultiBasic; i += 2; column += 2; }
-        else if (c == '"') in = In::kBasic;
-        else if (starts("'''")) { in = In::kMultiLiteral; i += 2; column += 2; }
-        else if (c == '\'') in = In::kLiteral;
+        if (c == '#')
+          in = In::kComment;
+        else if (starts("\"\"\"")) {
+          in = In::kMultiBasic;
+          i += 2;
+          column += 2;
+        } else if (c == '"')
+          in = In::kBasic;
+        else if (starts("'''")) {
+          in = In::kMultiLiteral;
+          i += 2;
+          column += 2;
+        } else if (c == '\'')
+          in = In::kLiteral;
         else if (c >= 0x80 || c == 0x7F || (c < 0x20 && c != '\t' && c != '\r'))
           return "line " + std::to_string(line) + ", column " + std::to_string(column) +
                  ": a character outside a string or comment that TOML does not allow there";
@@ -70,18 +79,31 @@ std::optional<std::string> PrecheckToml(std::string_view text) {
       case In::kComment:
         break;
       case In::kBasic:
-        if (c == '\\' && i + 1 < text.size() && text[i + 1] != '\n') { ++i; ++column; }
-        else if (c == '"') in = In::kCode;
+        if (c == '\\' && i + 1 < text.size() && text[i + 1] != '\n') {
+          ++i;
+          ++column;
+        } else if (c == '"')
+          in = In::kCode;
         break;
       case In::kLiteral:
         if (c == '\'') in = In::kCode;
         break;
       case In::kMultiBasic:
-        if (c == '\\' && i + 1 < text.size() && text[i + 1] != '\n') { ++i; ++column; }
-        else if (starts("\"\"\"")) { in = In::kCode; i += 2; column += 2; }
+        if (c == '\\' && i + 1 < text.size() && text[i + 1] != '\n') {
+          ++i;
+          ++column;
+        } else if (starts("\"\"\"")) {
+          in = In::kCode;
+          i += 2;
+          column += 2;
+        }
         break;
       case In::kMultiLiteral:
-        if (starts("'''")) { in = In::kCode; i += 2; column += 2; }
+        if (starts("'''")) {
+          in = In::kCode;
+          i += 2;
+          column += 2;
+        }
         break;
     }
   }
@@ -153,7 +175,8 @@ std::string WithSlash(std::string dir) {
 
 }  // namespace
 
-Result<HostTomlSettings> ReadHostTomlSettings(FileSystem& fs, const std::string& config_dir, std::string* failed_file) {
+Result<HostTomlSettings> ReadHostTomlSettings(FileSystem& fs, const std::string& config_dir,
+                                              std::string* failed_file) {
   HostTomlTexts texts;
   texts.maximus = ReadText(fs, config_dir, kMainFile);
   texts.matrix = ReadText(fs, config_dir, "matrix.toml");

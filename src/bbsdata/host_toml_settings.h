@@ -29,8 +29,8 @@
 namespace plim {
 
 struct HostTomlSettings {
-  std::string config_dir;      // host path of the config/ directory the files came from
-  std::string sys_path;        // always ends in '/'
+  std::string config_dir;  // host path of the config/ directory the files came from
+  std::string sys_path;    // always ends in '/'
   std::string sysop;
   std::string system_name;
   std::string file_access;

@@ -24,7 +24,11 @@ std::string HostNodeDirectoryName(std::uint8_t node) {
 HostTomlSource::HostTomlSource(FileSystem& fs, std::string config_dir, PathMap drives, Clock& clock,
                                LogSink& log, AreaFilesRetry retry)
     : BbsSource(fs),
-      config_dir_(std::move(config_dir)), drives_(std::move(drives)), clock_(clock), log_(log), retry_(retry) {}
+      config_dir_(std::move(config_dir)),
+      drives_(std::move(drives)),
+      clock_(clock),
+      log_(log),
+      retry_(retry) {}
 
 std::string HostTomlSource::ParametersName() const {
   return failed_file_.empty() ? JoinPath(config_dir_, "maximus.toml") : failed_file_;
@@ -64,7 +68,9 @@ Result<BbsParameters> HostTomlSource::LoadParameters() {
   return p;
 }
 
-BbsPaths HostTomlSource::Paths(const BbsParameters& p) const { return BbsPaths(drives_, p.system_directory); }
+BbsPaths HostTomlSource::Paths(const BbsParameters& p) const {
+  return BbsPaths(drives_, p.system_directory);
+}
 
 // Empty bases (the configuration could not be read) give empty paths, which open nothing:
 // the loaders then take their failure paths as for a missing max.prm.
@@ -74,8 +80,12 @@ std::string HostTomlSource::AreaIndexPath(const BbsParameters& p) const {
 std::string HostTomlSource::AreaDataPath(const BbsParameters& p) const {
   return p.area_file_base.empty() ? std::string() : Paths(p).ToHost(p.area_file_base + ".dat");
 }
-std::string HostTomlSource::AreaIndexName(const BbsParameters&) const { return std::string(kHostAreaFileBase) + ".idx"; }
-std::string HostTomlSource::AreaDataName(const BbsParameters&) const { return std::string(kHostAreaFileBase) + ".dat"; }
+std::string HostTomlSource::AreaIndexName(const BbsParameters&) const {
+  return std::string(kHostAreaFileBase) + ".idx";
+}
+std::string HostTomlSource::AreaDataName(const BbsParameters&) const {
+  return std::string(kHostAreaFileBase) + ".dat";
+}
 
 Result<AreaIndex> HostTomlSource::OpenAreaIndex(const BbsParameters& p, LogSink& log,
                                                 AreaIndex::Failure* failure) const {
@@ -83,7 +93,8 @@ Result<AreaIndex> HostTomlSource::OpenAreaIndex(const BbsParameters& p, LogSink&
     *failure = AreaIndex::Failure::kIndexOpen;
     return Status::NotFound("no BBS configuration");
   }
-  return ReadSettledAreaFiles(file_system(), AreaIndexPath(p), AreaDataPath(p), AreaLayout(p), retry_, clock_, log, failure);
+  return ReadSettledAreaFiles(file_system(), AreaIndexPath(p), AreaDataPath(p), AreaLayout(p), retry_, clock_,
+                              log, failure);
 }
 
 std::vector<std::string> HostTomlSource::ClassFileCandidates(const BbsParameters& p) const {

@@ -71,7 +71,9 @@ std::string CurrentArea::CallerLastReadFile() const {
                        : fs.ResolveCase(SquishLastReadPath(host));
 }
 
-void CurrentArea::LogEchoTag() { LogEchoTag(bbs_.areas.current().tag); }
+void CurrentArea::LogEchoTag() {
+  LogEchoTag(bbs_.areas.current().tag);
+}
 
 void CurrentArea::LogEchoTag(const std::string& tag) {
   (void)EchoTossLog(bbs_.file_system, EchoTossLogPath(bbs_.file_system, bbs_.params, bbs_.paths)).Add(tag);

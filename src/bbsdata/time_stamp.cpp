@@ -7,8 +7,12 @@ namespace {
 constexpr std::uint32_t kDay = 86400;
 constexpr int kMonthDays[12] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
 
-bool IsLeap(int year) { return year % 4 == 0; }
-int MonthDays(int year, int month) { return month == 2 && IsLeap(year) ? 29 : kMonthDays[month - 1]; }
+bool IsLeap(int year) {
+  return year % 4 == 0;
+}
+int MonthDays(int year, int month) {
+  return month == 2 && IsLeap(year) ? 29 : kMonthDays[month - 1];
+}
 
 }  // namespace
 
@@ -44,8 +48,8 @@ DateTimeRec StampToDateTime(std::uint32_t stamp) {
 
 std::uint32_t NowStamp(const Clock& clock) {
   WallTime w = clock.Now();
-  DateTimeRec dt{static_cast<std::uint16_t>(w.year), static_cast<std::uint16_t>(w.month),
-                 static_cast<std::uint16_t>(w.day), static_cast<std::uint16_t>(w.hour),
+  DateTimeRec dt{static_cast<std::uint16_t>(w.year),   static_cast<std::uint16_t>(w.month),
+                 static_cast<std::uint16_t>(w.day),    static_cast<std::uint16_t>(w.hour),
                  static_cast<std::uint16_t>(w.minute), static_cast<std::uint16_t>(w.second)};
   return DateTimeToStamp(dt);
 }

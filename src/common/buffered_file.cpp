@@ -98,7 +98,9 @@ bool BufferedFile::Seek(std::uint64_t position) {
   return StartWindow(position);
 }
 
-std::uint64_t BufferedFile::DataEnd() const { return std::max<std::uint64_t>(size_, start_ + count_); }
+std::uint64_t BufferedFile::DataEnd() const {
+  return std::max<std::uint64_t>(size_, start_ + count_);
+}
 
 std::uint64_t BufferedFile::Size() const {
   if (!is_open()) return 0;
@@ -148,8 +150,9 @@ bool BufferedFile::Write(const void* data, std::size_t count) {
         if (!Fill()) return false;
       }
     }
-    if (off > count_) std::fill(buf_.begin() + static_cast<std::ptrdiff_t>(count_),
-                                buf_.begin() + static_cast<std::ptrdiff_t>(off), 0);
+    if (off > count_)
+      std::fill(buf_.begin() + static_cast<std::ptrdiff_t>(count_),
+                buf_.begin() + static_cast<std::ptrdiff_t>(off), 0);
     std::size_t n = std::min(remaining, buf_.size() - off);
     std::memcpy(buf_.data() + off, in + done, n);
     dirty_ = true;

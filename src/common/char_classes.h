@@ -4,7 +4,9 @@
 
 namespace plim {
 
-inline constexpr bool IsBlankChar(char c) { return c == ' ' || c == '\t'; }
+inline constexpr bool IsBlankChar(char c) {
+  return c == ' ' || c == '\t';
+}
 
 // 0x00..0x1F and DEL.
 inline constexpr bool IsControlChar(char c) {

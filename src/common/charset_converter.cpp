@@ -11,15 +11,19 @@ namespace {
 constexpr char kKludgeStart = '\x01';
 constexpr std::uint8_t kSoftLineEnd = 0x8D;
 
-bool EndsKludge(char c) { return c == kKludgeStart || c == '\r' || c == '\n' || c == '\0'; }
+bool EndsKludge(char c) {
+  return c == kKludgeStart || c == '\r' || c == '\n' || c == '\0';
+}
 
 // The next character of the text at `pos` in the message's set.
-char32_t DecodeNext(std::string_view text, std::size_t& pos, CharsetFamily family, const SingleByteTable* table) {
+char32_t DecodeNext(std::string_view text, std::size_t& pos, CharsetFamily family,
+                    const SingleByteTable* table) {
   if (family == CharsetFamily::kUtf8) {
     const std::size_t start = pos;
     const char32_t cp = DecodeUtf8Character(text, pos);
     // A lone soft line end is the FidoNet line byte, not damaged UTF-8.
-    if (cp == kReplacementCharacter && pos == start + 1 && static_cast<std::uint8_t>(text[start]) == kSoftLineEnd)
+    if (cp == kReplacementCharacter && pos == start + 1 &&
+        static_cast<std::uint8_t>(text[start]) == kSoftLineEnd)
       return kSoftLineEnd;
     return cp;
   }
@@ -71,7 +75,8 @@ MessageCharset CharsetConverter::ForName(std::string_view name) {
   auto it = tables_.find(id.system_name);
   if (it == tables_.end())
     it = tables_.emplace(std::string(id.system_name), LoadSingleByteTable(std::string(id.system_name))).first;
-  if (!it->second) return MessageCharset(CharsetOutcome::kUnknown, std::move(upper), CharsetFamily::kUnknown, nullptr);
+  if (!it->second)
+    return MessageCharset(CharsetOutcome::kUnknown, std::move(upper), CharsetFamily::kUnknown, nullptr);
   return MessageCharset(CharsetOutcome::kConverted, std::move(upper), id.family, &*it->second);
 }
 

@@ -16,7 +16,9 @@ std::string_view NextWord(std::string_view text, std::size_t& pos) {
   return text.substr(start, pos - start);
 }
 
-bool IsKludgeEnd(char c) { return c == '\x01' || c == '\r' || c == '\n' || c == '\0'; }
+bool IsKludgeEnd(char c) {
+  return c == '\x01' || c == '\r' || c == '\n' || c == '\0';
+}
 
 // The value after "CHRS:" or "CHARSET:" (keyword in any case, blanks before the colon
 // allowed) at the start of `kludge`; nullopt for any other kludge.
@@ -74,6 +76,9 @@ std::string WithCharsetKludgesAsCp437(std::string_view text) {
   return out;
 }
 
-std::string DoorCharsetKludgeLine() { return "\x01" "CHRS: CP437 2"; }
+std::string DoorCharsetKludgeLine() {
+  return "\x01"
+         "CHRS: CP437 2";
+}
 
 }  // namespace plim

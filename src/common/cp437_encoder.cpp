@@ -51,7 +51,9 @@ bool IsSmall(char32_t c) {
   return (c >= 0x03AC && c <= 0x03CE) || (c >= 0x0430 && c <= 0x045F) || c == 0x0491;
 }
 
-bool IsLetter(char32_t c) { return IsCapital(c) || IsSmall(c); }
+bool IsLetter(char32_t c) {
+  return IsCapital(c) || IsSmall(c);
+}
 
 // "Zh", "Shch": a capital's stand-in of several letters, of which the later are small.
 bool IsTitleCase(std::string_view s) {

@@ -18,7 +18,9 @@ constexpr std::array<std::uint32_t, 256> kTable = MakeTable();
 
 }  // namespace
 
-const std::array<std::uint32_t, 256>& Crc32Table() { return kTable; }
+const std::array<std::uint32_t, 256>& Crc32Table() {
+  return kTable;
+}
 
 std::uint32_t Crc32Update(std::uint8_t byte, std::uint32_t crc) {
   return kTable[(crc ^ byte) & 0xFF] ^ (crc >> 8);

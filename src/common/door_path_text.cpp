@@ -10,7 +10,9 @@ std::string AddBackslash(std::string_view path) {
   return p;
 }
 
-std::string StripBackslash(std::string_view path) { return TrimRight(Trim(path, ' '), '\\'); }
+std::string StripBackslash(std::string_view path) {
+  return TrimRight(Trim(path, ' '), '\\');
+}
 
 std::string ExtractFileName(std::string_view path) {
   std::string p = Trim(path, ' ');

@@ -9,7 +9,9 @@ namespace {
 
 constexpr std::size_t kMaxName = 255;
 
-std::string Host(const PathMap& paths, std::string_view door_path) { return paths.ToHost(door_path); }
+std::string Host(const PathMap& paths, std::string_view door_path) {
+  return paths.ToHost(door_path);
+}
 
 std::string WithoutTrailingSeparators(std::string_view p) {
   std::string s(p);
@@ -42,7 +44,8 @@ void MakeDir(FileSystem& fs, const PathMap& paths, std::string_view path) {
   (void)fs.MakeDirectory(Host(paths, p));
 }
 
-std::uint8_t CopyFile(FileSystem& fs, const PathMap& paths, std::string_view source_in, std::string_view destination_in) {
+std::uint8_t CopyFile(FileSystem& fs, const PathMap& paths, std::string_view source_in,
+                      std::string_view destination_in) {
   std::string source = Trim(source_in, ' ');
   std::string destination = Trim(destination_in, ' ');
   if (source == destination) return kCopySameName;

@@ -28,6 +28,7 @@ enum CopyResult : std::uint8_t {
   kCopyShortBlock = 4,     // a block was not read or written completely
 };
 // Copies in blocks of 2048 bytes; both names trimmed of blanks.
-std::uint8_t CopyFile(FileSystem& fs, const PathMap& paths, std::string_view source, std::string_view destination);
+std::uint8_t CopyFile(FileSystem& fs, const PathMap& paths, std::string_view source,
+                      std::string_view destination);
 
 }  // namespace plim

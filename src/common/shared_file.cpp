@@ -14,7 +14,9 @@ namespace {
 
 // Another program holds the file: worth another attempt (a directory opened as a file is
 // also "access denied" but never changes).
-bool IsAccessDenied(const Status& s) { return s.kind() == ErrorKind::kAccessDenied; }
+bool IsAccessDenied(const Status& s) {
+  return s.kind() == ErrorKind::kAccessDenied;
+}
 
 // Strips one trailing separator (a door path's '\' or a host path's '/'), keeping a root.
 std::string_view WithoutTrailingSeparator(std::string_view p) {
@@ -70,10 +72,14 @@ bool SharedFiles::WriteWithRetry(File& file, std::uint64_t offset, const void* b
 
 std::uint16_t LockAttemptCode(const Status& s) {
   switch (s.kind()) {
-    case ErrorKind::kNone: return 0;
-    case ErrorKind::kAccessDenied: return file_error::kLockViolation;
-    case ErrorKind::kNotSupported: return file_error::kNoLocking;
-    default: return FileErrorCode(s);
+    case ErrorKind::kNone:
+      return 0;
+    case ErrorKind::kAccessDenied:
+      return file_error::kLockViolation;
+    case ErrorKind::kNotSupported:
+      return file_error::kNoLocking;
+    default:
+      return FileErrorCode(s);
   }
 }
 
@@ -124,7 +130,8 @@ std::uint16_t SharedFiles::ReadFileAt(std::string_view name, void* buf, std::siz
   std::vector<std::uint8_t> scratch(length);
   std::size_t got = 0;
   if (!ReadWithRetry(file, offset, scratch.data(), length, &got)) return last_error_;
-  std::copy(scratch.begin(), scratch.begin() + static_cast<std::ptrdiff_t>(got), static_cast<std::uint8_t*>(buf));
+  std::copy(scratch.begin(), scratch.begin() + static_cast<std::ptrdiff_t>(got),
+            static_cast<std::uint8_t*>(buf));
   return Record(got == length ? 0 : file_error::kShortRead);
 }
 
@@ -172,7 +179,8 @@ std::uint16_t SharedFiles::ExtendFileTo(std::string_view name, std::uint64_t siz
     length += kBlock;
   }
   if (length < size) {
-    if (!WriteWithRetry(file, length, zeros.data(), static_cast<std::size_t>(size - length))) return last_error_;
+    if (!WriteWithRetry(file, length, zeros.data(), static_cast<std::size_t>(size - length)))
+      return last_error_;
   }
   return Record(0);
 }

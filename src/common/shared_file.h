@@ -85,8 +85,7 @@ class SharedFiles {
   bool OpenFoundWithRetry(const std::string& path, OpenMode mode, File* file);
   // Reads up to count bytes at offset (*got: how many arrived; a short read at the end
   // of the file is no error). Retried while access is denied.
-  bool ReadWithRetry(const File& file, std::uint64_t offset, void* buf, std::size_t count,
-                     std::size_t* got);
+  bool ReadWithRetry(const File& file, std::uint64_t offset, void* buf, std::size_t count, std::size_t* got);
   bool WriteWithRetry(File& file, std::uint64_t offset, const void* buf, std::size_t count);
 
   // 0 when the range is locked (or the platform offers no locking); else the code, after
@@ -105,8 +104,7 @@ class SharedFiles {
   // buffer unchanged and gives its code; fewer bytes than asked give 100.
   std::uint16_t ReadFileAt(std::string_view name, void* buf, std::size_t length, std::uint64_t offset);
   // Opens (creating when missing) read/write, writes length bytes at offset, closes.
-  std::uint16_t WriteFileAt(std::string_view name, const void* buf, std::size_t length,
-                            std::uint64_t offset);
+  std::uint16_t WriteFileAt(std::string_view name, const void* buf, std::size_t length, std::uint64_t offset);
   // WriteFileAt at offset 0 (length 0: creates an empty file, or leaves one unchanged).
   std::uint16_t CreateFileWith(std::string_view name, const void* buf, std::size_t length);
   // Appends zero bytes (8000 at a time) until the file has `size` bytes; creates it when

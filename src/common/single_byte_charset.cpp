@@ -8,7 +8,9 @@ namespace plim {
 
 namespace {
 
-bool IsControl(int b) { return b < 0x20 || b == 0x7F; }
+bool IsControl(int b) {
+  return b < 0x20 || b == 0x7F;
+}
 
 }  // namespace
 
@@ -23,9 +25,14 @@ std::optional<SingleByteTable> LoadSingleByteTable(const std::string& system_nam
     }
     char32_t cp = 0;
     switch (conv.Convert(static_cast<std::uint8_t>(b), cp)) {
-      case ByteConverter::Outcome::kCharacter: table[b] = cp; break;
-      case ByteConverter::Outcome::kUndefined: table[b] = kNoCharacter; break;
-      case ByteConverter::Outcome::kIncomplete: return std::nullopt;  // a multi-byte set
+      case ByteConverter::Outcome::kCharacter:
+        table[b] = cp;
+        break;
+      case ByteConverter::Outcome::kUndefined:
+        table[b] = kNoCharacter;
+        break;
+      case ByteConverter::Outcome::kIncomplete:
+        return std::nullopt;  // a multi-byte set
     }
   }
   return table;

@@ -4,7 +4,9 @@
 
 namespace plim {
 
-std::string IntToStr(std::int64_t n) { return std::to_string(n); }
+std::string IntToStr(std::int64_t n) {
+  return std::to_string(n);
+}
 
 std::string CountText(std::int64_t n, std::string_view noun) {
   return std::to_string(n) + " " + std::string(noun) + (n == 1 ? "" : "s");
@@ -43,7 +45,9 @@ std::string CenterText(std::string_view s, std::size_t width) {
          std::string(static_cast<std::size_t>(right), ' ');
 }
 
-std::string Replicate(char ch, std::size_t n) { return std::string(n, ch); }
+std::string Replicate(char ch, std::size_t n) {
+  return std::string(n, ch);
+}
 
 std::string TrimLeft(std::string_view s, char ch) {
   while (!s.empty() && s.front() == ch) s.remove_prefix(1);
@@ -55,7 +59,9 @@ std::string TrimRight(std::string_view s, char ch) {
   return std::string(s);
 }
 
-std::string Trim(std::string_view s, char ch) { return TrimLeft(TrimRight(s, ch), ch); }
+std::string Trim(std::string_view s, char ch) {
+  return TrimLeft(TrimRight(s, ch), ch);
+}
 
 std::string TrimBlanks(std::string_view s) {
   while (!s.empty() && (s.front() == ' ' || s.front() == '\t')) s.remove_prefix(1);

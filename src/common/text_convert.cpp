@@ -7,7 +7,8 @@ namespace plim {
 
 std::string FieldToString(const std::uint8_t* field, std::size_t max_len) {
   const void* nul = std::memchr(field, 0, max_len);
-  const std::size_t n = nul ? static_cast<std::size_t>(static_cast<const std::uint8_t*>(nul) - field) : max_len;
+  const std::size_t n =
+      nul ? static_cast<std::size_t>(static_cast<const std::uint8_t*>(nul) - field) : max_len;
   return std::string(reinterpret_cast<const char*>(field), n);
 }
 

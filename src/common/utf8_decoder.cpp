@@ -6,7 +6,9 @@ namespace plim {
 
 namespace {
 
-bool IsContinuation(std::uint8_t b) { return (b & 0xC0) == 0x80; }
+bool IsContinuation(std::uint8_t b) {
+  return (b & 0xC0) == 0x80;
+}
 
 }  // namespace
 

@@ -1,8 +1,8 @@
 #include "config/connection_config.h"
 
-#include "common/strings.h"
-
 #include <cctype>
+
+#include "common/strings.h"
 
 namespace plim {
 namespace {
@@ -59,9 +59,12 @@ ConnectionConfig ParseConnectionConfig(std::string_view text) {
       c.com_devices[key[9] - '1'] = std::string(value);
     } else if (key == "charset") {
       const std::string l = LowerCase(value);
-      if (l == "cp437") c.charset = CharsetChoice::kCp437;
-      else if (l == "utf8" || l == "utf-8") c.charset = CharsetChoice::kUtf8;
-      else c.charset = CharsetChoice::kAuto;
+      if (l == "cp437")
+        c.charset = CharsetChoice::kCp437;
+      else if (l == "utf8" || l == "utf-8")
+        c.charset = CharsetChoice::kUtf8;
+      else
+        c.charset = CharsetChoice::kAuto;
     } else if (key == "localconsole") {
       const std::string l = LowerCase(value);
       c.local_console = (l == "none") ? std::string() : std::string(value);

@@ -25,9 +25,9 @@ struct ConnectionConfig {
   ConnectionChoice choice = ConnectionChoice::kAuto;
   // -1: not set (socket connections then default to telnet, others not).
   int telnet = -1;
-  std::string com_device;          // "ComDevice"
-  std::string com_devices[9];      // "ComDevice1".."ComDevice9"
-  std::string local_console;       // "LocalConsole"; empty = none
+  std::string com_device;                        // "ComDevice"
+  std::string com_devices[9];                    // "ComDevice1".."ComDevice9"
+  std::string local_console;                     // "LocalConsole"; empty = none
   CharsetChoice charset = CharsetChoice::kAuto;  // "Charset"
 
   // The device of port n (1-based): ComDevice<n>, else ComDevice, else empty.

@@ -13,11 +13,16 @@ enum class FlagRule { kIsTrue, kNotFalse, kIsFalse, kIsLowerTrue, kIsYes };
 
 bool ReadFlag(FlagRule rule, const std::string& value) {
   switch (rule) {
-    case FlagRule::kIsTrue: return value == "TRUE";
-    case FlagRule::kNotFalse: return value != "FALSE";
-    case FlagRule::kIsFalse: return value == "FALSE";
-    case FlagRule::kIsLowerTrue: return value == "true";
-    case FlagRule::kIsYes: return value == "YES";
+    case FlagRule::kIsTrue:
+      return value == "TRUE";
+    case FlagRule::kNotFalse:
+      return value != "FALSE";
+    case FlagRule::kIsFalse:
+      return value == "FALSE";
+    case FlagRule::kIsLowerTrue:
+      return value == "true";
+    case FlagRule::kIsYes:
+      return value == "YES";
   }
   return false;
 }
@@ -127,7 +132,8 @@ std::string WithBackslash(std::string_view dir) {
 DoorConfig LoadDoorConfig(const ProfileText& profile, std::string_view start_directory) {
   const std::string_view section = kDoorConfigSection;
   DoorConfig c;
-  for (const FlagKey& k : kFlagKeys) c.*k.field = ReadFlag(k.rule, profile.GetString(section, k.key, k.default_text));
+  for (const FlagKey& k : kFlagKeys)
+    c.*k.field = ReadFlag(k.rule, profile.GetString(section, k.key, k.default_text));
   for (const TextKey& k : kTextKeys) c.*k.field = Cut(profile.GetString(section, k.key, c.*k.field), k.max);
   for (const IntKey& k : kIntKeys) c.*k.field = profile.GetInt(section, k.key, k.default_value);
   c.upload_file_limit_mb = ReadMegabytes(profile, "UploadFileLimit", c.upload_file_limit_mb);
@@ -149,6 +155,8 @@ DoorConfig LoadDoorConfig(FileSystem& fs, std::string_view file_name, std::strin
   return LoadDoorConfig(ProfileText::Load(fs, file_name), start_directory);
 }
 
-DoorConfig LoadDoorConfig(FileSystem& fs) { return LoadDoorConfig(fs, kDoorConfigFile, fs.CurrentDirectory()); }
+DoorConfig LoadDoorConfig(FileSystem& fs) {
+  return LoadDoorConfig(fs, kDoorConfigFile, fs.CurrentDirectory());
+}
 
 }  // namespace plim

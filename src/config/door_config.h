@@ -22,53 +22,53 @@ inline constexpr const char kDoorConfigSection[] = "general";
 inline constexpr std::uint32_t kMaxUploadLimitMb = 1u << 20;  // a terabyte
 
 struct DoorConfig {
-  bool qwk_type = true;          // qwktype: on (QWK) only for the value "FALSE"
-  bool set_last_read = true;     // setlastread
-  std::string welcome;           // Welcome (whole)
-  std::string latest;            // Latest (whole)
-  std::string logoff;            // Logoff (whole)
-  std::string files;             // Files (whole)
-  std::string bbs_city;          // BBSCity (20)
-  std::string bbs_phone;         // BBSPhone (20)
-  std::int16_t main_zone = 0;    // MainZone
-  std::int16_t main_net = 0;     // mainnet
-  std::int16_t main_node = 0;    // mainnode
-  std::int16_t blue_freqs = 1;   // bluefreqs
-  std::string work_directory;    // WorkDirectory (whole); default start + "\work"
-  std::string log_path;          // LogPath (whole); default start + "\"
-  std::string log_file = "Plim.log";  // LogFile (whole)
-  std::string dst_path;          // DstPath (whole); default start
-  std::string prm_path = "c:\\max\\max.prm";  // PrmPath (whole)
-  std::string last_user_path;    // LastUserPath (whole)
-  bool plain_menu = false;       // plainmenu
-  std::string zip_compress = "pkzip.exe";     // zipcompress (whole)
-  std::string zip_add = "-a";                 // zipadd (whole)
-  std::string zip_uncompress = "pkunzip.exe"; // zipuncompress (whole)
-  std::string zip_unzip = "-)";               // zipunzip (whole)
-  std::string arj_compress = "arj.exe";       // arjcompress (whole)
-  std::string arj_add = "a /m1";              // arjadd (whole)
-  std::string unarj = "e";                    // unarj (whole)
-  std::string lha_compress = "lha.exe";       // lhacompress (whole)
-  std::string lha_add = "a /m";               // lhaadd (whole)
-  std::string unlha = "e";                    // unlha (whole)
-  std::string rar_compress = "rar.exe";       // rarcompress (whole)
-  std::string rar_add = "a /y";               // raradd (whole)
-  std::string unrar = "e";                    // unrar (whole)
-  bool no_config = true;         // noconfig
-  bool net_crash = true;         // netcrash: on only for the value "FALSE"
-  bool mail_attach = false;      // mailattach
-  bool kill_sent = false;        // KillSent
-  bool hold = false;             // hold
-  bool immediate = true;         // immediate
-  bool freq = true;              // freq
-  bool direct = false;           // direct
-  std::string uucp_base;         // UUCPBASE (40)
-  std::string uucp_gate;         // UUCPGate (40)
-  std::string uucp_address;      // UUCPAddress (40)
-  bool debug = false;            // Debug
+  bool qwk_type = true;                        // qwktype: on (QWK) only for the value "FALSE"
+  bool set_last_read = true;                   // setlastread
+  std::string welcome;                         // Welcome (whole)
+  std::string latest;                          // Latest (whole)
+  std::string logoff;                          // Logoff (whole)
+  std::string files;                           // Files (whole)
+  std::string bbs_city;                        // BBSCity (20)
+  std::string bbs_phone;                       // BBSPhone (20)
+  std::int16_t main_zone = 0;                  // MainZone
+  std::int16_t main_net = 0;                   // mainnet
+  std::int16_t main_node = 0;                  // mainnode
+  std::int16_t blue_freqs = 1;                 // bluefreqs
+  std::string work_directory;                  // WorkDirectory (whole); default start + "\work"
+  std::string log_path;                        // LogPath (whole); default start + "\"
+  std::string log_file = "Plim.log";           // LogFile (whole)
+  std::string dst_path;                        // DstPath (whole); default start
+  std::string prm_path = "c:\\max\\max.prm";   // PrmPath (whole)
+  std::string last_user_path;                  // LastUserPath (whole)
+  bool plain_menu = false;                     // plainmenu
+  std::string zip_compress = "pkzip.exe";      // zipcompress (whole)
+  std::string zip_add = "-a";                  // zipadd (whole)
+  std::string zip_uncompress = "pkunzip.exe";  // zipuncompress (whole)
+  std::string zip_unzip = "-)";                // zipunzip (whole)
+  std::string arj_compress = "arj.exe";        // arjcompress (whole)
+  std::string arj_add = "a /m1";               // arjadd (whole)
+  std::string unarj = "e";                     // unarj (whole)
+  std::string lha_compress = "lha.exe";        // lhacompress (whole)
+  std::string lha_add = "a /m";                // lhaadd (whole)
+  std::string unlha = "e";                     // unlha (whole)
+  std::string rar_compress = "rar.exe";        // rarcompress (whole)
+  std::string rar_add = "a /y";                // raradd (whole)
+  std::string unrar = "e";                     // unrar (whole)
+  bool no_config = true;                       // noconfig
+  bool net_crash = true;                       // netcrash: on only for the value "FALSE"
+  bool mail_attach = false;                    // mailattach
+  bool kill_sent = false;                      // KillSent
+  bool hold = false;                           // hold
+  bool immediate = true;                       // immediate
+  bool freq = true;                            // freq
+  bool direct = false;                         // direct
+  std::string uucp_base;                       // UUCPBASE (40)
+  std::string uucp_gate;                       // UUCPGate (40)
+  std::string uucp_address;                    // UUCPAddress (40)
+  bool debug = false;                          // Debug
 
   // Keys of this port.
-  PathMap drives;                // DriveA .. DriveZ: host directory of each drive letter
+  PathMap drives;  // DriveA .. DriveZ: host directory of each drive letter
   // DefaultPassword (40): the caller's password when the drop file gives none (DoorUser).
   std::string default_password = "GRAVYBOT";
   // UploadFileLimit, UploadTotalLimit: megabytes that one file of an uploaded reply packet,

@@ -44,20 +44,21 @@ std::string ProfileText::GetString(std::string_view section, std::string_view ke
   return value.empty() ? std::string(default_value) : value;
 }
 
-std::int16_t ProfileText::GetInt(std::string_view section, std::string_view key, std::int16_t default_value) const {
+std::int16_t ProfileText::GetInt(std::string_view section, std::string_view key,
+                                 std::int16_t default_value) const {
   std::string text = GetString(section, key, "");
   std::int32_t v = 0;
   if (text.empty() || !ParseDecimal(text, &v)) return default_value;
   return static_cast<std::int16_t>(static_cast<std::uint16_t>(static_cast<std::uint32_t>(v) & 0xFFFF));
 }
 
-std::string ReadProfileString(FileSystem& fs, std::string_view file_name, std::string_view section, std::string_view key,
-                              std::string_view default_value) {
+std::string ReadProfileString(FileSystem& fs, std::string_view file_name, std::string_view section,
+                              std::string_view key, std::string_view default_value) {
   return ProfileText::Load(fs, file_name).GetString(section, key, default_value);
 }
 
-std::int16_t ReadProfileInt(FileSystem& fs, std::string_view file_name, std::string_view section, std::string_view key,
-                            std::int16_t default_value) {
+std::int16_t ReadProfileInt(FileSystem& fs, std::string_view file_name, std::string_view section,
+                            std::string_view key, std::int16_t default_value) {
   return ProfileText::Load(fs, file_name).GetInt(section, key, default_value);
 }
 

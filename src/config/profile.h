@@ -43,9 +43,9 @@ class ProfileText {
 };
 
 // One lookup in the named file (read each call).
-std::string ReadProfileString(FileSystem& fs, std::string_view file_name, std::string_view section, std::string_view key,
-                              std::string_view default_value);
-std::int16_t ReadProfileInt(FileSystem& fs, std::string_view file_name, std::string_view section, std::string_view key,
-                            std::int16_t default_value);
+std::string ReadProfileString(FileSystem& fs, std::string_view file_name, std::string_view section,
+                              std::string_view key, std::string_view default_value);
+std::int16_t ReadProfileInt(FileSystem& fs, std::string_view file_name, std::string_view section,
+                            std::string_view key, std::int16_t default_value);
 
 }  // namespace plim

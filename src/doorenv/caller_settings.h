@@ -50,7 +50,7 @@ struct UserSettings {
   std::uint32_t last_user_date = 0;
   std::array<std::uint8_t, kTaggedAreaCount> tagged{};
   std::int32_t archiver = 0;
-  std::int32_t protocol = 0;  // -0x800000..0x7FFFFF (24 bits in the record)
+  std::int32_t protocol = 0;   // -0x800000..0x7FFFFF (24 bits in the record)
   std::uint8_t plain_qwk = 0;  // kept as read; see WantsQwke
   std::uint8_t include_welcome = 0;
   std::uint8_t include_latest = 0;

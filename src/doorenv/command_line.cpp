@@ -50,12 +50,15 @@ std::string AlternateHostPath(FileSystem& fs, const CommandLineContext& context,
   return fs.ResolveCase(context.paths ? context.paths->ToHost(typed) : typed);
 }
 
-CommandLineResult Fatal(StartupFailure f) { return {StartAction::kFatal, std::move(f), {}}; }
+CommandLineResult Fatal(StartupFailure f) {
+  return {StartAction::kFatal, std::move(f), {}};
+}
 
 }  // namespace
 
-CommandLineResult ParseCommandLine(FileSystem& fs, const std::vector<std::string>& args, const CommandLineContext& context,
-                                   DoorUser& user, NodeControl& node_control, LineChoice& line) {
+CommandLineResult ParseCommandLine(FileSystem& fs, const std::vector<std::string>& args,
+                                   const CommandLineContext& context, DoorUser& user,
+                                   NodeControl& node_control, LineChoice& line) {
   user.local_mode = false;
   ForcedValues forced;
   std::string drop_file;
@@ -63,7 +66,8 @@ CommandLineResult ParseCommandLine(FileSystem& fs, const std::vector<std::string
 
   for (const std::string& arg : args) {
     std::string upper = UpperAscii(arg);
-    if (upper.size() < 2 || (upper[0] != '/' && upper[0] != '-')) return {StartAction::kShowUsage, std::nullopt, {}};
+    if (upper.size() < 2 || (upper[0] != '/' && upper[0] != '-'))
+      return {StartAction::kShowUsage, std::nullopt, {}};
     const std::string value = upper.substr(2);
     const std::string path = arg.size() > 3 ? arg.substr(3) : std::string();
     const DropFileName drop{path, context.paths};
@@ -91,27 +95,38 @@ CommandLineResult ParseCommandLine(FileSystem& fs, const std::vector<std::string
         // Only a node the door can use: its low 8 bits would name another node's files.
         if (auto n = doorenv::ReadPlainNumber(value, doorenv::kMinNode, doorenv::kMaxNode))
           forced.node = static_cast<std::uint16_t>(*n);
-        else failure = BadNumberFailure("Error In Forced Node Number: ", value);
+        else
+          failure = BadNumberFailure("Error In Forced Node Number: ", value);
         break;
       case 'S':
-        if (auto n = Forced32(value)) forced.baud = *n;
-        else failure = BadNumberFailure("Error In Forced Baud Rate: ", value);
+        if (auto n = Forced32(value))
+          forced.baud = *n;
+        else
+          failure = BadNumberFailure("Error In Forced Baud Rate: ", value);
         break;
       case 'U':
-        if (auto n = Forced32(value)) forced.user_number = *n;
-        else failure = BadNumberFailure("Error In Forced User Number: ", value);
+        if (auto n = Forced32(value))
+          forced.user_number = *n;
+        else
+          failure = BadNumberFailure("Error In Forced User Number: ", value);
         break;
       case 'A':
-        if (auto n = Forced32(value)) forced.level = *n;
-        else failure = BadNumberFailure("Error In Forced Security Level: ", value);
+        if (auto n = Forced32(value))
+          forced.level = *n;
+        else
+          failure = BadNumberFailure("Error In Forced Security Level: ", value);
         break;
       case 'T':
-        if (auto n = Forced16(value)) forced.minutes = *n;
-        else failure = BadNumberFailure("Error In Forced Online Time: ", value);
+        if (auto n = Forced16(value))
+          forced.minutes = *n;
+        else
+          failure = BadNumberFailure("Error In Forced Online Time: ", value);
         break;
       case 'E':
-        if (auto n = Forced16(value)) forced.event = *n;
-        else failure = BadNumberFailure("Error In Forced Event Time: ", value);
+        if (auto n = Forced16(value))
+          forced.event = *n;
+        else
+          failure = BadNumberFailure("Error In Forced Event Time: ", value);
         break;
       case 'Z':
         forced.name = ForcedName(value);
@@ -134,7 +149,8 @@ CommandLineResult ParseCommandLine(FileSystem& fs, const std::vector<std::string
         return {StartAction::kShowUsage, std::nullopt, {}};
     }
     if (failure) return Fatal(std::move(*failure));
-    if (upper[1] == 'D' || upper[1] == 'R' || upper[1] == 'M') drop_file = fs.ResolveCase(drop.paths ? drop.paths->ToHost(path) : path);
+    if (upper[1] == 'D' || upper[1] == 'R' || upper[1] == 'M')
+      drop_file = fs.ResolveCase(drop.paths ? drop.paths->ToHost(path) : path);
   }
 
   if (forced.minutes != 0xFFFF) user.SetMinutesLeft(forced.minutes);
@@ -147,9 +163,11 @@ CommandLineResult ParseCommandLine(FileSystem& fs, const std::vector<std::string
   if (user.node < doorenv::kMinNode)
     return Fatal(UnusableValueFailure("The node", "node", "0", "a node number 1-255"));
   if (forced.event != 0xFFFF) user.minutes_to_event = static_cast<std::int16_t>(forced.event);
-  if (forced.user_number != 0xFFFFFFFF) user.record_number = static_cast<std::uint16_t>(forced.user_number & 0xFFFF);
+  if (forced.user_number != 0xFFFFFFFF)
+    user.record_number = static_cast<std::uint16_t>(forced.user_number & 0xFFFF);
 
-  if (auto failure = ReadNodeControl(fs, context.node_directory, user, node_control)) return Fatal(std::move(*failure));
+  if (auto failure = ReadNodeControl(fs, context.node_directory, user, node_control))
+    return Fatal(std::move(*failure));
 
   if (forced.level != 0xFFFFFFFF) user.security_level = static_cast<std::uint16_t>(forced.level & 0xFFFF);
   if (forced.baud != 0 && forced.baud != 0xFFFFFFFF) user.baud = forced.baud;

@@ -39,7 +39,7 @@ enum class StartAction {
 struct CommandLineResult {
   StartAction action = StartAction::kContinue;
   std::optional<StartupFailure> failure;  // set for kFatal
-  std::string drop_file;  // host path of the last drop file read; empty when none
+  std::string drop_file;                  // host path of the last drop file read; empty when none
 };
 
 // Parses `args` (the parameters without the program name) over `user`, `node_control` and
@@ -48,7 +48,8 @@ struct CommandLineResult {
 // (and its port settings in `user` for a remote session), minutes left are capped by the
 // minutes to the next event, and `line` says what the drop file chose for the connection
 // (a local session uses none, whatever `line` says). The first failure stops the parse.
-CommandLineResult ParseCommandLine(FileSystem& fs, const std::vector<std::string>& args, const CommandLineContext& context,
-                                   DoorUser& user, NodeControl& node_control, LineChoice& line);
+CommandLineResult ParseCommandLine(FileSystem& fs, const std::vector<std::string>& args,
+                                   const CommandLineContext& context, DoorUser& user,
+                                   NodeControl& node_control, LineChoice& line);
 
 }  // namespace plim

@@ -4,7 +4,8 @@
 
 namespace plim {
 
-ConnectionRequest MakeConnectionRequest(const DoorUser& user, const LineChoice& line, const ConnectionConfig& config) {
+ConnectionRequest MakeConnectionRequest(const DoorUser& user, const LineChoice& line,
+                                        const ConnectionConfig& config) {
   ConnectionRequest r;
   r.local_mode = user.local_mode || line.kind == LineKind::kLocal;
   r.com_port = user.com_port;

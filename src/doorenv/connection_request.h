@@ -19,6 +19,7 @@
 
 namespace plim {
 
-ConnectionRequest MakeConnectionRequest(const DoorUser& user, const LineChoice& line, const ConnectionConfig& config);
+ConnectionRequest MakeConnectionRequest(const DoorUser& user, const LineChoice& line,
+                                        const ConnectionConfig& config);
 
 }  // namespace plim

@@ -18,7 +18,7 @@ std::optional<Emulation> EmulationOf(const std::string& line) {
     const char* word;
     Emulation emulation;
   } kWords[] = {{"ASCII", Emulation::kAscii}, {"ANSI", Emulation::kAnsi}, {"AVATAR", Emulation::kAvatar},
-                {"AVT", Emulation::kAvatar},   {"RIP", Emulation::kRip},   {"MAX", Emulation::kMax}};
+                {"AVT", Emulation::kAvatar},  {"RIP", Emulation::kRip},   {"MAX", Emulation::kMax}};
   std::string t = TrimBlanks(line);
   for (const auto& w : kWords)
     if (doorenv::EqualsIgnoreCase(t, w.word)) return w.emulation;
@@ -74,7 +74,8 @@ std::optional<StartupFailure> ParseDoor32Sys(std::string_view content, DoorUser&
     user.security_level = static_cast<std::uint16_t>(*level);
   }
   if (auto s = f.Line(9)) {
-    if (auto minutes = ReadFieldNumber(*s, -32768, 65535)) user.SetMinutesLeft(static_cast<std::int32_t>(*minutes));
+    if (auto minutes = ReadFieldNumber(*s, -32768, 65535))
+      user.SetMinutesLeft(static_cast<std::int32_t>(*minutes));
   }
   if (auto s = f.Line(10)) {
     if (auto e = EmulationOf(*s)) {
@@ -91,11 +92,13 @@ std::optional<StartupFailure> ParseDoor32Sys(std::string_view content, DoorUser&
   return std::nullopt;
 }
 
-std::optional<StartupFailure> ReadDoor32Sys(FileSystem& fs, const DropFileName& name, DoorUser& user, LineChoice& line) {
+std::optional<StartupFailure> ReadDoor32Sys(FileSystem& fs, const DropFileName& name, DoorUser& user,
+                                            LineChoice& line) {
   std::string upper;
   Result<Bytes> bytes = LoadDropFile(fs, name, &upper);
   if (!bytes.ok()) return DropFileFailure(fs, name);
-  return ParseDoor32Sys(std::string_view(reinterpret_cast<const char*>(bytes->data()), bytes->size()), user, line);
+  return ParseDoor32Sys(std::string_view(reinterpret_cast<const char*>(bytes->data()), bytes->size()), user,
+                        line);
 }
 
 }  // namespace plim

@@ -30,7 +30,8 @@ std::optional<StartupFailure> ReadNumberedLines(const DropFileLines& f, DoorUser
     std::string t = TrimBlanks(*s);
     bool none = !t.empty() && (t[0] == 'N' || t[0] == 'n');
     if (!none) {
-      if (auto rate = ReadFieldNumber(t, 0, 0xFFFFFFFFLL)) user.locked_baud = static_cast<std::uint32_t>(*rate);
+      if (auto rate = ReadFieldNumber(t, 0, 0xFFFFFFFFLL))
+        user.locked_baud = static_cast<std::uint32_t>(*rate);
     }
   }
   // An empty name line reads like a missing one: the caller keeps a name to be found by.
@@ -46,13 +47,16 @@ std::optional<StartupFailure> ReadNumberedLines(const DropFileLines& f, DoorUser
     user.security_level = static_cast<std::uint16_t>(*level);
   }
   if (auto s = f.Line(19)) {
-    if (auto minutes = ReadFieldNumber(*s, -32768, 65535)) user.SetMinutesLeft(static_cast<std::int32_t>(*minutes));
+    if (auto minutes = ReadFieldNumber(*s, -32768, 65535))
+      user.SetMinutesLeft(static_cast<std::int32_t>(*minutes));
   }
   // Line 20: "GR" graphics (ANSI), "RIP", anything else ("NG", "7E") plain text. Only for
   // a terminal that answers no probe; the session's emulation comes from the probes.
   if (auto s = f.Line(20); s && !TrimBlanks(*s).empty()) {
     const std::string g = doorenv::UpperAscii(TrimBlanks(*s));
-    user.drop_file_emulation = g == "GR" ? Emulation::kAnsi : g == "RIP" ? Emulation::kRip : Emulation::kAscii;
+    user.drop_file_emulation = g == "GR"    ? Emulation::kAnsi
+                               : g == "RIP" ? Emulation::kRip
+                                            : Emulation::kAscii;
   }
   if (auto s = f.Line(26)) {
     if (auto record = ReadFieldNumber(*s, 0, 65535)) user.record_number = static_cast<std::uint16_t>(*record);

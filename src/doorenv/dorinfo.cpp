@@ -71,22 +71,24 @@ std::optional<StartupFailure> ParseDorinfo(std::string_view content, std::string
     user.security_level = static_cast<std::uint16_t>(*level);
   }
   if (auto s = f.Line(12)) {
-    if (auto minutes = ReadFieldNumber(*s, -32768, 65535)) user.SetMinutesLeft(static_cast<std::int32_t>(*minutes));
+    if (auto minutes = ReadFieldNumber(*s, -32768, 65535))
+      user.SetMinutesLeft(static_cast<std::int32_t>(*minutes));
   }
   user.home_phone = "123-456-7890";
   user.data_phone = user.home_phone;
   user.password = Cut(default_password, 40);
   user.alias = user.user_name;
   if (auto node = DorinfoNodeFromName(upper_name)) {
-    if (*node < doorenv::kMinNode) return UnusableValueFailure(upper_name, "node", "0", "a node number 1-255");
+    if (*node < doorenv::kMinNode)
+      return UnusableValueFailure(upper_name, "node", "0", "a node number 1-255");
     user.node = *node;
   }
   doorenv::SplitUserName(user);
   return std::nullopt;
 }
 
-std::optional<StartupFailure> ReadDorinfo(FileSystem& fs, const DropFileName& name, std::string_view default_password,
-                                          DoorUser& user) {
+std::optional<StartupFailure> ReadDorinfo(FileSystem& fs, const DropFileName& name,
+                                          std::string_view default_password, DoorUser& user) {
   std::string upper;
   Result<Bytes> bytes = LoadDropFile(fs, name, &upper);
   if (!bytes.ok()) return DropFileFailure(fs, name);

@@ -18,9 +18,12 @@ bool LooksLikeDate(const std::optional<std::string>& line) {
   const std::string t = TrimBlanks(*line);
   bool digit = false, separator = false;
   for (char c : t) {
-    if (c >= '0' && c <= '9') digit = true;
-    else if (c == '/' || c == '-' || c == '.') separator = true;
-    else return false;
+    if (c >= '0' && c <= '9')
+      digit = true;
+    else if (c == '/' || c == '-' || c == '.')
+      separator = true;
+    else
+      return false;
   }
   return digit && separator;
 }
@@ -80,7 +83,8 @@ DropFileLines DropFileLines::SplitDoorSys(std::string_view content) {
   // Line 14 may run past any of the LF bytes that follow its start (a raw digest, plus
   // whatever bytes of the BBS's user record come before a NUL): it ends at the first of
   // them after which the following fields read as they must.
-  for (std::size_t lf = content.find('\n', p); lf != std::string_view::npos; lf = content.find('\n', lf + 1)) {
+  for (std::size_t lf = content.find('\n', p); lf != std::string_view::npos;
+       lf = content.find('\n', lf + 1)) {
     std::string_view password = content.substr(p, lf - p);
     if (!password.empty() && password.back() == '\r') password.remove_suffix(1);
     const std::string_view rest = content.substr(lf + 1);

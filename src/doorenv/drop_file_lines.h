@@ -21,7 +21,8 @@ class DropFileLines {
   // more bytes up to a NUL (a Linux BBS writes it so), of no fixed length. When the naive
   // split leaves the fields after it out of shape, line 14 ends at the first LF after which
   // they fit: 15 a level (0-65535), 16, 18 and 19 numbers, 17 (a date) and 20 not; when no
-  // LF gives that (with all of lines 15-20 there), the naive split stays (and its level is judged by the reader).
+  // LF gives that (with all of lines 15-20 there), the naive split stays (and its level is judged by the
+  // reader).
   static DropFileLines SplitDoorSys(std::string_view content);
 
   std::size_t count() const { return lines_.size(); }

@@ -65,10 +65,11 @@ struct DropFileName {
 
 // The readers, through `fs`. A name that is empty or a file that cannot be opened gives the failure
 // "Unable To Open " + the upper-cased name + "!" (exit code 2).
-std::optional<StartupFailure> ReadDorinfo(FileSystem& fs, const DropFileName& name, std::string_view default_password,
-                                          DoorUser& user);
+std::optional<StartupFailure> ReadDorinfo(FileSystem& fs, const DropFileName& name,
+                                          std::string_view default_password, DoorUser& user);
 std::optional<StartupFailure> ReadDoorSys(FileSystem& fs, const DropFileName& name, DoorUser& user);
-std::optional<StartupFailure> ReadDoor32Sys(FileSystem& fs, const DropFileName& name, DoorUser& user, LineChoice& line);
+std::optional<StartupFailure> ReadDoor32Sys(FileSystem& fs, const DropFileName& name, DoorUser& user,
+                                            LineChoice& line);
 std::optional<StartupFailure> ReadMxUser(FileSystem& fs, const DropFileName& name, DoorUser& user);
 
 }  // namespace plim

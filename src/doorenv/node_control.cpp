@@ -47,7 +47,9 @@ NodeControl DefaultNodeControl(const WallTime& today) {
   return n;
 }
 
-std::string NodeControlFileName(int node) { return "NODE" + std::to_string(node) + ".CTL"; }
+std::string NodeControlFileName(int node) {
+  return "NODE" + std::to_string(node) + ".CTL";
+}
 
 void DecodeNodeControl(const Bytes& bytes, NodeControl& n) {
   FieldReader f(bytes);

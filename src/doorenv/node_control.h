@@ -41,12 +41,12 @@ struct NodeControl {
   std::uint16_t month = 1;
   std::uint16_t day = 1;
   std::uint16_t year = 1980;
-  std::string sysop_first_name = "The";  // text 20
+  std::string sysop_first_name = "The";   // text 20
   std::string sysop_last_name = "SysOp";  // text 20
   std::uint16_t sysop_level = 500;
-  std::string bbs_name = "The_BBS";       // text 40
+  std::string bbs_name = "The_BBS";  // text 40
   std::array<std::uint8_t, 11> unused_91{};
-  std::string home_directory;             // text 12
+  std::string home_directory;  // text 12
   std::uint8_t use_fossil = 0;
   std::uint32_t locked_rate = 38400;
   std::uint8_t third_driver = 0;
@@ -58,7 +58,7 @@ struct NodeControl {
   std::uint8_t transfer_option = 0;
   std::uint8_t unused_129 = 0;
   std::uint8_t irq = 4;
-  std::string port_base = "03F8";         // text 4
+  std::string port_base = "03F8";  // text 4
 
   friend bool operator==(const NodeControl&, const NodeControl&) = default;
 };

@@ -11,13 +11,15 @@ namespace {
 
 Status TextField(std::string_view option, std::string_view value, std::size_t capacity, std::string& field) {
   if (value.size() > capacity)
-    return Status::Invalid("--" + std::string(option) + ": at most " + std::to_string(capacity) + " characters");
+    return Status::Invalid("--" + std::string(option) + ": at most " + std::to_string(capacity) +
+                           " characters");
   field = std::string(value);
   return Status::Ok();
 }
 
 template <typename T>
-Status NumberField(std::string_view option, std::string_view value, std::int64_t min, std::int64_t max, T& field) {
+Status NumberField(std::string_view option, std::string_view value, std::int64_t min, std::int64_t max,
+                   T& field) {
   auto n = doorenv::ReadPlainNumber(value, min, max);
   if (!n)
     return Status::Invalid("--" + std::string(option) + ": a number from " + std::to_string(min) + " to " +
@@ -63,9 +65,12 @@ struct Option {
 
 const std::vector<Option>& Options() {
   static const std::vector<Option> kOptions = {
-      {"sysop-first", [](auto v, NodeControl& n) { return TextField("sysop-first", v, 20, n.sysop_first_name); }},
-      {"sysop-last", [](auto v, NodeControl& n) { return TextField("sysop-last", v, 20, n.sysop_last_name); }},
-      {"sysop-level", [](auto v, NodeControl& n) { return NumberField("sysop-level", v, 0, 65535, n.sysop_level); }},
+      {"sysop-first",
+       [](auto v, NodeControl& n) { return TextField("sysop-first", v, 20, n.sysop_first_name); }},
+      {"sysop-last",
+       [](auto v, NodeControl& n) { return TextField("sysop-last", v, 20, n.sysop_last_name); }},
+      {"sysop-level",
+       [](auto v, NodeControl& n) { return NumberField("sysop-level", v, 0, 65535, n.sysop_level); }},
       {"bbs-name", [](auto v, NodeControl& n) { return TextField("bbs-name", v, 40, n.bbs_name); }},
       {"home", [](auto v, NodeControl& n) { return TextField("home", v, 12, n.home_directory); }},
       {"fossil", [](auto v, NodeControl& n) { return FlagField("fossil", v, n.use_fossil); }},
@@ -75,7 +80,8 @@ const std::vector<Option>& Options() {
       {"data-bits", [](auto v, NodeControl& n) { return NumberField("data-bits", v, 5, 8, n.data_bits); }},
       {"parity", [](auto v, NodeControl& n) { return ParityField(v, n.parity); }},
       {"stop-bits", [](auto v, NodeControl& n) { return NumberField("stop-bits", v, 1, 2, n.stop_bits); }},
-      {"in-buffer", [](auto v, NodeControl& n) { return NumberField("in-buffer", v, 1, 65535, n.in_buffer_size); }},
+      {"in-buffer",
+       [](auto v, NodeControl& n) { return NumberField("in-buffer", v, 1, 65535, n.in_buffer_size); }},
       {"out-buffer",
        [](auto v, NodeControl& n) { return NumberField("out-buffer", v, 1, 65535, n.out_buffer_size); }},
       {"transfer-option",
@@ -92,10 +98,14 @@ std::string Label(const char* label, const std::string& value) {
   return l + ": " + value;
 }
 
-std::string OnOff(std::uint8_t flag) { return flag ? "on" : "off"; }
+std::string OnOff(std::uint8_t flag) {
+  return flag ? "on" : "off";
+}
 
 // A parity byte from a damaged file prints as '?' rather than as a control character.
-char Printable(char c) { return (c >= 0x21 && c <= 0x7E) ? c : '?'; }
+char Printable(char c) {
+  return (c >= 0x21 && c <= 0x7E) ? c : '?';
+}
 
 }  // namespace
 
@@ -133,7 +143,8 @@ std::vector<std::string> DescribeNodeControl(const NodeControl& n) {
       Label("FOSSIL driver", OnOff(n.use_fossil)),
       Label("Locked rate", std::to_string(n.locked_rate)),
       Label("Third driver", OnOff(n.third_driver)),
-      Label("Line settings", std::to_string(n.data_bits) + std::string(1, Printable(n.parity)) + std::to_string(n.stop_bits)),
+      Label("Line settings",
+            std::to_string(n.data_bits) + std::string(1, Printable(n.parity)) + std::to_string(n.stop_bits)),
       Label("Input buffer", std::to_string(n.in_buffer_size)),
       Label("Output buffer", std::to_string(n.out_buffer_size)),
       Label("Transfer option", std::to_string(n.transfer_option)),

@@ -16,7 +16,8 @@ void ApplyNodePortSettings(const NodeControl& n, DoorUser& user) {
   user.out_buffer_size = n.out_buffer_size;
 }
 
-std::optional<StartupFailure> ReadNodeControl(FileSystem& fs, std::string_view directory, DoorUser& user, NodeControl& record) {
+std::optional<StartupFailure> ReadNodeControl(FileSystem& fs, std::string_view directory, DoorUser& user,
+                                              NodeControl& record) {
   const int node = user.node;
   std::string path = JoinPath(directory, NodeControlFileName(node));
   if (!fs.IsRegularFile(path)) return NodeFileMissingFailure(node, fs.ResolveCase(path));

@@ -22,7 +22,8 @@ namespace plim {
 // 1, and 2 with the third-driver flag; locked_baud, data bits, parity, stop bits and the
 // buffer sizes are copied into `user`. (The session asks the port driver to identify itself
 // when comm_type is 0.) A local session copies nothing.
-std::optional<StartupFailure> ReadNodeControl(FileSystem& fs, std::string_view directory, DoorUser& user, NodeControl& record);
+std::optional<StartupFailure> ReadNodeControl(FileSystem& fs, std::string_view directory, DoorUser& user,
+                                              NodeControl& record);
 
 // The port settings of a remote session, as ReadNodeControl applies them.
 void ApplyNodePortSettings(const NodeControl& record, DoorUser& user);

@@ -19,17 +19,22 @@ void ApplyNodeIdentity(const NodeControl& node, DoorUser& user) {
 
 std::optional<std::string> EmulationName(Emulation emulation) {
   switch (emulation) {
-    case Emulation::kAscii: return "ASCII";
-    case Emulation::kAnsi: return "ANSI";
-    case Emulation::kAvatar: return "AVATAR";
-    case Emulation::kRip: return "RIP";
-    case Emulation::kMax: return "MAX";
+    case Emulation::kAscii:
+      return "ASCII";
+    case Emulation::kAnsi:
+      return "ANSI";
+    case Emulation::kAvatar:
+      return "AVATAR";
+    case Emulation::kRip:
+      return "RIP";
+    case Emulation::kMax:
+      return "MAX";
   }
   return std::nullopt;
 }
 
-void WriteSessionStart(LogSink& log, const DoorUser& user, std::string_view drop_file, std::uint64_t free_memory,
-                       std::string_view date_text) {
+void WriteSessionStart(LogSink& log, const DoorUser& user, std::string_view drop_file,
+                       std::uint64_t free_memory, std::string_view date_text) {
   log.LogLine("BEGIN " + user.user_name +
               (drop_file.empty() ? std::string(", no drop file") : ", drop file " + std::string(drop_file)));
   log.LogLine("Connection Speed.....: " + std::to_string(user.baud) + " Baud");
@@ -37,7 +42,5 @@ void WriteSessionStart(LogSink& log, const DoorUser& user, std::string_view drop
   if (auto name = EmulationName(user.emulation)) log.LogLine("Terminal Emulation...: " + *name);
   log.LogLine("Active Date..........: " + std::string(date_text));
 }
-
-
 
 }  // namespace plim

@@ -29,8 +29,8 @@ std::optional<std::string> EmulationName(Emulation emulation);
 // "..., no drop file"); "Connection Speed.....: <baud> Baud";
 // "Available Memory.....: <free_memory in MB> MB"; "Terminal Emulation...: <name>" (only for
 // emulations 0..4); "Active Date..........: <date_text>".
-void WriteSessionStart(LogSink& log, const DoorUser& user, std::string_view drop_file, std::uint64_t free_memory,
-                       std::string_view date_text);
+void WriteSessionStart(LogSink& log, const DoorUser& user, std::string_view drop_file,
+                       std::uint64_t free_memory, std::string_view date_text);
 
 // The ANSI question, shown after 50 empty lines in light grey on black while the emulation
 // is ASCII; the last text has no line end. Y turns ANSI on, N keeps ASCII, any other key

@@ -37,7 +37,8 @@ StartupFailure BadNumberFailure(std::string error_text, std::string_view value);
 // `path` as the command line gave it (its real case), `host_path` where the door looked,
 // `hint` a reason such as an unmapped drive (may be empty).
 StartupFailure AlternateMissingFailure(std::string_view path, std::string_view host_path);
-StartupFailure DropFileMissingFailure(std::string_view path, std::string_view host_path, std::string_view hint);
+StartupFailure DropFileMissingFailure(std::string_view path, std::string_view host_path,
+                                      std::string_view hint);
 // `host_path`: where the node control file was looked for.
 StartupFailure NodeFileMissingFailure(int node, std::string_view host_path);
 StartupFailure NoHomeDirectoryFailure(int node, std::string_view host_path);

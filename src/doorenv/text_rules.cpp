@@ -9,7 +9,9 @@ namespace plim::doorenv {
 
 namespace {
 
-char Upper(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c; }
+char Upper(char c) {
+  return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c;
+}
 
 std::optional<std::int64_t> DigitsWithSign(std::string_view t, std::int64_t min, std::int64_t max,
                                            bool allow_plus) {
@@ -35,7 +37,9 @@ std::string Cut(std::string_view s, std::size_t length) {
   return std::string(s.substr(0, std::min(length, s.size())));
 }
 
-std::string UpperAscii(std::string_view s) { return UpperCase(s); }
+std::string UpperAscii(std::string_view s) {
+  return UpperCase(s);
+}
 
 bool EqualsIgnoreCase(std::string_view a, std::string_view b) {
   if (a.size() != b.size()) return false;
@@ -44,7 +48,9 @@ bool EqualsIgnoreCase(std::string_view a, std::string_view b) {
   return true;
 }
 
-std::string ProperCaseName(std::string_view s) { return ProperCase(s); }
+std::string ProperCaseName(std::string_view s) {
+  return ProperCase(s);
+}
 
 void SplitUserName(DoorUser& user) {
   SplitName parts = plim::SplitUserName(user.user_name);

@@ -20,9 +20,9 @@ std::string Cut(std::string_view s, std::size_t length);
 std::string UpperAscii(std::string_view s);
 bool EqualsIgnoreCase(std::string_view a, std::string_view b);
 
-// common/strings.h ProperCase: lower-cases the text, then raises the first character, every character after a space and
-// every character after one in 0x20..0x40 other than the apostrophe:
-// "JOHN MC-DONALD" -> "John Mc-Donald", "o'neil" -> "O'neil", "j.r. ewing" -> "J.R. Ewing".
+// common/strings.h ProperCase: lower-cases the text, then raises the first character, every character after a
+// space and every character after one in 0x20..0x40 other than the apostrophe: "JOHN MC-DONALD" -> "John
+// Mc-Donald", "o'neil" -> "O'neil", "j.r. ewing" -> "J.R. Ewing".
 std::string ProperCaseName(std::string_view s);
 
 // FirstName := the characters of UserName before its first space, LastName := everything

@@ -68,7 +68,9 @@ std::string FidoDateField(std::string_view mm_dd_yy) {
   return s.substr(3, 2) + " " + MonthAbbrev(TextToInt(s.substr(0, 2))) + " " + s.substr(6, 2) + "  ";
 }
 
-std::string FidoTimeField(std::string_view hh_mm) { return Fit(hh_mm, 5) + ":00"; }
+std::string FidoTimeField(std::string_view hh_mm) {
+  return Fit(hh_mm, 5) + ":00";
+}
 
 DateTimeRec DateTimeOfFidoTexts(std::string_view mm_dd_yy, std::string_view hh_mm) {
   const std::string d = Fit(mm_dd_yy, 8);

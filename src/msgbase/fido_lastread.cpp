@@ -8,7 +8,9 @@ std::string FidoLastReadFile(std::string_view host_dir, std::uint32_t slot) {
   return JoinPath(host_dir, slot == 0 ? "lastread" : "lastread.bbs");
 }
 
-std::string FidoLastRead::FileOf(std::uint32_t slot) const { return FidoLastReadFile(dir_, slot); }
+std::string FidoLastRead::FileOf(std::uint32_t slot) const {
+  return FidoLastReadFile(dir_, slot);
+}
 
 std::uint16_t FidoLastRead::Get(std::uint32_t slot) {
   const std::string name = FileOf(slot);

@@ -3,15 +3,17 @@
 #include <algorithm>
 #include <cctype>
 
+#include "common/strings.h"
 #include "msgbase/fido_date_text.h"
 #include "msgbase/fido_lastread.h"
-#include "common/strings.h"
 #include "platform/dos_path.h"
 
 namespace plim {
 namespace {
 
-std::string UpperCut(const std::string& s, std::size_t n) { return UpperCase(s.substr(0, n)); }
+std::string UpperCut(const std::string& s, std::size_t n) {
+  return UpperCase(s.substr(0, n));
+}
 
 // Read from a message file at a time: an ordinary message is one block.
 constexpr std::size_t kTextBlockSize = 8192;
@@ -21,7 +23,9 @@ constexpr std::size_t kTextBlockSize = 8192;
 FidoMsgBase::FidoMsgBase(SharedFiles& files, FidoAreaOptions options)
     : files_(files), options_(options), file_(files, 4000), block_(kTextBlockSize) {}
 
-FidoMsgBase::~FidoMsgBase() { CloseMessage(); }
+FidoMsgBase::~FidoMsgBase() {
+  CloseMessage();
+}
 
 void FidoMsgBase::SetMsgPath(const std::string& path) {
   // The whole path is kept (a long host path must not be cut to another directory).
@@ -31,7 +35,9 @@ void FidoMsgBase::SetMsgPath(const std::string& path) {
   host_dir_ = files_.OnDisk(host);
 }
 
-bool FidoMsgBase::MsgBaseExists() { return !dir_.empty() && files_.PathExists(dir_); }
+bool FidoMsgBase::MsgBaseExists() {
+  return !dir_.empty() && files_.PathExists(dir_);
+}
 
 std::uint16_t FidoMsgBase::OpenMsgBase() {
   if (!MsgBaseExists()) return fido_error::kNoArea;
@@ -41,7 +47,8 @@ std::uint16_t FidoMsgBase::OpenMsgBase() {
 }
 
 void FidoMsgBase::ScanDirectory() {
-  map_.Scan(files_.file_system(), host_dir_, files_.ListDirectory(host_dir_).value_or(std::vector<ListedEntry>{}));
+  map_.Scan(files_.file_system(), host_dir_,
+            files_.ListDirectory(host_dir_).value_or(std::vector<ListedEntry>{}));
 }
 
 std::uint16_t FidoMsgBase::CreateMsgBase(std::uint16_t, std::uint16_t) {
@@ -50,18 +57,28 @@ std::uint16_t FidoMsgBase::CreateMsgBase(std::uint16_t, std::uint16_t) {
   return 0;
 }
 
-std::uint32_t FidoMsgBase::GetHighMsgNum() { return map_.High(LowestNumber()); }
-std::uint32_t FidoMsgBase::GetMsgCount() { return map_.Count(LowestNumber()); }
+std::uint32_t FidoMsgBase::GetHighMsgNum() {
+  return map_.High(LowestNumber());
+}
+std::uint32_t FidoMsgBase::GetMsgCount() {
+  return map_.Count(LowestNumber());
+}
 
-void FidoMsgBase::SeekFirst(std::uint32_t msg_num) { current_ = map_.NextAtOrAbove(msg_num, LowestNumber()); }
+void FidoMsgBase::SeekFirst(std::uint32_t msg_num) {
+  current_ = map_.NextAtOrAbove(msg_num, LowestNumber());
+}
 
 void FidoMsgBase::SeekNext() {
   current_ = current_ >= FidoNumberMap::kMaxNumber ? 0 : map_.NextAtOrAbove(current_ + 1, LowestNumber());
 }
 
-void FidoMsgBase::SeekPrior() { current_ = current_ <= 1 ? 0 : map_.PriorAtOrBelow(current_ - 1, LowestNumber()); }
+void FidoMsgBase::SeekPrior() {
+  current_ = current_ <= 1 ? 0 : map_.PriorAtOrBelow(current_ - 1, LowestNumber());
+}
 
-std::string FidoMsgBase::MessagePath(std::uint32_t n) const { return JoinPath(host_dir_, map_.FileName(n)); }
+std::string FidoMsgBase::MessagePath(std::uint32_t n) const {
+  return JoinPath(host_dir_, map_.FileName(n));
+}
 
 bool FidoMsgBase::IsDeleted() {
   return current_ == 0 || host_dir_.empty() || !files_.BaseFileExists(MessagePath(current_));
@@ -98,7 +115,8 @@ void FidoMsgBase::ReadHeader() {
   // read is read all the same.
   const std::string path = MessagePath(current_);
   if (current_ == 0 || host_dir_.empty() || !file_.OpenFound(path, OpenMode::kRead)) {
-    error_ = current_ != 0 && files_.BaseFileExists(path) ? fido_error::kCannotOpen : fido_error::kNoMessageFile;
+    error_ =
+        current_ != 0 && files_.BaseFileExists(path) ? fido_error::kCannotOpen : fido_error::kNoMessageFile;
     eot_ = true;
     return;
   }
@@ -126,9 +144,15 @@ void FidoMsgBase::ReadHeader() {
   was_wrap_ = false;
 }
 
-std::string FidoMsgBase::GetFrom() { return open_ ? header_.from : std::string(); }
-std::string FidoMsgBase::GetTo() { return open_ ? header_.to : std::string(); }
-std::string FidoMsgBase::GetSubj() { return open_ ? header_.subject : std::string(); }
+std::string FidoMsgBase::GetFrom() {
+  return open_ ? header_.from : std::string();
+}
+std::string FidoMsgBase::GetTo() {
+  return open_ ? header_.to : std::string();
+}
+std::string FidoMsgBase::GetSubj() {
+  return open_ ? header_.subject : std::string();
+}
 
 void FidoMsgBase::PutHeaderBytes(std::size_t offset, const void* data, std::size_t n) {
   if (!open_ || !header_writable_) return;
@@ -164,7 +188,8 @@ void FidoMsgBase::SetAttr(std::uint32_t bit, bool on) {
                          : static_cast<std::uint16_t>(header_.attribute & ~b);
   // Only the byte that holds the bit is written back.
   const bool high = (b & 0xFF00) != 0;
-  const std::uint8_t byte = static_cast<std::uint8_t>(high ? header_.attribute >> 8 : header_.attribute & 0xFF);
+  const std::uint8_t byte =
+      static_cast<std::uint8_t>(high ? header_.attribute >> 8 : header_.attribute & 0xFF);
   PutHeaderBytes(fido::kAttributeOffset + (high ? 1 : 0), &byte, 1);
 }
 
@@ -243,8 +268,9 @@ std::uint32_t FidoMsgBase::GetLastRead(std::uint32_t user_index) {
 void FidoMsgBase::SetLastRead(std::uint32_t user_index, std::uint32_t msg_num) {
   if (host_dir_.empty()) return;  // no area: never a "lastread" in the current directory
   const std::uint32_t newest = map_.High(1);
-  (void)FidoLastRead(files_, host_dir_).Set(user_index, static_cast<std::uint16_t>(msg_num),
-                                            newest == 0 ? std::string() : MessagePath(newest));
+  (void)FidoLastRead(files_, host_dir_)
+      .Set(user_index, static_cast<std::uint16_t>(msg_num),
+           newest == 0 ? std::string() : MessagePath(newest));
 }
 
 void FidoMsgBase::FirstForUser(const std::string& name, const std::string& alias) {

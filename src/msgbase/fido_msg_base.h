@@ -32,13 +32,13 @@
 namespace plim {
 
 namespace fido_error {
-inline constexpr std::uint16_t kNoMessageFile = 200;   // ReadHeader: no file of that number
-inline constexpr std::uint16_t kNoArea = 500;          // OpenMsgBase: no such directory
-inline constexpr std::uint16_t kCannotOpen = 1000;     // ReadHeader: the file cannot be opened
-inline constexpr std::uint16_t kNoTempName = 1001;     // StartNewMsg: no temporary file made
-inline constexpr std::uint16_t kCannotOpenTemp = 1002; // StartNewMsg: it cannot be opened
-inline constexpr std::uint16_t kAreaFull = 1003;       // WriteMsg: no number left below 32000
-inline constexpr std::uint16_t kStoreFailed = 1004;    // WriteMsg: the file could not be stored
+inline constexpr std::uint16_t kNoMessageFile = 200;    // ReadHeader: no file of that number
+inline constexpr std::uint16_t kNoArea = 500;           // OpenMsgBase: no such directory
+inline constexpr std::uint16_t kCannotOpen = 1000;      // ReadHeader: the file cannot be opened
+inline constexpr std::uint16_t kNoTempName = 1001;      // StartNewMsg: no temporary file made
+inline constexpr std::uint16_t kCannotOpenTemp = 1002;  // StartNewMsg: it cannot be opened
+inline constexpr std::uint16_t kAreaFull = 1003;        // WriteMsg: no number left below 32000
+inline constexpr std::uint16_t kStoreFailed = 1004;     // WriteMsg: the file could not be stored
 }  // namespace fido_error
 
 struct FidoAreaOptions {
@@ -207,9 +207,9 @@ class FidoMsgBase : public MessageBase {
   std::uint16_t error_ = 0;
 
   BufferedFile file_;
-  bool open_ = false;            // a message (or temporary) file is open
-  bool header_writable_ = false; // it holds a whole header (damaged short files are not patched)
-  bool composing_ = false;       // the open file is the temporary file of a new message
+  bool open_ = false;             // a message (or temporary) file is open
+  bool header_writable_ = false;  // it holds a whole header (damaged short files are not patched)
+  bool composing_ = false;        // the open file is the temporary file of a new message
   std::string temp_path_;
   std::string open_path_;  // the stored message file that is open
   FidoHeader header_;

@@ -86,16 +86,20 @@ void FidoMsgBase::RewindText() {
   was_wrap_ = false;
 }
 
-char FidoMsgBase::GetChar() { return NextTextChar(); }
+char FidoMsgBase::GetChar() {
+  return NextTextChar();
+}
 
 bool FidoMsgBase::WholeLineInBlock(std::uint16_t max_len, bool drop_space, std::string& line) {
   if (!open_ || composing_ || text_pos_ < block_start_) return false;
   const std::uint64_t limit = std::min<std::uint64_t>(block_start_ + block_len_, text_end_);
   if (text_pos_ >= limit) return false;
-  const std::size_t clean = block_clean_end_ > text_pos_ ? static_cast<std::size_t>(block_clean_end_ - text_pos_) : 0;
+  const std::size_t clean =
+      block_clean_end_ > text_pos_ ? static_cast<std::size_t>(block_clean_end_ - text_pos_) : 0;
   std::size_t consumed = 0;
-  if (!WholeLineBeforeCr(block_.data() + (text_pos_ - block_start_), static_cast<std::size_t>(limit - text_pos_), clean,
-                         max_len, drop_space, line, &consumed))
+  if (!WholeLineBeforeCr(block_.data() + (text_pos_ - block_start_),
+                         static_cast<std::size_t>(limit - text_pos_), clean, max_len, drop_space, line,
+                         &consumed))
     return false;
   text_pos_ += consumed;
   return true;
@@ -210,10 +214,10 @@ std::uint16_t FidoMsgBase::WriteMsg() {
   // Both stored dates: the DOS date word first, then the time word.
   const FidoStamp written = FidoStampOf(DateTimeOfFidoTexts(date_text_, time_text_));
   const WallTime now = files_.clock().Now();
-  const FidoStamp arrived = FidoStampOf(DateTimeRec{
-      static_cast<std::uint16_t>(now.year), static_cast<std::uint16_t>(now.month),
-      static_cast<std::uint16_t>(now.day), static_cast<std::uint16_t>(now.hour),
-      static_cast<std::uint16_t>(now.minute), static_cast<std::uint16_t>(now.second)});
+  const FidoStamp arrived = FidoStampOf(
+      DateTimeRec{static_cast<std::uint16_t>(now.year), static_cast<std::uint16_t>(now.month),
+                  static_cast<std::uint16_t>(now.day), static_cast<std::uint16_t>(now.hour),
+                  static_cast<std::uint16_t>(now.minute), static_cast<std::uint16_t>(now.second)});
   header_.written = written;
   header_.arrived = arrived;
   PutHeaderWord(fido::kDateWrittenOffset, written.date);

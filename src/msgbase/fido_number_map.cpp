@@ -18,7 +18,8 @@ void FidoNumberMap::Clear() {
   names_.clear();
 }
 
-void FidoNumberMap::Scan(FileSystem& fs, const std::string& host_dir, const std::vector<ListedEntry>& entries) {
+void FidoNumberMap::Scan(FileSystem& fs, const std::string& host_dir,
+                         const std::vector<ListedEntry>& entries) {
   Clear();
   for (const ListedEntry& e : entries) {
     const std::uint32_t n = FidoNumberOfName(e.name);
@@ -118,6 +119,8 @@ std::uint32_t FidoNumberOfName(std::string_view name) {
   return n <= FidoNumberMap::kMaxNumber ? n : 0;
 }
 
-std::string FidoFileNameOf(std::uint32_t n) { return std::to_string(n) + ".msg"; }
+std::string FidoFileNameOf(std::uint32_t n) {
+  return std::to_string(n) + ".msg";
+}
 
 }  // namespace plim

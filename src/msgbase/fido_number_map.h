@@ -34,9 +34,9 @@ class FidoNumberMap {
   void Unmark(std::uint32_t n);
 
   // Numbers below `low` are ignored by the queries (an echomail area's 1.msg).
-  std::uint32_t High(std::uint32_t low) const;             // 0 when none
+  std::uint32_t High(std::uint32_t low) const;  // 0 when none
   std::uint32_t Count(std::uint32_t low) const;
-  std::uint32_t NextAtOrAbove(std::uint32_t n, std::uint32_t low) const;  // 0 when none
+  std::uint32_t NextAtOrAbove(std::uint32_t n, std::uint32_t low) const;   // 0 when none
   std::uint32_t PriorAtOrBelow(std::uint32_t n, std::uint32_t low) const;  // 0 when none
 
   // The file name of message n: as found by the scan, else "n.msg".

@@ -13,8 +13,8 @@ bool LinksUnsupported(const Status& s) {
 
 FidoStoreResult StoreByPlaceholder(FileSystem& fs, const std::string& from, const std::string& to,
                                    std::string* error) {
-  Result<File> placeholder = fs.OpenFileOnDisk(
-      to, FileOpening{.mode = OpenMode::kReadWrite, .create = true, .exclusive = true});
+  Result<File> placeholder =
+      fs.OpenFileOnDisk(to, FileOpening{.mode = OpenMode::kReadWrite, .create = true, .exclusive = true});
   if (!placeholder.ok()) {
     if (placeholder.status().kind() == ErrorKind::kExists) return FidoStoreResult::kTaken;
     *error = to + ": cannot create (" + placeholder.status().ToString() + ")";

@@ -45,14 +45,16 @@ std::size_t FirstDroppedByte(const std::uint8_t* data, std::size_t n) {
 }
 
 std::string ReadWrappedLineFromBuffer(const std::uint8_t* data, std::size_t size, std::uint32_t& pos,
-                                      bool& end, std::uint16_t max_len, bool& was_wrap, std::size_t clean_end) {
+                                      bool& end, std::uint16_t max_len, bool& was_wrap,
+                                      std::size_t clean_end) {
   if (end) return {};
   const bool previous_wrapped = was_wrap;
   was_wrap = true;
   std::string line;
   std::size_t consumed = 0;
   const std::size_t clean = clean_end > pos ? clean_end - pos : 0;
-  if (pos < size && WholeLineBeforeCr(data + pos, size - pos, clean, max_len, previous_wrapped, line, &consumed)) {
+  if (pos < size &&
+      WholeLineBeforeCr(data + pos, size - pos, clean, max_len, previous_wrapped, line, &consumed)) {
     pos += static_cast<std::uint32_t>(consumed);
     was_wrap = false;
     return line;
@@ -143,8 +145,10 @@ std::string KludgeValue(std::string_view line, std::string_view keyword) {
   line.remove_prefix(1);
   if (line.size() <= keyword.size() || line.substr(0, keyword.size()) != keyword) return {};
   line.remove_prefix(keyword.size());
-  if (line[0] == ':') line.remove_prefix(1);
-  else if (line[0] != ' ') return {};
+  if (line[0] == ':')
+    line.remove_prefix(1);
+  else if (line[0] != ' ')
+    return {};
   while (!line.empty() && line[0] == ' ') line.remove_prefix(1);
   while (!line.empty() && (line.back() == ' ' || line.back() == '\r')) line.remove_suffix(1);
   return std::string(line);

@@ -56,7 +56,9 @@ std::string ReadWrappedLine(Source& src, std::uint16_t max_len, bool& was_wrap) 
   unsigned char c = src.Next();
   while (!finished && line.size() < max_len && !src.AtEnd()) {
     switch (c) {
-      case 0: case 10: case 141:
+      case 0:
+      case 10:
+      case 141:
         break;
       case 13:
         finished = true;
@@ -96,7 +98,8 @@ std::string ReadWrappedLine(Source& src, std::uint16_t max_len, bool& was_wrap) 
 // end-of-text flag.
 // `clean_end`: no NUL, LF or soft CR lies before it (FirstDroppedByte of the buffer).
 std::string ReadWrappedLineFromBuffer(const std::uint8_t* data, std::size_t size, std::uint32_t& pos,
-                                      bool& end, std::uint16_t max_len, bool& was_wrap, std::size_t clean_end);
+                                      bool& end, std::uint16_t max_len, bool& was_wrap,
+                                      std::size_t clean_end);
 
 // The offset of the first NUL, LF or soft CR (the bytes a line drops, or stops at) in
 // data[0, n); n when there is none.
@@ -107,8 +110,9 @@ std::size_t FirstDroppedByte(const std::uint8_t* data, std::size_t n);
 // first `clean` of them hold no NUL, LF or soft CR, up to the CR at least. Then `line`
 // becomes the bytes up to the CR (without one leading blank when `drop_space`), *consumed
 // counts them with the CR, and the result is true; otherwise nothing changes.
-inline bool WholeLineBeforeCr(const std::uint8_t* data, std::size_t avail, std::size_t clean, std::uint16_t max_len,
-                       bool drop_space, std::string& line, std::size_t* consumed) {
+inline bool WholeLineBeforeCr(const std::uint8_t* data, std::size_t avail, std::size_t clean,
+                              std::uint16_t max_len, bool drop_space, std::string& line,
+                              std::size_t* consumed) {
   if (avail == 0) return false;
   const std::size_t skip = drop_space && data[0] == ' ' ? 1 : 0;
   const void* cr = std::memchr(data + skip, '\r', std::min<std::size_t>(avail - skip, max_len));
@@ -132,7 +136,9 @@ class MessageBase {
   virtual std::uint16_t OpenMsgBase() { return 0; }
   virtual std::uint16_t CloseMsgBase() { return 0; }
   virtual std::uint16_t CreateMsgBase(std::uint16_t max_msgs, std::uint16_t keep_days) {
-    (void)max_msgs; (void)keep_days; return 0;
+    (void)max_msgs;
+    (void)keep_days;
+    return 0;
   }
   virtual bool MsgBaseExists() { return false; }
   virtual std::string GetNoKludgeString(std::uint16_t max_len);
@@ -145,12 +151,24 @@ class MessageBase {
   virtual void SetKillSent(bool v) { (void)v; }
   virtual void StartNewMsg() {}
   virtual void SetMailType(MailType t) { (void)t; }
-  virtual void SetLastRead(std::uint32_t user_index, std::uint32_t msg_num) { (void)user_index; (void)msg_num; }
+  virtual void SetLastRead(std::uint32_t user_index, std::uint32_t msg_num) {
+    (void)user_index;
+    (void)msg_num;
+  }
   virtual bool LockMsgBase() { return false; }
-  virtual std::uint32_t GetLastRead(std::uint32_t user_index) { (void)user_index; return 0; }
-  virtual void WriteLine(const std::string& s) { WriteString(s); WriteChar('\r'); }
+  virtual std::uint32_t GetLastRead(std::uint32_t user_index) {
+    (void)user_index;
+    return 0;
+  }
+  virtual void WriteLine(const std::string& s) {
+    WriteString(s);
+    WriteChar('\r');
+  }
   virtual void ReadHeader() {}
-  virtual void FirstForUser(const std::string& name, const std::string& alias) { (void)name; (void)alias; }
+  virtual void FirstForUser(const std::string& name, const std::string& alias) {
+    (void)name;
+    (void)alias;
+  }
   virtual bool ForUserFound() { return false; }
   virtual bool IsKillSent() { return false; }
   virtual void SetNextReply(std::uint32_t n) { (void)n; }

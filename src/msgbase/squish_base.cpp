@@ -12,7 +12,9 @@ namespace plim {
 
 SquishBase::SquishBase(SharedFiles& files) : files_(files) {}
 
-SquishBase::~SquishBase() { CloseMsgBase(); }
+SquishBase::~SquishBase() {
+  CloseMsgBase();
+}
 
 void SquishBase::SetMsgPath(const std::string& path) {
   std::string host = files_.HostPath(path);
@@ -25,7 +27,9 @@ void SquishBase::SetMsgPath(const std::string& path) {
   path_ = host;
 }
 
-bool SquishBase::MsgBaseExists() { return files_.BaseFileExists(SquishDataPath(path_)); }
+bool SquishBase::MsgBaseExists() {
+  return files_.BaseFileExists(SquishDataPath(path_));
+}
 
 std::uint16_t SquishBase::OpenMsgBase() {
   if (!index_file_.is_open()) {
@@ -127,8 +131,8 @@ std::uint16_t SquishBase::ReadIndex() {
   index_ = DecodeSquishIndex(raw.data(), got);
   // Records the index file does not hold yet (another writer is still adding them).
   index_.resize(static_cast<std::size_t>(n), kSquishBlankIndexRecord);
-  implausible_records_ = static_cast<std::size_t>(
-      std::count_if(index_.begin(), index_.end(), [this](const SquishIndexRecord& r) { return !IndexRecordPlausible(r); }));
+  implausible_records_ = static_cast<std::size_t>(std::count_if(
+      index_.begin(), index_.end(), [this](const SquishIndexRecord& r) { return !IndexRecordPlausible(r); }));
   return 0;
 }
 
@@ -253,8 +257,7 @@ void SquishBase::SeekFirst(std::uint32_t msg_num) {
     if (ReadBaseHeader() == 0) ReadIndex();
   }
   position_ = 1;
-  while (position_ <= index_.size() &&
-         (index_[position_ - 1].umsgid < msg_num || !ProbeMessage(position_))) {
+  while (position_ <= index_.size() && (index_[position_ - 1].umsgid < msg_num || !ProbeMessage(position_))) {
     ++position_;
   }
 }
@@ -278,7 +281,9 @@ std::uint32_t SquishBase::GetMsgNum() {
   return 0xFFFFFFFFu;
 }
 
-bool SquishBase::SeekFound() { return position_ >= 1 && position_ <= index_.size(); }
+bool SquishBase::SeekFound() {
+  return position_ >= 1 && position_ <= index_.size();
+}
 
 // ---- Reading ----
 
@@ -308,8 +313,10 @@ void SquishBase::RewindText() {
   text_loaded_ = true;
   if (!header_loaded_ || !data_.is_open()) return;
   std::uint64_t start = std::uint64_t{frame_ofs_} + FrameHeaderLength() + kSquishMsgHeaderLength;
-  std::uint64_t body = frame_.msg_length > kSquishMsgHeaderLength ? frame_.msg_length - kSquishMsgHeaderLength : 0;
-  std::uint64_t room = frame_.frame_length > kSquishMsgHeaderLength ? frame_.frame_length - kSquishMsgHeaderLength : 0;
+  std::uint64_t body =
+      frame_.msg_length > kSquishMsgHeaderLength ? frame_.msg_length - kSquishMsgHeaderLength : 0;
+  std::uint64_t room =
+      frame_.frame_length > kSquishMsgHeaderLength ? frame_.frame_length - kSquishMsgHeaderLength : 0;
   body = std::min(body, room);
   // A damaged length never makes us allocate more than the file holds.
   if (body > 64 * 1024) {
@@ -388,16 +395,32 @@ bool SquishBase::EndOfText() {
   return end_of_text_;
 }
 
-std::string SquishBase::GetFrom() { return FieldToString(msg_.from.data(), 35); }
-std::string SquishBase::GetTo() { return FieldToString(msg_.to.data(), 35); }
-std::string SquishBase::GetSubj() { return FieldToString(msg_.subj.data(), 72); }
-std::string SquishBase::GetDate() { return PackedDateText(SwapDateHalves(msg_.date_written)); }
-std::string SquishBase::GetTime() { return PackedTimeText(SwapDateHalves(msg_.date_written)); }
+std::string SquishBase::GetFrom() {
+  return FieldToString(msg_.from.data(), 35);
+}
+std::string SquishBase::GetTo() {
+  return FieldToString(msg_.to.data(), 35);
+}
+std::string SquishBase::GetSubj() {
+  return FieldToString(msg_.subj.data(), 72);
+}
+std::string SquishBase::GetDate() {
+  return PackedDateText(SwapDateHalves(msg_.date_written));
+}
+std::string SquishBase::GetTime() {
+  return PackedTimeText(SwapDateHalves(msg_.date_written));
+}
 
 // The name fields hold 35 characters and their NUL.
-void SquishBase::SetFrom(const std::string& s) { StringToField(s, msg_.from.size(), msg_.from.data()); }
-void SquishBase::SetTo(const std::string& s) { StringToField(s, msg_.to.size(), msg_.to.data()); }
-void SquishBase::SetSubj(const std::string& s) { StringToField(s, 72, msg_.subj.data()); }
+void SquishBase::SetFrom(const std::string& s) {
+  StringToField(s, msg_.from.size(), msg_.from.data());
+}
+void SquishBase::SetTo(const std::string& s) {
+  StringToField(s, msg_.to.size(), msg_.to.data());
+}
+void SquishBase::SetSubj(const std::string& s) {
+  StringToField(s, 72, msg_.subj.data());
+}
 
 // ---- Searching for a caller's mail ----
 

@@ -24,8 +24,8 @@
 //
 // Result codes: 0 success; 100 the index file cannot be opened; 1001 the base header is
 // damaged (length above 356 or too short for its fields, or contradicting the files) or a
-// frame to be changed is not a frame; 176 CreateMsgBase on an open base; 5 the lock could not be had; 999 no index;
-// 300 the index file cannot be written; otherwise the file layer's DOS code.
+// frame to be changed is not a frame; 176 CreateMsgBase on an open base; 5 the lock could not be had; 999 no
+// index; 300 the index file cannot be written; otherwise the file layer's DOS code.
 #pragma once
 
 #include <cstdint>
@@ -171,7 +171,10 @@ class SquishBase : public MessageBase {
   bool IsOpen() const { return data_.is_open() && index_file_.is_open(); }
   bool HasAttr(std::uint32_t mask) const { return (msg_.attr & mask) != 0; }
   void SetAttr(std::uint32_t mask, bool on) {
-    if (on) msg_.attr |= mask; else msg_.attr &= ~mask;
+    if (on)
+      msg_.attr |= mask;
+    else
+      msg_.attr &= ~mask;
   }
   std::uint16_t Fail(std::uint16_t code) { return last_error_ = code; }
   std::uint32_t FrameHeaderLength() const { return header_.sz_sqhdr; }
@@ -249,7 +252,7 @@ class SquishBase : public MessageBase {
   Bytes text_;
   std::uint32_t text_pos_ = 0;
   bool end_of_text_ = false;
-  bool text_loaded_ = false;  // text_ holds the current message's (or the new) text
+  bool text_loaded_ = false;        // text_ holds the current message's (or the new) text
   std::size_t text_clean_end_ = 0;  // no NUL, LF or soft CR in text_ before it
   std::string date_text_;
   std::string time_text_;

@@ -33,15 +33,27 @@ ChainResult WalkChain(const Bytes& data, const SquishBaseHeader& h, std::uint32_
   const std::uint32_t fhl = h.sz_sqhdr ? h.sz_sqhdr : kSquishFrameHeaderLength;
   while (ofs != 0) {
     std::string where = std::string(what) + " frame at " + Hex(ofs);
-    if (!seen.insert(ofs).second) { r.status = Status::Invalid(where + " loops back"); return r; }
+    if (!seen.insert(ofs).second) {
+      r.status = Status::Invalid(where + " loops back");
+      return r;
+    }
     if (ofs < header_len || std::uint64_t{ofs} + fhl > data.size()) {
       r.status = Status::Invalid(where + " lies outside the data file");
       return r;
     }
     SquishFrameHeader f = DecodeSquishFrameHeader(data.data() + ofs);
-    if (f.id != kSquishFrameId) { r.status = Status::Invalid(where + " has a bad id"); return r; }
-    if (f.frame_type != type) { r.status = Status::Invalid(where + " has frame_type " + std::to_string(f.frame_type)); return r; }
-    if (f.prev != prev) { r.status = Status::Invalid(where + " has prev " + Hex(f.prev) + ", expected " + Hex(prev)); return r; }
+    if (f.id != kSquishFrameId) {
+      r.status = Status::Invalid(where + " has a bad id");
+      return r;
+    }
+    if (f.frame_type != type) {
+      r.status = Status::Invalid(where + " has frame_type " + std::to_string(f.frame_type));
+      return r;
+    }
+    if (f.prev != prev) {
+      r.status = Status::Invalid(where + " has prev " + Hex(f.prev) + ", expected " + Hex(prev));
+      return r;
+    }
     if (std::uint64_t{ofs} + fhl + f.frame_length > h.end_frame) {
       r.status = Status::Invalid(where + " ends past end_frame");
       return r;
@@ -62,7 +74,8 @@ ChainResult WalkChain(const Bytes& data, const SquishBaseHeader& h, std::uint32_
     ofs = f.next;
   }
   if (prev != tail) {
-    r.status = Status::Invalid(std::string(what) + " chain ends at " + Hex(prev) + " but the header says " + Hex(tail));
+    r.status = Status::Invalid(std::string(what) + " chain ends at " + Hex(prev) + " but the header says " +
+                               Hex(tail));
   }
   return r;
 }
@@ -148,8 +161,10 @@ Status CheckSquishBase(FileSystem& fs, const std::string& base) {
       return Status::Invalid(where + " points at " + Hex(r.ofs) + " but frame " + std::to_string(i) +
                              " of the chain is at " + Hex(msgs.frames[i]));
     }
-    if (r.umsgid <= last_id && i > 0) return Status::Invalid(where + " has UMSGID " + std::to_string(r.umsgid) + " out of order");
-    if (r.umsgid >= h.uid) return Status::Invalid(where + " has UMSGID " + std::to_string(r.umsgid) + " not below uid");
+    if (r.umsgid <= last_id && i > 0)
+      return Status::Invalid(where + " has UMSGID " + std::to_string(r.umsgid) + " out of order");
+    if (r.umsgid >= h.uid)
+      return Status::Invalid(where + " has UMSGID " + std::to_string(r.umsgid) + " not below uid");
     last_id = r.umsgid;
   }
   return Status::Ok();
@@ -162,8 +177,9 @@ Status CheckSquishBaseSpace(FileSystem& fs, const std::string& base) {
   const SquishBaseHeader& h = b.header;
   const std::uint32_t fhl = h.sz_sqhdr ? h.sz_sqhdr : kSquishFrameHeaderLength;
   std::vector<std::pair<std::uint64_t, std::uint64_t>> spans;
-  for (auto [head, tail, type, what] : {std::tuple{h.begin_frame, h.last_frame, kSquishFrameMessage, "message"},
-                                        std::tuple{h.free_frame, h.last_free_frame, kSquishFrameFree, "free"}}) {
+  for (auto [head, tail, type, what] :
+       {std::tuple{h.begin_frame, h.last_frame, kSquishFrameMessage, "message"},
+        std::tuple{h.free_frame, h.last_free_frame, kSquishFrameFree, "free"}}) {
     for (std::uint32_t ofs : WalkChain(b.data, h, b.header_len, head, tail, type, what).frames) {
       const SquishFrameHeader f = DecodeSquishFrameHeader(b.data.data() + ofs);
       spans.emplace_back(ofs, std::uint64_t{ofs} + fhl + f.frame_length);
@@ -179,8 +195,8 @@ Status CheckSquishBaseSpace(FileSystem& fs, const std::string& base) {
     at = std::max(at, end);
   }
   if (at < h.end_frame) {
-    return Status::Invalid(std::to_string(h.end_frame - at) + " bytes at " + Hex(static_cast<std::uint32_t>(at)) +
-                           " belong to no frame of a chain");
+    return Status::Invalid(std::to_string(h.end_frame - at) + " bytes at " +
+                           Hex(static_cast<std::uint32_t>(at)) + " belong to no frame of a chain");
   }
   return Status::Ok();
 }

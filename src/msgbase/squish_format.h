@@ -41,9 +41,15 @@ inline constexpr std::uint16_t kSquishFrameMessage = 0;
 inline constexpr std::uint16_t kSquishFrameFree = 1;
 
 // The file names of a base, built in this one place: `base` is the path without extension.
-inline std::string SquishDataPath(const std::string& base) { return base + ".sqd"; }
-inline std::string SquishIndexPath(const std::string& base) { return base + ".sqi"; }
-inline std::string SquishLastReadPath(const std::string& base) { return base + ".sql"; }
+inline std::string SquishDataPath(const std::string& base) {
+  return base + ".sqd";
+}
+inline std::string SquishIndexPath(const std::string& base) {
+  return base + ".sqi";
+}
+inline std::string SquishLastReadPath(const std::string& base) {
+  return base + ".sql";
+}
 
 struct SquishBaseHeader {
   std::uint16_t len = kSquishDefaultHeaderLength;

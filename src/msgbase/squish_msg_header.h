@@ -39,6 +39,8 @@ void EncodeSquishMsgHeader(const SquishMsgHeader& m, ByteWriter& w);
 
 // The header's date fields hold the DOS date in the low half; the packed form of the date
 // routines (common/date_time.h) has it in the high half. Swapping converts either way.
-inline std::uint32_t SwapDateHalves(std::uint32_t v) { return (v >> 16) | (v << 16); }
+inline std::uint32_t SwapDateHalves(std::uint32_t v) {
+  return (v >> 16) | (v << 16);
+}
 
 }  // namespace plim

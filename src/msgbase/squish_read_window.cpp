@@ -5,8 +5,8 @@
 
 namespace plim {
 
-bool ReadWindow::Read(SharedFiles& files, const File& file, std::uint64_t offset,
-                      std::uint8_t* out, std::size_t n, std::size_t* got) {
+bool ReadWindow::Read(SharedFiles& files, const File& file, std::uint64_t offset, std::uint8_t* out,
+                      std::size_t n, std::size_t* got) {
   *got = 0;
   if (n == 0) return true;
   bool inside = valid_ > 0 && offset >= start_ && offset + n <= start_ + valid_;

@@ -18,8 +18,8 @@ class ReadWindow {
 
   // Copies up to n bytes at offset into out; *got tells how many (fewer at the end of the
   // file). False when the read fails (the code is in files.LastFileError()).
-  bool Read(SharedFiles& files, const File& file, std::uint64_t offset, std::uint8_t* out,
-            std::size_t n, std::size_t* got);
+  bool Read(SharedFiles& files, const File& file, std::uint64_t offset, std::uint8_t* out, std::size_t n,
+            std::size_t* got);
   void Invalidate() { valid_ = 0; }
 
  private:

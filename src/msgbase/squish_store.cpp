@@ -2,13 +2,12 @@
 // Every change to the files happens under the lock on byte 0 of the .sqd. A new message's
 // frame, index record and base header are written by the store itself; other changes to
 // the base header and the index records this object changed are written back at unlock.
-#include "msgbase/squish_base.h"
-
 #include <algorithm>
 #include <set>
 
 #include "common/date_time.h"
 #include "common/text_convert.h"
+#include "msgbase/squish_base.h"
 #include "platform/dos_path.h"
 
 namespace plim {
@@ -20,7 +19,9 @@ int TwoDigits(const std::string& s, std::size_t at) {
   return at < s.size() ? TextToInt(s.substr(at, 2)) : 0;
 }
 
-std::uint16_t Clamp16(int v) { return static_cast<std::uint16_t>(std::clamp(v, 0, 0xFFFF)); }
+std::uint16_t Clamp16(int v) {
+  return static_cast<std::uint16_t>(std::clamp(v, 0, 0xFFFF));
+}
 
 }  // namespace
 
@@ -76,8 +77,12 @@ std::string SquishBase::AddressKludges() const {
   std::string k;
   if (control_.find("\x01INTL ") == std::string::npos && msg_.orig.zone != 0 && msg_.dest.zone != 0)
     k += "\x01INTL " + AddrToTextNoPoint(msg_.dest) + " " + AddrToTextNoPoint(msg_.orig);
-  if (control_.find("\x01" "FMPT ") == std::string::npos && msg_.orig.point != 0)
-    k += "\x01" "FMPT " + std::to_string(msg_.orig.point);
+  if (control_.find("\x01"
+                    "FMPT ") == std::string::npos &&
+      msg_.orig.point != 0)
+    k += "\x01"
+         "FMPT " +
+         std::to_string(msg_.orig.point);
   if (control_.find("\x01TOPT ") == std::string::npos && msg_.dest.point != 0)
     k += "\x01TOPT " + std::to_string(msg_.dest.point);
   return k;
@@ -194,7 +199,7 @@ std::uint16_t SquishBase::WriteMsg() {
   StringToField(ftsc, msg_.ftsc_date.size(), msg_.ftsc_date.data());
   msg_.date_written = SwapDateHalves(PackDosDateTime(written));
   WallTime now = files_.clock().Now();
-  DateTimeRec arrived{Clamp16(now.year), Clamp16(now.month), Clamp16(now.day),
+  DateTimeRec arrived{Clamp16(now.year), Clamp16(now.month),  Clamp16(now.day),
                       Clamp16(now.hour), Clamp16(now.minute), Clamp16(now.second)};
   msg_.date_arrived = SwapDateHalves(PackDosDateTime(arrived));
 
@@ -222,12 +227,13 @@ std::optional<std::string> SquishBase::HeaderContradiction() {
            std::to_string(records);
   }
   if (h.end_frame < header_length_ || h.end_frame > size) {
-    return "end_frame " + hex(h.end_frame) + " lies outside the data file of " + std::to_string(size) + " bytes";
+    return "end_frame " + hex(h.end_frame) + " lies outside the data file of " + std::to_string(size) +
+           " bytes";
   }
   const std::pair<const char*, std::uint32_t> frames[] = {{"begin_frame", h.begin_frame},
-                                                         {"last_frame", h.last_frame},
-                                                         {"free_frame", h.free_frame},
-                                                         {"last_free_frame", h.last_free_frame}};
+                                                          {"last_frame", h.last_frame},
+                                                          {"free_frame", h.free_frame},
+                                                          {"last_free_frame", h.last_free_frame}};
   for (const auto& [name, ofs] : frames) {
     if (ofs != 0 && (ofs < header_length_ || std::uint64_t{ofs} + FrameHeaderLength() > h.end_frame))
       return std::string(name) + " " + hex(ofs) + " lies outside the frames";
@@ -244,7 +250,8 @@ std::optional<std::string> SquishBase::HeaderContradiction() {
     }
   }
   if (h.uid == 0 || h.uid <= highest)
-    return "the next message number " + std::to_string(h.uid) + " is not above the last one, " + std::to_string(highest);
+    return "the next message number " + std::to_string(h.uid) + " is not above the last one, " +
+           std::to_string(highest);
   return std::nullopt;
 }
 
@@ -296,7 +303,8 @@ std::uint16_t SquishBase::StoreNewMessage() {
   }
   const bool append = length == 0;
   if (append) {
-    if (std::uint64_t{header_.end_frame} + FrameHeaderLength() + need > 0xFFFFFFFFu) return Fail(squish_error::kDamaged);
+    if (std::uint64_t{header_.end_frame} + FrameHeaderLength() + need > 0xFFFFFFFFu)
+      return Fail(squish_error::kDamaged);
     ofs = header_.end_frame;
     length = need;
   }
@@ -361,7 +369,8 @@ std::uint16_t SquishBase::AppendToFreeChain(std::uint32_t ofs, SquishFrameHeader
     header_.last_free_frame = ofs;
   }
   if (std::uint16_t rc = WriteFrameHeader(ofs, f)) return rc;
-  if (free_frames_loaded_ && free_frames_.size() < kFreeFrameTableSize) free_frames_.push_back({ofs, f.frame_length});
+  if (free_frames_loaded_ && free_frames_.size() < kFreeFrameTableSize)
+    free_frames_.push_back({ofs, f.frame_length});
   return 0;
 }
 
@@ -421,8 +430,9 @@ std::uint16_t SquishBase::KillMsg(std::uint32_t umsgid) {
   if (took && !LockMsgBase()) return Fail(squish_error::kNotLocked);
   std::uint16_t rc = FreshIndexUnderLock();
   if (rc == 0) {
-    auto it = std::find_if(index_.begin(), index_.end(),
-                           [&](const SquishIndexRecord& r) { return r.umsgid == umsgid && IndexRecordPlausible(r); });
+    auto it = std::find_if(index_.begin(), index_.end(), [&](const SquishIndexRecord& r) {
+      return r.umsgid == umsgid && IndexRecordPlausible(r);
+    });
     if (it != index_.end()) rc = KillAt(static_cast<std::size_t>(it - index_.begin()));
   }
   if (took) UnlockMsgBase();

@@ -29,11 +29,16 @@ ArchiverSettings ArchiverSettingsFrom(const DoorConfig& c) {
 
 std::optional<Archiver> LookupArchiver(const ArchiverSettings& s, int code) {
   switch (code) {
-    case 0: return Archiver{0, " ZIP", s.zip_compress, s.zip_add, s.zip_uncompress, s.zip_unzip, "@"};
-    case 2: return Archiver{2, " LHA", s.lha_compress, s.lha_add, s.lha_compress, s.unlha, "@"};
-    case 3: return Archiver{3, " RAR", s.rar_compress, s.rar_add, s.rar_compress, s.unrar, "@"};
-    case 4: return Archiver{4, " ARJ", s.arj_compress, s.arj_add, s.arj_compress, s.unarj, "!"};
-    default: return std::nullopt;
+    case 0:
+      return Archiver{0, " ZIP", s.zip_compress, s.zip_add, s.zip_uncompress, s.zip_unzip, "@"};
+    case 2:
+      return Archiver{2, " LHA", s.lha_compress, s.lha_add, s.lha_compress, s.unlha, "@"};
+    case 3:
+      return Archiver{3, " RAR", s.rar_compress, s.rar_add, s.rar_compress, s.unrar, "@"};
+    case 4:
+      return Archiver{4, " ARJ", s.arj_compress, s.arj_add, s.arj_compress, s.unarj, "!"};
+    default:
+      return std::nullopt;
   }
 }
 
@@ -46,16 +51,21 @@ std::vector<std::string> ArchiveArguments(const Archiver& a, std::string_view ar
 }
 
 std::string ArchiveCommandTail(const Archiver& a, std::string_view archive_name, std::string_view list_name) {
-  return " " + a.add_switches + " " + std::string(archive_name) + " " + a.list_prefix + std::string(list_name);
+  return " " + a.add_switches + " " + std::string(archive_name) + " " + a.list_prefix +
+         std::string(list_name);
 }
 
 std::vector<std::string> QwkUnpackArguments(const Archiver& a, std::string_view reply_name) {
   const std::string reply(reply_name);
   switch (a.code) {
-    case 0: return {"-o", reply};
-    case 2: return {"e", "/m", reply};
-    case 3: return {"e", reply, "-y"};
-    default: return {"e", reply};
+    case 0:
+      return {"-o", reply};
+    case 2:
+      return {"e", "/m", reply};
+    case 3:
+      return {"e", reply, "-y"};
+    default:
+      return {"e", reply};
   }
 }
 
@@ -66,7 +76,8 @@ std::vector<std::string> BlueWaveUnpackArguments(const Archiver& a, std::string_
   return args;
 }
 
-ArchiveOutcome ArchivePacket(FileSystem& fs, ProcessRunner& runner, const ArchiverSettings& settings, const ArchiveJob& job) {
+ArchiveOutcome ArchivePacket(FileSystem& fs, ProcessRunner& runner, const ArchiverSettings& settings,
+                             const ArchiveJob& job) {
   ArchiveOutcome outcome;
   if (std::optional<Archiver> a = LookupArchiver(settings, job.archiver_code)) {
     RunOptions options;
@@ -79,8 +90,10 @@ ArchiveOutcome ArchivePacket(FileSystem& fs, ProcessRunner& runner, const Archiv
     Result<File> messages = fs.OpenScratchFile();
     if (messages.ok()) options.stdout_fd = options.stderr_fd = messages->fd();
     outcome.ran = true;
-    outcome.result = runner.Run(job.archiver_path, ArchiveArguments(*a, job.archive_name, job.list_name), options);
-    if (!outcome.result.ok() && messages.ok()) outcome.last_line = LastMessageLine(ReadFileTail(*messages, 64 * 1024));
+    outcome.result =
+        runner.Run(job.archiver_path, ArchiveArguments(*a, job.archive_name, job.list_name), options);
+    if (!outcome.result.ok() && messages.ok())
+      outcome.last_line = LastMessageLine(ReadFileTail(*messages, 64 * 1024));
   }
   (void)fs.RemoveFile(JoinPath(job.work_directory, job.list_name));
   return outcome;
@@ -94,7 +107,9 @@ std::vector<std::string> ArchiverFailureLines(const ArchiveOutcome& o, std::stri
     return lines;
   }
   switch (o.result.kind) {
-    case ProcessResult::Kind::kCouldNotStart: lines.push_back("Could not start the archiver " + name); break;
+    case ProcessResult::Kind::kCouldNotStart:
+      lines.push_back("Could not start the archiver " + name);
+      break;
     case ProcessResult::Kind::kSignalled:
       lines.push_back("Archiver " + name + " ended by signal " + std::to_string(o.result.exit_code));
       break;
@@ -110,7 +125,8 @@ namespace {
 
 Status CheckUnpackDirectory(FileSystem& fs, const std::string& dir) {
   if (!fs.IsDirectory(dir)) return Status::NotFound("unpack directory " + dir + " does not exist");
-  if (!fs.FindFiles(dir, "*", EntryKind::kAny).empty()) return Status::Invalid("unpack directory " + dir + " is not empty");
+  if (!fs.FindFiles(dir, "*", EntryKind::kAny).empty())
+    return Status::Invalid("unpack directory " + dir + " is not empty");
   return Status::Ok();
 }
 
@@ -125,7 +141,8 @@ Status RunUnpack(ProcessRunner& runner, const std::string& program, const std::v
 
 // Unpacks with the archiver of `archiver_code` and the arguments `arguments` gives for it.
 Status UnpackReply(FileSystem& fs, ProcessRunner& runner, const ArchiverSettings& settings, int archiver_code,
-                   const std::string& unarchiver_path, const std::string& unpack_directory, ProcessResult* result,
+                   const std::string& unarchiver_path, const std::string& unpack_directory,
+                   ProcessResult* result,
                    const std::function<std::vector<std::string>(const Archiver&)>& arguments) {
   std::optional<Archiver> a = LookupArchiver(settings, archiver_code);
   if (!a) return Status::Invalid("no archiver of code " + std::to_string(archiver_code));
@@ -136,16 +153,17 @@ Status UnpackReply(FileSystem& fs, ProcessRunner& runner, const ArchiverSettings
 
 }  // namespace
 
-Status UnpackQwkReply(FileSystem& fs, ProcessRunner& runner, const ArchiverSettings& settings, int archiver_code,
-                      const std::string& unarchiver_path, const std::string& reply_path,
+Status UnpackQwkReply(FileSystem& fs, ProcessRunner& runner, const ArchiverSettings& settings,
+                      int archiver_code, const std::string& unarchiver_path, const std::string& reply_path,
                       const std::string& unpack_directory, ProcessResult* result) {
   return UnpackReply(fs, runner, settings, archiver_code, unarchiver_path, unpack_directory, result,
                      [&](const Archiver& a) { return QwkUnpackArguments(a, reply_path); });
 }
 
-Status UnpackBlueWaveReply(FileSystem& fs, ProcessRunner& runner, const ArchiverSettings& settings, int archiver_code,
-                           const std::string& unarchiver_path, const std::string& reply_path,
-                           const std::string& unpack_directory, ProcessResult* result) {
+Status UnpackBlueWaveReply(FileSystem& fs, ProcessRunner& runner, const ArchiverSettings& settings,
+                           int archiver_code, const std::string& unarchiver_path,
+                           const std::string& reply_path, const std::string& unpack_directory,
+                           ProcessResult* result) {
   return UnpackReply(fs, runner, settings, archiver_code, unarchiver_path, unpack_directory, result,
                      [&](const Archiver& a) { return BlueWaveUnpackArguments(a, reply_path); });
 }

@@ -31,8 +31,8 @@ struct ArchiverSettings {
 
 struct Archiver {
   int code = 0;
-  std::string shown_name;       // " ZIP", " LHA", " RAR", " ARJ"
-  std::string program;          // packing program name as configured
+  std::string shown_name;  // " ZIP", " LHA", " RAR", " ARJ"
+  std::string program;     // packing program name as configured
   std::string add_switches;
   std::string unpack_program;   // ZIP has its own unpacker; the others pack and unpack
   std::string unpack_switches;  // for BlueWave replies
@@ -59,11 +59,11 @@ std::vector<std::string> QwkUnpackArguments(const Archiver& a, std::string_view 
 std::vector<std::string> BlueWaveUnpackArguments(const Archiver& a, std::string_view reply_name);
 
 struct ArchiveJob {
-  std::string archiver_path;     // the packing program, found on PATH at start-up
+  std::string archiver_path;  // the packing program, found on PATH at start-up
   int archiver_code = 0;
-  std::string archive_name;      // the packet file name, made in the work directory
-  std::string list_name;         // "qwklist" or "bluelist", in the work directory
-  std::string work_directory;    // host path; the archiver runs there
+  std::string archive_name;    // the packet file name, made in the work directory
+  std::string list_name;       // "qwklist" or "bluelist", in the work directory
+  std::string work_directory;  // host path; the archiver runs there
 };
 
 // How an archiver run went: its result, and the last line it printed (its own words on
@@ -78,7 +78,8 @@ struct ArchiveOutcome {
 
 // Runs the archiver on the list file; ok when it ran and ended with exit code 0. The list
 // file is deleted whatever happens. An archiver code outside the table runs nothing.
-ArchiveOutcome ArchivePacket(FileSystem& fs, ProcessRunner& runner, const ArchiverSettings& settings, const ArchiveJob& job);
+ArchiveOutcome ArchivePacket(FileSystem& fs, ProcessRunner& runner, const ArchiverSettings& settings,
+                             const ArchiveJob& job);
 
 // The door-log lines of a failed run of `program`: what ended it (the exit code, the
 // signal, or that it could not start), then what it said last ("Archiver said: ...").
@@ -89,11 +90,12 @@ std::vector<std::string> ArchiverFailureLines(const ArchiveOutcome& outcome, std
 // door's or the BBS's files. The archiver's own result is returned but the importers look for
 // the files they need. The BlueWave unpack is an external program run for the session: give
 // it a runner that releases the caller's connection around the program.
-Status UnpackQwkReply(FileSystem& fs, ProcessRunner& runner, const ArchiverSettings& settings, int archiver_code,
-                      const std::string& unarchiver_path, const std::string& reply_path,
+Status UnpackQwkReply(FileSystem& fs, ProcessRunner& runner, const ArchiverSettings& settings,
+                      int archiver_code, const std::string& unarchiver_path, const std::string& reply_path,
                       const std::string& unpack_directory, ProcessResult* result = nullptr);
-Status UnpackBlueWaveReply(FileSystem& fs, ProcessRunner& runner, const ArchiverSettings& settings, int archiver_code,
-                           const std::string& unarchiver_path, const std::string& reply_path,
-                           const std::string& unpack_directory, ProcessResult* result = nullptr);
+Status UnpackBlueWaveReply(FileSystem& fs, ProcessRunner& runner, const ArchiverSettings& settings,
+                           int archiver_code, const std::string& unarchiver_path,
+                           const std::string& reply_path, const std::string& unpack_directory,
+                           ProcessResult* result = nullptr);
 
 }  // namespace plim

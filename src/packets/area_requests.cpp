@@ -7,7 +7,9 @@ namespace plim {
 
 namespace {
 
-std::string Prefix(std::string_view source) { return std::string(source) + ": "; }
+std::string Prefix(std::string_view source) {
+  return std::string(source) + ": ";
+}
 
 // The name the caller knows the area by, or its number when it has none.
 std::string AreaName(std::uint16_t conference, ReplyImportContext& ctx) {
@@ -61,9 +63,11 @@ void ApplyQwkeToDoor(const QwkeDoorCommands& commands, ReplyImportContext& ctx) 
                                  " asked with a personal-mail scan; the door packs all its messages");
     AddRequestedArea(c.conference, kSource, ctx);
   }
-  for (const std::string& line : commands.unknown) ctx.reporter.log().LogLine(Prefix(kSource) + "ignored: " + line);
+  for (const std::string& line : commands.unknown)
+    ctx.reporter.log().LogLine(Prefix(kSource) + "ignored: " + line);
   if (commands.unknown_count > commands.unknown.size())
-    ctx.reporter.log().LogLine(Prefix(kSource) + std::to_string(commands.unknown_count - commands.unknown.size()) +
+    ctx.reporter.log().LogLine(Prefix(kSource) +
+                               std::to_string(commands.unknown_count - commands.unknown.size()) +
                                " more lines ignored");
 }
 
@@ -79,10 +83,12 @@ bool ApplyQwkeToDoorFile(const std::string& directory, bool allowed, ReplyImport
   Bytes bytes;
   bool too_long = false;
   if (!ReadBoundedFile(ctx.bbs.file_system, *path, kMaxReplyTextBytes, &bytes, &too_long)) {
-    ctx.reporter.log().LogLine(too_long ? "TODOOR.EXT is too long; not applied" : "TODOOR.EXT cannot be read");
+    ctx.reporter.log().LogLine(too_long ? "TODOOR.EXT is too long; not applied"
+                                        : "TODOOR.EXT cannot be read");
     return true;
   }
-  ApplyQwkeToDoor(ParseQwkeToDoor(std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size())), ctx);
+  ApplyQwkeToDoor(
+      ParseQwkeToDoor(std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size())), ctx);
   return true;
 }
 

@@ -9,8 +9,8 @@ Bytes EncodeBlueWaveInfHeader(const BlueWaveInfHeader& h) {
   w.U8(3);
   w.CText(h.welcome_file, 13);
   w.Zeros(4 * 13);
-  w.Zeros(9);   // registration
-  w.U8(0);      // mash type
+  w.Zeros(9);  // registration
+  w.U8(0);     // mash type
   w.CText(h.login_name, 43);
   w.CText(h.alias, 43);
   w.Zeros(21);  // password
@@ -18,28 +18,28 @@ Bytes EncodeBlueWaveInfHeader(const BlueWaveInfHeader& h) {
   w.U16(h.zone);
   w.U16(h.net);
   w.U16(h.node);
-  w.U16(0);     // point
+  w.U16(0);  // point
   w.CText(h.sysop_name, 41);
   w.U16(h.control_flags);
   w.CText(h.system_name, 65);
   w.U8(h.max_file_requests);
-  w.U16(0);     // is-QWK
+  w.U16(0);  // is-QWK
   w.Zeros(4);
-  w.U16(0);     // user flags
+  w.U16(0);          // user flags
   w.Zeros(10 * 21);  // keywords
   w.Zeros(10 * 21);  // filters
   w.Zeros(3 * 80);   // macros
   w.U16(h.netmail_flags);
-  w.U16(0);     // credits
-  w.U16(0);     // debits
-  w.U8(0);      // can forward
+  w.U16(0);  // credits
+  w.U16(0);  // debits
+  w.U8(0);   // can forward
   w.U16(kBlueWaveInfHeaderSize);
   w.U16(kBlueWaveInfAreaSize);
   w.U16(kBlueWaveMixSize);
   w.U16(kBlueWaveFtiSize);
-  w.U8(1);      // uses the upload list file
-  w.U8(35);     // from/to length
-  w.U8(71);     // subject length: the format's longest, as the bases hold them
+  w.U8(1);   // uses the upload list file
+  w.U8(35);  // from/to length
+  w.U8(71);  // subject length: the format's longest, as the bases hold them
   w.CText(h.packet_id, 9);
   w.U8(1);      // file list type
   w.Zeros(3);   // auto macro

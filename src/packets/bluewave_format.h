@@ -78,7 +78,7 @@ Bytes EncodeBlueWaveInfHeader(const BlueWaveInfHeader& h);
 
 struct BlueWaveInfArea {
   std::uint16_t number = 0;
-  std::string tag;    // written as given (cut to the field)
+  std::string tag;  // written as given (cut to the field)
   std::string title;
   std::uint16_t flags = 0;
   std::uint8_t network_type = 0;  // 1: the Internet gateway area

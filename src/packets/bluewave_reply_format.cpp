@@ -15,7 +15,9 @@ Bytes Window(const ReplySource& file, std::uint64_t offset, std::size_t size) {
   return w;
 }
 
-std::string Text(const Bytes& w, std::size_t offset, std::size_t width) { return FieldToString(w.data() + offset, width); }
+std::string Text(const Bytes& w, std::size_t offset, std::size_t width) {
+  return FieldToString(w.data() + offset, width);
+}
 
 std::uint16_t U16(const Bytes& w, std::size_t offset) {
   return static_cast<std::uint16_t>(w[offset] | (w[offset + 1] << 8));
@@ -64,7 +66,8 @@ BlueWaveUplReader::BlueWaveUplReader(const ReplySource& file, BlueWaveUplLayout 
     hd.tear_line = Text(h, 204, 16);
   }
   if (header_complete_ && file.size() > hd.header_length)
-    count_ = static_cast<std::size_t>((file.size() - hd.header_length + hd.record_length - 1) / hd.record_length);
+    count_ =
+        static_cast<std::size_t>((file.size() - hd.header_length + hd.record_length - 1) / hd.record_length);
 }
 
 BlueWaveUplRecord BlueWaveUplReader::Record(std::size_t i) const {
@@ -116,8 +119,12 @@ BlueWaveUpl ParseAll(const Bytes& file, BlueWaveUplLayout layout) {
 
 }  // namespace
 
-BlueWaveUpl ParseBlueWaveUpl(const Bytes& file) { return ParseAll(file, BlueWaveUplLayout::kPublished); }
-BlueWaveUpl ParseOldBlueWaveUpl(const Bytes& file) { return ParseAll(file, BlueWaveUplLayout::kOlder); }
+BlueWaveUpl ParseBlueWaveUpl(const Bytes& file) {
+  return ParseAll(file, BlueWaveUplLayout::kPublished);
+}
+BlueWaveUpl ParseOldBlueWaveUpl(const Bytes& file) {
+  return ParseAll(file, BlueWaveUplLayout::kOlder);
+}
 
 Bytes EncodeBlueWaveUplHeader(const BlueWaveUplHeader& hd) {
   Bytes h(kBwUplHeaderSize, 0);

@@ -84,7 +84,7 @@ class BlueWaveUplReader {
   BlueWaveUplReader(const ReplySource& file, BlueWaveUplLayout layout);
   const BlueWaveUplHeader& header() const { return header_; }
   bool header_complete() const { return header_complete_; }  // the file holds the header
-  std::size_t record_count() const { return count_; }         // a cut last one included
+  std::size_t record_count() const { return count_; }        // a cut last one included
   BlueWaveUplRecord Record(std::size_t i) const;
 
  private:

@@ -45,11 +45,13 @@ std::uint32_t PackedDate(std::int64_t seconds) {
 std::uint64_t DigestOf(const BlueWaveUplRecord& r, const Bytes& text) {
   ReplyDigest d;
   d.Field("BW").Field(UpperCase(Trim(r.area_tag))).Field(r.to).Field(r.subject);
-  for (std::uint64_t v : {std::uint64_t{r.dest_zone}, std::uint64_t{r.dest_net}, std::uint64_t{r.dest_node},
-                          std::uint64_t{r.dest_point}, std::uint64_t{r.msg_attributes}, std::uint64_t{r.net_attributes},
-                          std::uint64_t{r.date}, std::uint64_t{r.reply_to}, std::uint64_t{r.network_type}})
+  for (std::uint64_t v :
+       {std::uint64_t{r.dest_zone}, std::uint64_t{r.dest_net}, std::uint64_t{r.dest_node},
+        std::uint64_t{r.dest_point}, std::uint64_t{r.msg_attributes}, std::uint64_t{r.net_attributes},
+        std::uint64_t{r.date}, std::uint64_t{r.reply_to}, std::uint64_t{r.network_type}})
     d.Number(v);
-  d.Field(r.internet_address).Field(std::string_view(reinterpret_cast<const char*>(text.data()), text.size()));
+  d.Field(r.internet_address)
+      .Field(std::string_view(reinterpret_cast<const char*>(text.data()), text.size()));
   return d.value();
 }
 
@@ -59,7 +61,8 @@ void PostRecord(const BlueWaveUplHeader& header, const BlueWaveUplRecord& r, std
   ReplyDraft d;
   d.which = "reply " + std::to_string(index) + " to " + (shown_tag.empty() ? "(no area)" : shown_tag);
   LogSink& log = ctx.reporter.log();
-  if (!r.complete) return ctx.reporter.Refused(d.which, ReplyRefusal::kDamaged, "the index ends inside its record");
+  if (!r.complete)
+    return ctx.reporter.Refused(d.which, ReplyRefusal::kDamaged, "the index ends inside its record");
   d.area = ctx.AreaByPresentedTag(r.area_tag);
   if (d.area == 0) {
     log.LogLine("Error  converting  Board  number -1");
@@ -101,11 +104,13 @@ void PostRecord(const BlueWaveUplHeader& header, const BlueWaveUplRecord& r, std
     d.crash = (a & kBwUplImmediate) != 0 || ((a & kBwUplCrash) != 0 && (a & kBwUplHold) == 0);
     d.kill_sent = (a & kBwUplKillSent) != 0;
   }
-  d.internet = r.network_type == kBwNetworkInternet && !ctx.gateway.uucp_gate.empty() && !ctx.gateway.uucp_base.empty();
+  d.internet = r.network_type == kBwNetworkInternet && !ctx.gateway.uucp_gate.empty() &&
+               !ctx.gateway.uucp_base.empty();
   d.internet_address = r.internet_address;
   d.text = CrLines(text);
   if (r.has_details) {
-    d.closing_line = Trim(header.tear_line).empty() ? std::string(kBlueWaveDoorTagLine) : "--- " + Trim(header.tear_line);
+    d.closing_line =
+        Trim(header.tear_line).empty() ? std::string(kBlueWaveDoorTagLine) : "--- " + Trim(header.tear_line);
   }
   (void)PostReply(d, info, ctx);
 }
@@ -114,37 +119,45 @@ void ImportRecords(const BlueWaveUplHeader& h, bool header_complete, std::size_t
                    const std::function<BlueWaveUplRecord(std::size_t)>& record, const std::string& directory,
                    ReplyImportContext& ctx) {
   if (ctx.debug) {
-    ctx.reporter.log().LogLine("{debug} " + h.login_name + " " + h.alias + " " + h.reader_name + " " + h.tear_line);
+    ctx.reporter.log().LogLine("{debug} " + h.login_name + " " + h.alias + " " + h.reader_name + " " +
+                               h.tear_line);
     ctx.reporter.log().LogLine("{debug} Message(s) from: " + h.login_name + " AKA: " + h.alias);
   }
   if (!header_complete) {
-    ctx.reporter.PacketProblem("The reply index of the packet is damaged.", "BlueWave reply index shorter than its header");
+    ctx.reporter.PacketProblem("The reply index of the packet is damaged.",
+                               "BlueWave reply index shorter than its header");
     return;
   }
-  for (std::size_t i = 0; i < count && !ctx.Interrupted(); ++i) PostRecord(h, record(i), i + 1, directory, ctx);
+  for (std::size_t i = 0; i < count && !ctx.Interrupted(); ++i)
+    PostRecord(h, record(i), i + 1, directory, ctx);
   ctx.CloseBases();
 }
 
 }  // namespace
 
 void ImportBlueWaveMessages(const BlueWaveUpl& upl, const std::string& directory, ReplyImportContext& ctx) {
-  ImportRecords(upl.header, upl.header_complete, upl.records.size(), [&upl](std::size_t i) { return upl.records[i]; },
-                directory, ctx);
+  ImportRecords(
+      upl.header, upl.header_complete, upl.records.size(), [&upl](std::size_t i) { return upl.records[i]; },
+      directory, ctx);
 }
 
-void ImportBlueWaveMessages(const BlueWaveUplReader& upl, const std::string& directory, ReplyImportContext& ctx) {
-  ImportRecords(upl.header(), upl.header_complete(), upl.record_count(), [&upl](std::size_t i) { return upl.Record(i); },
-                directory, ctx);
+void ImportBlueWaveMessages(const BlueWaveUplReader& upl, const std::string& directory,
+                            ReplyImportContext& ctx) {
+  ImportRecords(
+      upl.header(), upl.header_complete(), upl.record_count(),
+      [&upl](std::size_t i) { return upl.Record(i); }, directory, ctx);
 }
 
-bool ImportBlueWaveDirectory(const std::string& directory, const std::string& packet_name, ReplyImportContext& ctx) {
+bool ImportBlueWaveDirectory(const std::string& directory, const std::string& packet_name,
+                             ReplyImportContext& ctx) {
   std::optional<std::string> index = FindReplyFile(ctx.bbs.file_system, directory, packet_name, "UPL");
   if (!index) return false;
   Result<FileReplySource> file = FileReplySource::Open(ctx.bbs.file_system, *index);
   if (!file.ok()) return false;
   const bool older = FindReplyFile(ctx.bbs.file_system, directory, packet_name, "UPI").has_value();
-  ImportBlueWaveMessages(BlueWaveUplReader(*file, older ? BlueWaveUplLayout::kOlder : BlueWaveUplLayout::kPublished),
-                         directory, ctx);
+  ImportBlueWaveMessages(
+      BlueWaveUplReader(*file, older ? BlueWaveUplLayout::kOlder : BlueWaveUplLayout::kPublished), directory,
+      ctx);
   return true;
 }
 
@@ -161,7 +174,8 @@ void ImportBlueWaveReply(ReplyUploadJob& job, ReplyImportContext& ctx) {
                         "Can't find uploaded NEW file", &dir, &archive))
     return;
   const bool had_index = ImportBlueWaveDirectory(dir.unpacked, job.packet_name, ctx);
-  const bool had_config = !ctx.interrupted() && job.offline_config && ApplyOfflineConfigFile(dir.unpacked, job.packet_name, ctx);
+  const bool had_config =
+      !ctx.interrupted() && job.offline_config && ApplyOfflineConfigFile(dir.unpacked, job.packet_name, ctx);
   if (!had_index && !had_config)
     ctx.reporter.PacketProblem("No replies in package!!", "Can't find uploaded reply index");
   FinishUpload(job, ctx.reporter, dir, archive);

@@ -27,12 +27,14 @@ namespace plim {
 inline constexpr const char kBlueWaveDoorTagLine[] = "...PLIM  2.00 Beta - DPMI";
 
 // Posts the replies of an index whose text files lie in `directory`.
-void ImportBlueWaveMessages(const BlueWaveUplReader& upl, const std::string& directory, ReplyImportContext& ctx);
+void ImportBlueWaveMessages(const BlueWaveUplReader& upl, const std::string& directory,
+                            ReplyImportContext& ctx);
 void ImportBlueWaveMessages(const BlueWaveUpl& upl, const std::string& directory, ReplyImportContext& ctx);
 
 // Finds the index in `directory` (the older layout when a .UPI lies beside it) and posts
 // it; false when there is no index.
-bool ImportBlueWaveDirectory(const std::string& directory, const std::string& packet_name, ReplyImportContext& ctx);
+bool ImportBlueWaveDirectory(const std::string& directory, const std::string& packet_name,
+                             ReplyImportContext& ctx);
 
 // The whole BlueWave upload: receive <root>.NEW into the node's upload directory, unpack
 // it, import the replies, apply the offline configuration when the caller may change

@@ -6,15 +6,17 @@
 #include "common/strings.h"
 #include "config/door_config.h"
 #include "msgbase/message_base.h"
-#include "packets/message_selection.h"
 #include "packets/bluewave_area_tags.h"
+#include "packets/message_selection.h"
 #include "platform/dos_path.h"
 
 namespace plim {
 
 namespace {
 
-std::uint16_t Low16(std::uint32_t v) { return static_cast<std::uint16_t>(v & 0xFFFF); }
+std::uint16_t Low16(std::uint32_t v) {
+  return static_cast<std::uint16_t>(v & 0xFFFF);
+}
 
 }  // namespace
 
@@ -70,7 +72,8 @@ Bytes BlueWavePacketWriter::InfBytes() const {
   // Only the areas the caller may read (never a division heading); the area numbers stay
   // the BBS's, so replies find their areas.
   std::vector<std::string> presented;
-  for (const PacketArea& a : s.bbs_areas) presented.push_back(a.is_message_area ? PresentedTag(a) : std::string());
+  for (const PacketArea& a : s.bbs_areas)
+    presented.push_back(a.is_message_area ? PresentedTag(a) : std::string());
   const std::vector<std::string> tags = BlueWavePresentedTags(presented);
   for (std::size_t i = 0; i < s.bbs_areas.size(); ++i) {
     const PacketArea& a = s.bbs_areas[i];

@@ -76,7 +76,9 @@ class BlueWavePacketWriter : public PacketWriter {
 
  private:
   std::string PathOf(std::string_view name) const { return files_.PathOf(name); }
-  Status CreateTracked(std::string_view name, File* file) { return files_.Create(name, /*lower_new=*/false, file); }
+  Status CreateTracked(std::string_view name, File* file) {
+    return files_.Create(name, /*lower_new=*/false, file);
+  }
   // The .dat bytes of a message whose text is `text`, into text_.
   void CollectText(std::string_view text);
 
@@ -87,13 +89,13 @@ class BlueWavePacketWriter : public PacketWriter {
   bool in_area_ = false;
   PacketArea area_;
   std::uint32_t area_written_ = 0, area_personal_ = 0, area_first_fti_ = 0;
-  std::string text_;  // the current message's .dat bytes, reused between messages
-  std::string raw_text_;  // the text as the base gives it, before line feeds are dropped
+  std::string text_;       // the current message's .dat bytes, reused between messages
+  std::string raw_text_;   // the text as the base gives it, before line feeds are dropped
   std::string converted_;  // that text in CP437, when it is in another set
   PacketCharsets charsets_;
   std::uint32_t messages_written_ = 0;
   TrackedFiles files_;
-  PacketExtras extras_;        // bulletins and attached files copied in
+  PacketExtras extras_;         // bulletins and attached files copied in
   std::string welcome_member_;  // the welcome bulletin's name in the packet, once copied
   std::vector<ReceivedMark> received_marks_;
 };

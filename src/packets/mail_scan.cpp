@@ -58,8 +58,8 @@ bool CallerMayRead(MailScope& scope, std::uint16_t n) {
   return HasAccess(scope.caller_level, n, scope.caller, scope.bbs, scope.diag);
 }
 
-std::string ScanRow(std::uint16_t area, const std::string& tag, std::uint32_t hi_num,
-                    std::uint32_t last_read, std::uint32_t unread) {
+std::string ScanRow(std::uint16_t area, const std::string& tag, std::uint32_t hi_num, std::uint32_t last_read,
+                    std::uint32_t unread) {
   std::string row = PadLeft(IntToStr(area) + ".", ' ', 5);
   row += PadRight(tag.substr(0, 15), ' ', 15);
   row += PadLeft(IntToStr(hi_num), ' ', 7);
@@ -123,7 +123,8 @@ ScanResult ScanMail(CallerView view, MailScope& scope, bool all_bases, std::int3
     const std::int64_t limit = packet_limit;
     const std::int64_t receive = limit >= static_cast<std::int64_t>(total) ? total : limit;
     io.OutLine("You will receive " + CountText(receive, "message"));
-    if (limit < static_cast<std::int64_t>(total)) io.OutLine("Reset Maximum messages to get all the messages.");
+    if (limit < static_cast<std::int64_t>(total))
+      io.OutLine("Reset Maximum messages to get all the messages.");
   } else {
     io.SetForeground(kLightRed);
     io.OutLine();

@@ -41,15 +41,15 @@ struct MailScope {
   std::int32_t caller_level = 0;  // the level HasAccess compares
   CallerAccess caller;
   BbsDiagnostics diag;
-  bool set_last_read = true;      // setlastread: pointers are written only when on
+  bool set_last_read = true;                 // setlastread: pointers are written only when on
   PacketFormat format = PacketFormat::kQwk;  // the packet the scan counts for
 };
 
 // The scan's findings, handed to the packer.
 struct ScanResult {
   bool has_mail = false;
-  std::uint32_t total = 0;          // ScanTotal: the sum of the table's unread counts
-  std::vector<bool> valid_bases;    // all-areas mode: entry i true when area i has new mail
+  std::uint32_t total = 0;        // ScanTotal: the sum of the table's unread counts
+  std::vector<bool> valid_bases;  // all-areas mode: entry i true when area i has new mail
 };
 
 // Whether the caller may use area `n`: a message area (not a division heading) that
@@ -64,7 +64,7 @@ ScanResult ScanMail(CallerView view, MailScope& scope, bool all_bases, std::int3
                     std::int16_t packet_limit);
 
 // One row of the scan table (without the line end).
-std::string ScanRow(std::uint16_t area, const std::string& tag, std::uint32_t hi_num,
-                    std::uint32_t last_read, std::uint32_t unread);
+std::string ScanRow(std::uint16_t area, const std::string& tag, std::uint32_t hi_num, std::uint32_t last_read,
+                    std::uint32_t unread);
 
 }  // namespace plim

@@ -5,7 +5,9 @@
 
 namespace plim {
 
-MessageFacts FactsOf(MessageBase& base) { return MessageFacts{base.GetTo(), base.GetFrom(), base.IsPrivate()}; }
+MessageFacts FactsOf(MessageBase& base) {
+  return MessageFacts{base.GetTo(), base.GetFrom(), base.IsPrivate()};
+}
 
 bool NamesCaller(std::string_view name, const PacketCaller& caller) {
   const std::string upper = UpperCase(name.substr(0, 50));

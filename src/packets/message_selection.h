@@ -34,7 +34,9 @@ MessageFacts FactsOf(MessageBase& base);
 // upper-cased name or alias. An empty name or alias matches nothing.
 bool NamesCaller(std::string_view name, const PacketCaller& caller);
 // The message's To names the caller.
-inline bool AddressedToCaller(std::string_view to, const PacketCaller& caller) { return NamesCaller(to, caller); }
+inline bool AddressedToCaller(std::string_view to, const PacketCaller& caller) {
+  return NamesCaller(to, caller);
+}
 
 // The BBS's rule: public, or private and to or from the caller, or the caller is privileged.
 bool CallerMaySee(const MessageFacts& message, const PacketCaller& caller);

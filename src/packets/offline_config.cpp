@@ -99,7 +99,8 @@ void ApplyOfflineConfig(const OfflineConfig& config, ReplyImportContext& ctx) {
   ctx.reporter.log().LogLine("Offline config applied: " + std::to_string(wanted.size()) + " areas tagged");
 }
 
-bool ApplyOfflineConfigFile(const std::string& directory, const std::string& packet_name, ReplyImportContext& ctx) {
+bool ApplyOfflineConfigFile(const std::string& directory, const std::string& packet_name,
+                            ReplyImportContext& ctx) {
   // An offline configuration lists the BBS's areas: far less than a reply text may hold.
   auto read = [&ctx](const std::string& path, Bytes* b) {
     bool too_long = false;

@@ -29,8 +29,8 @@ constexpr std::size_t kPdqRecordSize = 21;
 constexpr std::uint16_t kPdqAreaChanges = 0x0004;
 
 struct OfflineConfig {
-  bool area_changes = false;      // the file announces a new area list
-  std::vector<std::string> areas; // the wanted areas' names as the reader wrote them
+  bool area_changes = false;       // the file announces a new area list
+  std::vector<std::string> areas;  // the wanted areas' names as the reader wrote them
 };
 
 OfflineConfig ParseOlc(const Bytes& file);
@@ -44,6 +44,7 @@ void ApplyOfflineConfig(const OfflineConfig& config, ReplyImportContext& ctx);
 
 // Looks for <root>.OLC, else <root>.PDQ, in `directory` and applies it. False when
 // neither is there.
-bool ApplyOfflineConfigFile(const std::string& directory, const std::string& packet_name, ReplyImportContext& ctx);
+bool ApplyOfflineConfigFile(const std::string& directory, const std::string& packet_name,
+                            ReplyImportContext& ctx);
 
 }  // namespace plim

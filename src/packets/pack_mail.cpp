@@ -133,9 +133,15 @@ Result<PackResult> PackMail(CallerView view, MailScope& scope, PacketWriter& wri
                             const ScanResult& scan, bool all_bases, std::int32_t base_number,
                             std::int16_t packet_limit) {
   const std::int32_t limit = packet_limit;
-  Packer p{view, scope, writer, format, limit, scan.total,
+  Packer p{view,
+           scope,
+           writer,
+           format,
+           limit,
+           scan.total,
            static_cast<std::uint32_t>(std::max<std::int64_t>(0, std::min<std::int64_t>(limit, scan.total))),
-           PackResult{}, std::string()};
+           PackResult{},
+           std::string()};
 
   Status s = writer.Begin();
   if (s.ok()) {
@@ -166,7 +172,8 @@ namespace {
 
 std::string AreaLabel(MailScope& scope) {
   const AreaInfo& info = scope.bbs.areas.current();
-  return "area " + std::to_string(scope.area.current_area_number()) + " (" + PresentedTag(info.tag, info.name) + ")";
+  return "area " + std::to_string(scope.area.current_area_number()) + " (" +
+         PresentedTag(info.tag, info.name) + ")";
 }
 
 }  // namespace

@@ -35,9 +35,9 @@ struct PendingLastRead {
 };
 
 struct PackResult {
-  std::int32_t visited = 0;          // messages visited, left-out ones included
-  std::uint32_t written = 0;         // messages written into the packet (the limit counts these)
-  bool limit_reached = false;        // the limit kept mail of the caller out
+  std::int32_t visited = 0;                // messages visited, left-out ones included
+  std::uint32_t written = 0;               // messages written into the packet (the limit counts these)
+  bool limit_reached = false;              // the limit kept mail of the caller out
   std::vector<PendingLastRead> last_read;  // in area order
   std::vector<ReceivedMark> received;      // messages to mark received, in packing order
 };

@@ -12,7 +12,9 @@ namespace {
 
 constexpr std::size_t kCopyChunk = 64 * 1024;
 
-bool SameName(std::string_view a, std::string_view b) { return UpperCase(a) == UpperCase(b); }
+bool SameName(std::string_view a, std::string_view b) {
+  return UpperCase(a) == UpperCase(b);
+}
 
 // Copies the open file into `to` (created anew); a failure leaves no copy behind.
 Status CopyOpenFile(FileSystem& fs, const File& from, const std::string& to) {
@@ -36,9 +38,12 @@ Status CopyOpenFile(FileSystem& fs, const File& from, const std::string& to) {
 
 }  // namespace
 
-PacketExtras::PacketExtras(FileSystem& fs, std::string work_directory, PacketExtraRules rules, std::vector<std::string> own_names,
-                           LogSink& log)
-    : fs_(fs), work_directory_(std::move(work_directory)), rules_(std::move(rules)), own_names_(std::move(own_names)),
+PacketExtras::PacketExtras(FileSystem& fs, std::string work_directory, PacketExtraRules rules,
+                           std::vector<std::string> own_names, LogSink& log)
+    : fs_(fs),
+      work_directory_(std::move(work_directory)),
+      rules_(std::move(rules)),
+      own_names_(std::move(own_names)),
       log_(log) {}
 
 bool PacketExtras::NameIsTaken(std::string_view name) const {
@@ -49,7 +54,8 @@ bool PacketExtras::NameIsTaken(std::string_view name) const {
 }
 
 void PacketExtras::LeaveOut(std::string_view what, std::string_view source, std::string_view reason) {
-  log_.LogLine(std::string(what) + " left out of the packet (" + std::string(reason) + "): " + std::string(source));
+  log_.LogLine(std::string(what) + " left out of the packet (" + std::string(reason) +
+               "): " + std::string(source));
 }
 
 std::optional<std::string> PacketExtras::Add(std::string_view source, std::string_view what) {
@@ -62,7 +68,10 @@ std::optional<std::string> PacketExtras::Add(std::string_view source, std::strin
   if (!file.ok()) {
     const bool missing = file.status().kind() == ErrorKind::kNotFound;
     const bool not_regular = file.status().kind() == ErrorKind::kInvalid;
-    LeaveOut(what, source, missing ? "missing" : not_regular ? "not a regular file" : file.status().ToString());
+    LeaveOut(what, source,
+             missing       ? "missing"
+             : not_regular ? "not a regular file"
+                           : file.status().ToString());
     return std::nullopt;
   }
   const FileIdentity id = file->Identity();

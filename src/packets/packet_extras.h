@@ -33,8 +33,8 @@ class PacketExtras {
  public:
   // `own_names`: patterns ('*', '?'; any case) of the names the writer's own files take.
   // `fs` and `log` must outlive the object.
-  PacketExtras(FileSystem& fs, std::string work_directory, PacketExtraRules rules, std::vector<std::string> own_names,
-               LogSink& log);
+  PacketExtras(FileSystem& fs, std::string work_directory, PacketExtraRules rules,
+               std::vector<std::string> own_names, LogSink& log);
 
   // Copies the file `source` (a host path) into the work directory under its last path
   // component. `what` names it in the log line of a refusal ("Bulletin", "File attach").

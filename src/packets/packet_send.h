@@ -13,6 +13,7 @@ using SendFileFunction = std::function<bool(const std::string& file_name)>;
 
 // Sends the archive when it exists and the caller is still on line; false otherwise (nothing
 // sent counts as a failed transfer).
-bool SendPacket(FileSystem& fs, const std::string& archive_path, bool online, const SendFileFunction& send_file);
+bool SendPacket(FileSystem& fs, const std::string& archive_path, bool online,
+                const SendFileFunction& send_file);
 
 }  // namespace plim

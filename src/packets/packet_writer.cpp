@@ -66,7 +66,9 @@ bool IsGatewayArea(const PacketArea& area, std::string_view uucp_base) {
   return area.is_netmail && !uucp_base.empty() && UpperCase(area.tag).substr(0, 21) == uucp_base;
 }
 
-std::string PacketRootName(std::string_view packet_name) { return std::string(packet_name.substr(0, 8)); }
+std::string PacketRootName(std::string_view packet_name) {
+  return std::string(packet_name.substr(0, 8));
+}
 
 std::string PacketMemberName(std::string_view configured) {
   const std::size_t cut = configured.find_last_of("/\\");
@@ -86,7 +88,8 @@ bool IsPlainFileName(std::string_view name) {
 
 }  // namespace
 
-std::string AttachListEntry(FileSystem& fs, std::string_view attach_directory, std::string_view subject, LogSink& log) {
+std::string AttachListEntry(FileSystem& fs, std::string_view attach_directory, std::string_view subject,
+                            LogSink& log) {
   const std::string name(subject);
   if (attach_directory.empty() || !IsPlainFileName(name)) {
     log.LogLine("File attach left out (not a plain file name): " + name);
@@ -95,7 +98,10 @@ std::string AttachListEntry(FileSystem& fs, std::string_view attach_directory, s
   // The attach directory may hold the file in another letter case than the subject.
   std::string found;
   for (const DirEntry& e : fs.FindFiles(attach_directory, name)) {
-    if (e.name == name) { found = e.name; break; }
+    if (e.name == name) {
+      found = e.name;
+      break;
+    }
     if (found.empty()) found = e.name;
   }
   if (found.empty()) {
@@ -105,7 +111,9 @@ std::string AttachListEntry(FileSystem& fs, std::string_view attach_directory, s
   return JoinPath(attach_directory, found);
 }
 
-std::string TrackedFiles::PathOf(std::string_view name) const { return JoinPath(work_directory_, name); }
+std::string TrackedFiles::PathOf(std::string_view name) const {
+  return JoinPath(work_directory_, name);
+}
 
 Status TrackedFiles::Create(std::string_view name, bool lower_new, File* file) {
   Result<File> created = fs_.Create(PathOf(name), lower_new);

@@ -34,12 +34,12 @@ class LogSink;
 // answered for this caller (the "privileged caller sees it as set" rule applied).
 struct PacketArea {
   std::uint16_t number = 0;
-  std::string name;          // the BBS's area name
-  std::string tag;           // echo tag; empty for most local and netmail areas
+  std::string name;  // the BBS's area name
+  std::string tag;   // echo tag; empty for most local and netmail areas
   std::string description;
-  bool is_message_area = true;    // false for a division marker entry
-  bool tagged = false;            // tagged in the caller's settings
-  bool caller_has_access = false; // access granted to the caller's level, or privileged
+  bool is_message_area = true;     // false for a division marker entry
+  bool tagged = false;             // tagged in the caller's settings
+  bool caller_has_access = false;  // access granted to the caller's level, or privileged
   bool allows_private = false;
   bool allows_public = false;
   bool is_netmail = false;
@@ -77,12 +77,15 @@ struct DoorConfig;
 // Sets the bulletin file names from plim.ini (Welcome, Latest, Logoff, Files) as host paths:
 // DOS paths through the DriveX keys, and a relative name counted from the start directory
 // (where the sysop keeps plim.ini and the bulletins), never from where the archiver runs.
-void ApplyBulletinConfig(const DoorConfig& config, std::string_view start_directory, PacketBulletins* bulletins);
+void ApplyBulletinConfig(const DoorConfig& config, std::string_view start_directory,
+                         PacketBulletins* bulletins);
 
 // The name an area is presented under in a packet: its echo tag, or its area name when the
 // area has no tag (so the reader shows a name and a reply finds its area again).
 std::string PresentedTag(std::string_view tag, std::string_view name);
-inline std::string PresentedTag(const PacketArea& area) { return PresentedTag(area.tag, area.name); }
+inline std::string PresentedTag(const PacketArea& area) {
+  return PresentedTag(area.tag, area.name);
+}
 
 // Whether an area is the Internet gateway area: a netmail area whose tag, upper-cased and
 // cut to the 21 characters a BlueWave area list holds, is UUCPBASE (`uucp_base`; empty:
@@ -101,7 +104,8 @@ std::string PacketMemberName(std::string_view configured);
 // the file's path in the attach directory (host path), or "" when the subject is not a plain
 // file name (no '/', '\', drive, "..", wildcard or control character) of a file that exists
 // there; a refusal is logged. The subject is written by callers, so nothing else gets in.
-std::string AttachListEntry(FileSystem& fs, std::string_view attach_directory, std::string_view subject, LogSink& log);
+std::string AttachListEntry(FileSystem& fs, std::string_view attach_directory, std::string_view subject,
+                            LogSink& log);
 
 // A packet file written front to back: appends are collected and written in large pieces,
 // so a packet of many small records costs few system calls.
@@ -131,7 +135,8 @@ class PacketFileAppender {
 // can name them and Abort can remove them all.
 class TrackedFiles {
  public:
-  TrackedFiles(FileSystem& fs, std::string work_directory) : fs_(fs), work_directory_(std::move(work_directory)) {}
+  TrackedFiles(FileSystem& fs, std::string work_directory)
+      : fs_(fs), work_directory_(std::move(work_directory)) {}
   std::string PathOf(std::string_view name) const;
   // Creates `name` (truncating an old one; `lower_new` as FileSystem::Create) and remembers it.
   Status Create(std::string_view name, bool lower_new, File* file);

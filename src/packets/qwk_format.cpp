@@ -15,7 +15,8 @@ void AddLine(std::string& out, std::string_view line) {
 
 Bytes QwkProducerBlock() {
   Bytes block = BlankQwkBlock();
-  PutQwkField(block, QwkField{0, kQwkBlockSize}, "Produced by Qmail...Copyright (c) 1987 by Sparkware.  All Rights Reserved");
+  PutQwkField(block, QwkField{0, kQwkBlockSize},
+              "Produced by Qmail...Copyright (c) 1987 by Sparkware.  All Rights Reserved");
   return block;
 }
 

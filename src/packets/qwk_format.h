@@ -30,8 +30,8 @@ Bytes QwkProducerBlock();
 struct QwkHeader {
   char status = ' ';
   std::uint32_t number = 0;
-  std::string date;     // MM-DD-YY
-  std::string time;     // HH:MM (longer forms are cut)
+  std::string date;  // MM-DD-YY
+  std::string time;  // HH:MM (longer forms are cut)
   std::string to, from, subject;
   std::uint32_t blocks = 2;  // header included
   std::uint16_t conference = 0;

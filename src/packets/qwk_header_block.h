@@ -51,7 +51,9 @@ inline constexpr QwkField kNetworkTag{127, 1};
 }  // namespace qwk_field
 
 // A block of blanks.
-inline Bytes BlankQwkBlock() { return Bytes(kQwkBlockSize, ' '); }
+inline Bytes BlankQwkBlock() {
+  return Bytes(kQwkBlockSize, ' ');
+}
 
 // The field's bytes as stored in `block` (kQwkBlockSize bytes).
 inline std::string QwkFieldText(const std::uint8_t* block, QwkField f) {

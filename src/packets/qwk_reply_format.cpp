@@ -62,7 +62,8 @@ bool QwkReplyReader::RestIsPadding(std::uint64_t from) const {
   for (std::uint64_t at = from; at < file_.size();) {
     const std::size_t got = file_.ReadAt(at, chunk, sizeof chunk);
     if (got == 0) break;
-    if (!std::all_of(chunk, chunk + got, [](std::uint8_t c) { return c == ' ' || c == 0 || c == 0x1A; })) return false;
+    if (!std::all_of(chunk, chunk + got, [](std::uint8_t c) { return c == ' ' || c == 0 || c == 0x1A; }))
+      return false;
     at += got;
   }
   return true;
@@ -103,7 +104,8 @@ std::string QwkReplyReader::Text(const Reply& reply, std::size_t max_bytes, bool
   std::uint8_t block[kQwkBlockSize];
   for (std::size_t i = 0; i < reply.text_blocks; ++i) {
     ReadBlock(reply.header_block + 1 + i, block);
-    for (std::uint8_t c : block) text.push_back(static_cast<char>(c) == kQwkLineEnd ? '\r' : static_cast<char>(c));
+    for (std::uint8_t c : block)
+      text.push_back(static_cast<char>(c) == kQwkLineEnd ? '\r' : static_cast<char>(c));
   }
   return text;
 }

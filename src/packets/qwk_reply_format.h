@@ -19,8 +19,8 @@
 #include <memory>
 #include <string>
 
-#include "packets/reply_source.h"
 #include "packets/qwk_header_block.h"
+#include "packets/reply_source.h"
 #include "platform/byte_codec.h"
 
 namespace plim {
@@ -33,7 +33,7 @@ struct QwkReplyHeader {
   std::string time;               // 5 characters
   std::string to, from, subject;  // as stored, 25 characters each
   std::uint32_t reference = 0;
-  std::int32_t blocks = -1;       // -1 when the field is not a number
+  std::int32_t blocks = -1;  // -1 when the field is not a number
   bool IsPrivate() const { return status == '*' || status == '+'; }
 };
 
@@ -56,16 +56,16 @@ class QwkReplyReader {
       : owned_(std::make_unique<MemoryReplySource>(file)), file_(*owned_) {}
 
   enum class Step {
-    kReply,            // `reply` and `Text()` describe the next reply
-    kEnd,              // no more replies (the rest of the file is blank padding)
-    kBadBlockCount,    // the block count is not usable; nothing after it can be read
-    kPastEnd,          // the reply's blocks run past the end of the file
+    kReply,          // `reply` and `Text()` describe the next reply
+    kEnd,            // no more replies (the rest of the file is blank padding)
+    kBadBlockCount,  // the block count is not usable; nothing after it can be read
+    kPastEnd,        // the reply's blocks run past the end of the file
   };
   struct Reply {
     QwkReplyHeader header;
-    Bytes header_bytes;           // the header block as stored
-    std::size_t index = 0;        // 1 for the first reply
-    std::size_t header_block = 0; // block number of its header
+    Bytes header_bytes;            // the header block as stored
+    std::size_t index = 0;         // 1 for the first reply
+    std::size_t header_block = 0;  // block number of its header
     std::size_t text_blocks = 0;
   };
 
@@ -74,7 +74,8 @@ class QwkReplyReader {
   Step Next(Reply* reply);
   // The text of the reply Next returned: its text blocks, 0xE3 made CR, a short last block
   // filled with blanks. Empty with `*too_long` set when it holds more than `max_bytes`.
-  std::string Text(const Reply& reply, std::size_t max_bytes = kMaxReplyTextBytes, bool* too_long = nullptr) const;
+  std::string Text(const Reply& reply, std::size_t max_bytes = kMaxReplyTextBytes,
+                   bool* too_long = nullptr) const;
   bool IsEmptyFile() const { return file_.size() < kQwkBlockSize; }
 
  private:

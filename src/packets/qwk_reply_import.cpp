@@ -13,9 +13,13 @@ namespace plim {
 
 namespace {
 
-bool Contains(const std::string& text, const char* word) { return text.find(word) != std::string::npos; }
+bool Contains(const std::string& text, const char* word) {
+  return text.find(word) != std::string::npos;
+}
 
-std::string_view AsText(const Bytes& b) { return std::string_view(reinterpret_cast<const char*>(b.data()), b.size()); }
+std::string_view AsText(const Bytes& b) {
+  return std::string_view(reinterpret_cast<const char*>(b.data()), b.size());
+}
 
 std::string Which(const QwkReplyReader::Reply& r, const std::string& where) {
   return "reply " + std::to_string(r.index) + " to " + where;
@@ -104,7 +108,8 @@ void PostQwkReply(const QwkReplyReader& reader, const QwkReplyReader::Reply& r, 
   if (conference < 1 || conference > ctx.bbs.areas.AreaCount()) {
     ctx.reporter.log().LogLine("Error  converting  Board  number");
     ctx.reporter.log().LogLine("Base Number was " + Trim(h.conference_field));
-    ctx.reporter.Refused(Which(r, "conference " + Trim(h.conference_field)), ReplyRefusal::kUnknownConference);
+    ctx.reporter.Refused(Which(r, "conference " + Trim(h.conference_field)),
+                         ReplyRefusal::kUnknownConference);
     return;
   }
   const auto area_number = static_cast<std::uint16_t>(conference);
@@ -155,8 +160,9 @@ void ImportQwkMessages(const ReplySource& msg_file, ReplyImportContext& ctx) {
         more = false;
         break;
       case QwkReplyReader::Step::kPastEnd:
-        ctx.reporter.Refused("reply " + std::to_string(r.index), ReplyRefusal::kDamaged,
-                             "its " + std::to_string(r.header.blocks) + " blocks run past the end of the file");
+        ctx.reporter.Refused(
+            "reply " + std::to_string(r.index), ReplyRefusal::kDamaged,
+            "its " + std::to_string(r.header.blocks) + " blocks run past the end of the file");
         more = false;
         break;
       case QwkReplyReader::Step::kReply:
@@ -175,9 +181,12 @@ void ImportQwkReply(ReplyUploadJob& job, ReplyImportContext& ctx) {
   io.OutLine("Upload your REP File now.");
   UploadDirectory dir;
   std::string archive;
-  if (!ReceiveAndUnpack(job, ReplyKind::kQwk, "REP", "I can't find Uploaded REP file !!!", "", &dir, &archive)) return;
+  if (!ReceiveAndUnpack(job, ReplyKind::kQwk, "REP", "I can't find Uploaded REP file !!!", "", &dir,
+                        &archive))
+    return;
   std::optional<std::string> msg = FindReplyFile(job.unpack.fs, dir.unpacked, job.packet_name, "MSG");
-  Result<FileReplySource> bytes = msg ? FileReplySource::Open(job.unpack.fs, *msg) : Result<FileReplySource>(Status::NotFound("no message file"));
+  Result<FileReplySource> bytes = msg ? FileReplySource::Open(job.unpack.fs, *msg)
+                                      : Result<FileReplySource>(Status::NotFound("no message file"));
   const bool had_messages = bytes.ok();
   if (had_messages) ImportQwkMessages(*bytes, ctx);
   // The QWKE reader's area changes, after the replies (as a BlueWave offline configuration).

@@ -24,7 +24,9 @@ std::string JoinLines(const std::vector<std::string>& lines) {
   return out;
 }
 
-Bytes ToBytes(std::string_view s) { return Bytes(s.begin(), s.end()); }
+Bytes ToBytes(std::string_view s) {
+  return Bytes(s.begin(), s.end());
+}
 
 }  // namespace
 
@@ -83,7 +85,8 @@ Status QwkPacketWriter::BeginArea(const PacketArea& area) {
   return Status::Ok();
 }
 
-void QwkPacketWriter::CollectText(std::string_view text, std::string_view header_lines, std::uint32_t number) {
+void QwkPacketWriter::CollectText(std::string_view text, std::string_view header_lines,
+                                  std::uint32_t number) {
   constexpr std::size_t kMaxText = static_cast<std::size_t>(kQwkMaxTextBlocks) * kQwkBlockSize;
   text_.assign(header_lines);
   // Lines as the base's own line reader cuts them (GetString(78)), from the text in hand.
@@ -149,14 +152,17 @@ Result<bool> QwkPacketWriter::AddMessage(MessageBase& base) {
     if (settings_.qwke) {
       header.from += " @ " + AddrToText(orig);
     } else {
-      header_lines = "From: " + AddrToText(orig) + static_cast<char>(kQwkLineEnd) + static_cast<char>(kQwkLineEnd);
+      header_lines =
+          "From: " + AddrToText(orig) + static_cast<char>(kQwkLineEnd) + static_cast<char>(kQwkLineEnd);
     }
   }
   if (settings_.qwke) {
-    header_lines = QwkeLongHeaderLines(header.to, header.from, header.subject, std::string(1, static_cast<char>(kQwkLineEnd)));
+    header_lines = QwkeLongHeaderLines(header.to, header.from, header.subject,
+                                       std::string(1, static_cast<char>(kQwkLineEnd)));
   }
   CollectText(convert ? converted_ : raw_text_, header_lines, number);
-  const std::size_t text_blocks = std::max<std::size_t>(1, (text_.size() + kQwkBlockSize - 1) / kQwkBlockSize);
+  const std::size_t text_blocks =
+      std::max<std::size_t>(1, (text_.size() + kQwkBlockSize - 1) / kQwkBlockSize);
   header.blocks = static_cast<std::uint32_t>(text_blocks + 1);
 
   // Header block, text, and blanks up to the end of the last text block.

@@ -43,11 +43,12 @@ struct QwkPacketSettings {
   std::string date_text, time_text;  // now, as MM/DD/YY and h:mmam (the door log's forms)
   PacketCaller caller;
   PacketBulletins bulletins;
-  PacketExtraRules extra_rules;      // what never goes into a packet
-  std::string attach_directory;      // host path of the BBS's file-attach directory
-  std::vector<PacketArea> bbs_areas; // every area of the BBS, 1..AreaCount (control.dat lists the readable ones)
-  bool qwke = false;                 // the QWKE files and lines (the caller's switch)
-  std::string uucp_base;             // tag of the Internet gateway area (UUCPBASE); empty: none
+  PacketExtraRules extra_rules;  // what never goes into a packet
+  std::string attach_directory;  // host path of the BBS's file-attach directory
+  std::vector<PacketArea>
+      bbs_areas;          // every area of the BBS, 1..AreaCount (control.dat lists the readable ones)
+  bool qwke = false;      // the QWKE files and lines (the caller's switch)
+  std::string uucp_base;  // tag of the Internet gateway area (UUCPBASE); empty: none
 };
 
 struct DoorConfig;
@@ -74,7 +75,9 @@ class QwkPacketWriter : public PacketWriter {
 
  private:
   std::string PathOf(std::string_view name) const { return files_.PathOf(name); }
-  Status CreateTracked(std::string_view name, File* file) { return files_.Create(name, /*lower_new=*/true, file); }
+  Status CreateTracked(std::string_view name, File* file) {
+    return files_.Create(name, /*lower_new=*/true, file);
+  }
   // The message's text lines, each ended by 0xE3, after `header_lines`, into text_.
   void CollectText(std::string_view text, std::string_view header_lines, std::uint32_t number);
   std::string ToReaderText() const;

@@ -42,11 +42,28 @@ bool ParseAreaCommand(std::string_view line, QwkeAreaCommand& out) {
   if (words.size() != 3 || UpperCase(words[0]) != "AREA" || words[2].size() != 1) return false;
   if (!ParseConference(words[1], out.conference)) return false;
   switch (words[2][0]) {
-    case 'a': case 'A': out.change = QwkeAreaChange::kAdd; out.scan = QwkeScan::kAll; return true;
-    case 'p': case 'P': out.change = QwkeAreaChange::kAdd; out.scan = QwkeScan::kPersonal; return true;
-    case 'g': case 'G': out.change = QwkeAreaChange::kAdd; out.scan = QwkeScan::kPersonalAndAll; return true;
-    case 'd': case 'D': out.change = QwkeAreaChange::kDrop; out.scan = QwkeScan::kAll; return true;
-    default: return false;
+    case 'a':
+    case 'A':
+      out.change = QwkeAreaChange::kAdd;
+      out.scan = QwkeScan::kAll;
+      return true;
+    case 'p':
+    case 'P':
+      out.change = QwkeAreaChange::kAdd;
+      out.scan = QwkeScan::kPersonal;
+      return true;
+    case 'g':
+    case 'G':
+      out.change = QwkeAreaChange::kAdd;
+      out.scan = QwkeScan::kPersonalAndAll;
+      return true;
+    case 'd':
+    case 'D':
+      out.change = QwkeAreaChange::kDrop;
+      out.scan = QwkeScan::kAll;
+      return true;
+    default:
+      return false;
   }
 }
 

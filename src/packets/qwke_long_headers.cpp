@@ -7,12 +7,15 @@ namespace plim {
 
 namespace {
 
-bool IsLineEnd(char c) { return c == '\r' || c == '\n' || c == kQwkLineEnd; }
+bool IsLineEnd(char c) {
+  return c == '\r' || c == '\n' || c == kQwkLineEnd;
+}
 
 void AddLongLine(std::string& out, std::string_view key, std::string_view value, std::string_view line_end) {
   if (value.size() <= kQwkHeaderFieldLength) return;
   out.append(key);
-  for (char c : value) out.push_back(IsControlChar(c) || line_end.find(c) != std::string_view::npos ? '?' : c);
+  for (char c : value)
+    out.push_back(IsControlChar(c) || line_end.find(c) != std::string_view::npos ? '?' : c);
   out.append(line_end);
 }
 

@@ -1,21 +1,27 @@
 #include "packets/reply_context.h"
 
 #include "common/crc32.h"
-#include "packets/bluewave_area_tags.h"
 #include "common/strings.h"
 #include "common/text_convert.h"
+#include "packets/bluewave_area_tags.h"
 
 namespace plim {
 
 namespace {
 
-std::string Key(std::string_view s) { return UpperCase(Trim(std::string(s))); }
+std::string Key(std::string_view s) {
+  return UpperCase(Trim(std::string(s)));
+}
 
-std::string Two(int v) { return ZeroPad(v, 2); }
+std::string Two(int v) {
+  return ZeroPad(v, 2);
+}
 
 }  // namespace
 
-std::string PresentedTagOf(const AreaInfo& area) { return area.tag.empty() ? area.name : area.tag; }
+std::string PresentedTagOf(const AreaInfo& area) {
+  return area.tag.empty() ? area.name : area.tag;
+}
 
 bool ReplyImportContext::Interrupted() {
   if (interrupted_) return true;
@@ -28,7 +34,8 @@ bool ReplyImportContext::Interrupted() {
 
 bool ReplyImportContext::CallerMayUse(std::uint16_t area_number) {
   auto it = access_.find(area_number);
-  if (it == access_.end()) it = access_.emplace(area_number, HasAccess(settings.level, area_number, caller, bbs, diag)).first;
+  if (it == access_.end())
+    it = access_.emplace(area_number, HasAccess(settings.level, area_number, caller, bbs, diag)).first;
   return it->second;
 }
 
@@ -107,8 +114,8 @@ std::string ReplyImportContext::NextSerial(const std::string& address_text) {
 
 std::string ReplyFrom(const AreaInfo& area, const UserSettings& settings) {
   // The style bits themselves: a privileged caller writes under the same name as anyone.
-  const bool alias = area.IsEchoMail() || area.IsNetMail() ? !area.Has(areaattr::kRealName)
-                                                          : area.Has(areaattr::kAlias);
+  const bool alias =
+      area.IsEchoMail() || area.IsNetMail() ? !area.Has(areaattr::kRealName) : area.Has(areaattr::kAlias);
   const std::string first = Trim(alias ? settings.alias : settings.name);
   const std::string chosen = first.empty() ? Trim(alias ? settings.name : settings.alias) : first;
   return ProperCase(chosen).substr(0, 35);

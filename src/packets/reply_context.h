@@ -37,8 +37,14 @@ class ReplyImportContext {
  public:
   ReplyImportContext(BbsData& bbs, CurrentArea& area, UserSettings& settings, CallerAccess caller,
                      BbsDiagnostics diag, const Clock& clock, ReplyReporter& reporter)
-      : bbs(bbs), area(area), settings(settings), caller(std::move(caller)), diag(std::move(diag)),
-        clock(clock), reporter(reporter), echo_toss(bbs.file_system, EchoTossLogPath(bbs.file_system, bbs.params, bbs.paths)),
+      : bbs(bbs),
+        area(area),
+        settings(settings),
+        caller(std::move(caller)),
+        diag(std::move(diag)),
+        clock(clock),
+        reporter(reporter),
+        echo_toss(bbs.file_system, EchoTossLogPath(bbs.file_system, bbs.params, bbs.paths)),
         rng_(static_cast<std::uint32_t>(clock.UnixTime() ^ clock.MonotonicMs())) {}
 
   BbsData& bbs;

@@ -12,7 +12,9 @@ namespace {
 
 constexpr char kBadFolder[] = "bad";
 
-std::string UploadDirectoryName(std::uint8_t node) { return "upload" + std::to_string(node); }
+std::string UploadDirectoryName(std::uint8_t node) {
+  return "upload" + std::to_string(node);
+}
 
 }  // namespace
 
@@ -24,7 +26,8 @@ Status CheckUploadDirectories(const OwnedDirectory& work, std::uint8_t node) {
   return Status::Ok();
 }
 
-Result<UploadDirectory> PrepareUploadDirectory(FileSystem& fs, const std::string& work_directory, std::uint8_t node) {
+Result<UploadDirectory> PrepareUploadDirectory(FileSystem& fs, const std::string& work_directory,
+                                               std::uint8_t node) {
   UploadDirectory d;
   Result<OwnedDirectory> work = fs.OpenOwnedDirectory(work_directory);
   if (!work.ok()) return Status::Io("cannot use the work directory: " + work.status().ToString());
@@ -55,8 +58,8 @@ std::string ReplyFileName(std::string_view packet_name, std::string_view extensi
   return UpperCase(packet_name.substr(0, 8)) + "." + UpperCase(extension);
 }
 
-std::optional<std::string> FindReplyFile(FileSystem& fs, const std::string& directory, std::string_view packet_name,
-                                         std::string_view extension) {
+std::optional<std::string> FindReplyFile(FileSystem& fs, const std::string& directory,
+                                         std::string_view packet_name, std::string_view extension) {
   std::vector<std::string> names{ReplyFileName(packet_name, extension)};
   if (packet_name.size() > 8) names.push_back(UpperCase(packet_name) + "." + UpperCase(extension));
   for (const std::string& n : names)
@@ -101,8 +104,8 @@ int RemoveAllButPlainFiles(const OwnedDirectory& directory, LogSink& log) {
   return removed;
 }
 
-Result<std::string> KeepInBadFolder(const OwnedDirectory& work, const OwnedDirectory& from, const std::string& name,
-                                    LogSink& log) {
+Result<std::string> KeepInBadFolder(const OwnedDirectory& work, const OwnedDirectory& from,
+                                    const std::string& name, LogSink& log) {
   Result<OwnedDirectory> bad = work.Sub(kBadFolder, true);
   if (!bad.ok()) {
     log.LogLine("Could not keep the reply packet " + name + ": " + bad.status().ToString());

@@ -28,9 +28,9 @@
 namespace plim {
 
 struct UploadDirectory {
-  std::string root;      // <work>/upload<node>
-  std::string received;  // root/received
-  std::string unpacked;  // root/unpacked
+  std::string root;         // <work>/upload<node>
+  std::string received;     // root/received
+  std::string unpacked;     // root/unpacked
   OwnedDirectory work_dir;  // the node's work directory: holds root and bad/
   OwnedDirectory received_dir;
   OwnedDirectory unpacked_dir;
@@ -39,7 +39,8 @@ struct UploadDirectory {
 // Removes whatever an earlier upload of this node left and makes the three directories
 // afresh, empty, for the door's user alone. Fails when the work directory cannot hold them
 // or is a symbolic link itself.
-Result<UploadDirectory> PrepareUploadDirectory(FileSystem& fs, const std::string& work_directory, std::uint8_t node);
+Result<UploadDirectory> PrepareUploadDirectory(FileSystem& fs, const std::string& work_directory,
+                                               std::uint8_t node);
 // Removes the upload directory and everything in it (a link in its place goes as a link).
 Status RemoveUploadDirectory(const UploadDirectory& dir);
 // At start-up: the directories the door makes and empties inside the node's work
@@ -50,8 +51,8 @@ Status CheckUploadDirectories(const OwnedDirectory& work, std::uint8_t node);
 // The reply file of `extension` ("rep", "msg", "upl", ...) for the packet name: the name
 // cut to 8 characters; the file is looked up case-insensitively in `directory` (also
 // under the uncut name when it is longer). Nothing when no such plain file exists.
-std::optional<std::string> FindReplyFile(FileSystem& fs, const std::string& directory, std::string_view packet_name,
-                                         std::string_view extension);
+std::optional<std::string> FindReplyFile(FileSystem& fs, const std::string& directory,
+                                         std::string_view packet_name, std::string_view extension);
 // "<root8>.<ext>" as the door names it (upper case, as readers write it).
 std::string ReplyFileName(std::string_view packet_name, std::string_view extension);
 
@@ -72,7 +73,7 @@ int RemoveAllButPlainFiles(const OwnedDirectory& directory, LogSink& log);
 // missing; never a link) under its own name with a unique numeric suffix, never replacing
 // a packet kept before, and logs where it went ("Reply packet kept as ..."). Returns the
 // new path; on failure logs why.
-Result<std::string> KeepInBadFolder(const OwnedDirectory& work, const OwnedDirectory& from, const std::string& name,
-                                    LogSink& log);
+Result<std::string> KeepInBadFolder(const OwnedDirectory& work, const OwnedDirectory& from,
+                                    const std::string& name, LogSink& log);
 
 }  // namespace plim

@@ -10,7 +10,9 @@ namespace {
 
 constexpr std::size_t kMaxOriginLine = 79;
 
-bool IsTearLine(std::string_view line) { return line == "---" || line.rfind("--- ", 0) == 0; }
+bool IsTearLine(std::string_view line) {
+  return line == "---" || line.rfind("--- ", 0) == 0;
+}
 
 // The message it answers, when the area holds it: its number and MSGID (maybe empty).
 struct Original {
@@ -38,7 +40,8 @@ NetAddress PostingAddress(const AreaInfo& info, const NetAddress& door) {
 std::string OriginLine(const std::string& text, const NetAddress& address) {
   const std::string tail = " (" + AddrToText(address) + ")";
   const std::string head = " * Origin: ";
-  const std::size_t room = kMaxOriginLine > head.size() + tail.size() ? kMaxOriginLine - head.size() - tail.size() : 0;
+  const std::size_t room =
+      kMaxOriginLine > head.size() + tail.size() ? kMaxOriginLine - head.size() - tail.size() : 0;
   return head + TrimRight(Trim(text).substr(0, room)) + tail;
 }
 
@@ -131,7 +134,8 @@ bool PostReply(const ReplyDraft& d, const AreaInfo& info, ReplyImportContext& ct
   if (!text.empty() && text.back() != '\r') text += '\r';
   const bool has_tear = EndsWithTearLine(text);
   if (echo) {
-    if (!has_tear) text += (IsTearLine(d.closing_line) ? d.closing_line : std::string("--- ") + kDoorProduct) + "\r";
+    if (!has_tear)
+      text += (IsTearLine(d.closing_line) ? d.closing_line : std::string("--- ") + kDoorProduct) + "\r";
     text += OriginLine(info.origin.empty() ? ctx.bbs.params.system_name : info.origin, orig) + "\r";
   } else {
     if (!d.closing_line.empty() && !(has_tear && IsTearLine(d.closing_line))) text += d.closing_line + "\r";
@@ -141,7 +145,8 @@ bool PostReply(const ReplyDraft& d, const AreaInfo& info, ReplyImportContext& ct
   const std::uint16_t code = base->WriteMsg();
   if (code != 0) {
     const std::string why = base->LastErrorText();
-    ctx.reporter.Refused(d.which, ReplyRefusal::kStoreFailed, "code " + std::to_string(code) + (why.empty() ? "" : ": " + why));
+    ctx.reporter.Refused(d.which, ReplyRefusal::kStoreFailed,
+                         "code " + std::to_string(code) + (why.empty() ? "" : ": " + why));
     return false;
   }
   if (d.digest != 0 && ctx.seen != nullptr) ctx.seen->Add(d.digest);

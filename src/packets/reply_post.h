@@ -35,20 +35,20 @@ namespace plim {
 inline constexpr char kDoorProduct[] = "Plim 2.00";
 
 struct ReplyDraft {
-  std::uint16_t area = 0;          // the BBS area number
-  std::string which;               // names the reply for the caller and the log
-  std::string to, subject;         // as the packet holds them (trimmed here)
-  std::string date, time;          // MM-DD-YY and HH:MM or HH:MM:SS
-  bool private_always = false;     // private whatever the area allows (a QWK To of "@...")
-  bool private_asked = false;      // private where the area allows private mail
-  std::uint32_t reply_to = 0;      // the number of the message it answers; 0 for none
-  std::optional<NetAddress> dest;  // the netmail destination the reply names
+  std::uint16_t area = 0;                 // the BBS area number
+  std::string which;                      // names the reply for the caller and the log
+  std::string to, subject;                // as the packet holds them (trimmed here)
+  std::string date, time;                 // MM-DD-YY and HH:MM or HH:MM:SS
+  bool private_always = false;            // private whatever the area allows (a QWK To of "@...")
+  bool private_asked = false;             // private where the area allows private mail
+  std::uint32_t reply_to = 0;             // the number of the message it answers; 0 for none
+  std::optional<NetAddress> dest;         // the netmail destination the reply names
   bool crash = false, kill_sent = false;  // netmail attributes
-  bool internet = false;           // to an Internet address through the gateway
+  bool internet = false;                  // to an Internet address through the gateway
   std::string internet_address;
-  std::string text;                // the caller's text, lines ended by CR
-  std::string closing_line;        // a line after the text (BlueWave's tear or tag line)
-  std::uint64_t digest = 0;        // the reply as the packet holds it; 0: not recorded
+  std::string text;          // the caller's text, lines ended by CR
+  std::string closing_line;  // a line after the text (BlueWave's tear or tag line)
+  std::uint64_t digest = 0;  // the reply as the packet holds it; 0: not recorded
 };
 
 // The checks every reply passes before anything of it is read: the area is a message

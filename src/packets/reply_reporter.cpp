@@ -4,17 +4,28 @@ namespace plim {
 
 std::string RefusalText(ReplyRefusal reason) {
   switch (reason) {
-    case ReplyRefusal::kNoAccess: return "no access to the area";
-    case ReplyRefusal::kReadOnly: return "the area is read-only";
-    case ReplyRefusal::kDivision: return "not a message area";
-    case ReplyRefusal::kUnknownArea: return "no such area";
-    case ReplyRefusal::kUnknownConference: return "no such conference";
-    case ReplyRefusal::kMissingText: return "its text is missing";
-    case ReplyRefusal::kBadTextName: return "its text file name is not allowed";
-    case ReplyRefusal::kStoreFailed: return "the message base could not store it";
-    case ReplyRefusal::kDamaged: return "the reply is damaged";
-    case ReplyRefusal::kNoDestination: return "a netmail reply needs a destination address";
-    case ReplyRefusal::kTooLong: return "the reply is too long";
+    case ReplyRefusal::kNoAccess:
+      return "no access to the area";
+    case ReplyRefusal::kReadOnly:
+      return "the area is read-only";
+    case ReplyRefusal::kDivision:
+      return "not a message area";
+    case ReplyRefusal::kUnknownArea:
+      return "no such area";
+    case ReplyRefusal::kUnknownConference:
+      return "no such conference";
+    case ReplyRefusal::kMissingText:
+      return "its text is missing";
+    case ReplyRefusal::kBadTextName:
+      return "its text file name is not allowed";
+    case ReplyRefusal::kStoreFailed:
+      return "the message base could not store it";
+    case ReplyRefusal::kDamaged:
+      return "the reply is damaged";
+    case ReplyRefusal::kNoDestination:
+      return "a netmail reply needs a destination address";
+    case ReplyRefusal::kTooLong:
+      return "the reply is too long";
   }
   return "refused";
 }

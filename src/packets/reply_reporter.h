@@ -12,17 +12,17 @@
 namespace plim {
 
 enum class ReplyRefusal {
-  kNoAccess,          // HasAccess refused the area
-  kReadOnly,          // the area is read-only
-  kDivision,          // the area is a division entry, not a message area
-  kUnknownArea,       // no area is presented under the reply's tag
-  kUnknownConference, // the QWK conference number is not an area number
-  kMissingText,       // the reply's text file is not in the packet
-  kBadTextName,       // the reply names a text file outside the upload directory
-  kStoreFailed,       // the message base refused the message
-  kDamaged,           // the reply's own record is cut short or unusable
-  kNoDestination,     // a netmail reply that names no destination address
-  kTooLong,           // the reply's text is longer than a reply may be
+  kNoAccess,           // HasAccess refused the area
+  kReadOnly,           // the area is read-only
+  kDivision,           // the area is a division entry, not a message area
+  kUnknownArea,        // no area is presented under the reply's tag
+  kUnknownConference,  // the QWK conference number is not an area number
+  kMissingText,        // the reply's text file is not in the packet
+  kBadTextName,        // the reply names a text file outside the upload directory
+  kStoreFailed,        // the message base refused the message
+  kDamaged,            // the reply's own record is cut short or unusable
+  kNoDestination,      // a netmail reply that names no destination address
+  kTooLong,            // the reply's text is longer than a reply may be
 };
 
 // The reason as the log and the caller read it ("no access to the area").

@@ -39,7 +39,8 @@ std::size_t FileReplySource::ReadAt(std::uint64_t offset, std::uint8_t* out, std
   return done;
 }
 
-bool ReadBoundedFile(FileSystem& fs, const std::string& path, std::size_t max_bytes, Bytes* out, bool* too_long) {
+bool ReadBoundedFile(FileSystem& fs, const std::string& path, std::size_t max_bytes, Bytes* out,
+                     bool* too_long) {
   *too_long = false;
   Result<File> f = fs.Open(path, OpenMode::kRead);
   if (!f.ok()) return false;

@@ -57,6 +57,7 @@ class FileReplySource : public ReplySource {
 
 // Reads the file at `path` whole when it holds at most `max_bytes`: false, `*too_long`
 // set, when it is longer; false when it cannot be read.
-bool ReadBoundedFile(FileSystem& fs, const std::string& path, std::size_t max_bytes, Bytes* out, bool* too_long);
+bool ReadBoundedFile(FileSystem& fs, const std::string& path, std::size_t max_bytes, Bytes* out,
+                     bool* too_long);
 
 }  // namespace plim

@@ -35,16 +35,18 @@ std::vector<std::string> WithoutStoredPaths(const std::string& program, std::vec
   const std::string word = ProgramWord(program);
   auto ensure = [&args](const char* option, bool at_front) {
     if (std::find(args.begin(), args.end(), option) != args.end()) return;
-    if (at_front) args.insert(args.begin(), option);
-    else args.emplace_back(option);
+    if (at_front)
+      args.insert(args.begin(), option);
+    else
+      args.emplace_back(option);
   };
   if (word == "unzip") {
     ensure("-o", true);
     ensure("-j", true);
     return args;
   }
-  if (word == "7z" || word == "7za" || word == "7zr" || word == "arj" || word == "rar" ||
-             word == "unrar" || word == "lha") {
+  if (word == "7z" || word == "7za" || word == "7zr" || word == "arj" || word == "rar" || word == "unrar" ||
+      word == "lha") {
     for (std::string& a : args) {
       if (a == "x" || a == "X") {
         a = "e";
@@ -64,15 +66,16 @@ UnpackLimits UnpackLimitsFrom(const DoorConfig& config) {
   return limits;
 }
 
-Result<UnpackOutcome> UnpackReplyArchive(const ReplyUnpack& unpack, ReplyKind kind, const std::string& archive,
-                                         const OwnedDirectory& unpack_directory, LogSink& log) {
+Result<UnpackOutcome> UnpackReplyArchive(const ReplyUnpack& unpack, ReplyKind kind,
+                                         const std::string& archive, const OwnedDirectory& unpack_directory,
+                                         LogSink& log) {
   std::optional<Archiver> a = LookupArchiver(unpack.archivers, unpack.archiver_code);
   if (!a) return Status::Invalid("no archiver of code " + std::to_string(unpack.archiver_code));
   if (!unpack_directory.is_open()) return Status::NotFound("no unpack directory");
   if (!unpack_directory.Entries().empty())
     return Status::Invalid("unpack directory " + unpack_directory.path() + " is not empty");
-  std::vector<std::string> args = kind == ReplyKind::kQwk ? QwkUnpackArguments(*a, archive)
-                                                          : BlueWaveUnpackArguments(*a, archive);
+  std::vector<std::string> args =
+      kind == ReplyKind::kQwk ? QwkUnpackArguments(*a, archive) : BlueWaveUnpackArguments(*a, archive);
   args = WithoutStoredPaths(unpack.unarchiver_path, std::move(args));
   const UnpackLimits& limits = unpack.limits;
   RunOptions options;
@@ -86,7 +89,8 @@ Result<UnpackOutcome> UnpackReplyArchive(const ReplyUnpack& unpack, ReplyKind ki
   Result<File> null_device = unpack.fs.Open("/dev/null", OpenMode::kReadWrite);
   if (null_device.ok()) options.stdin_fd = options.stdout_fd = options.stderr_fd = null_device->fd();
   const ProcessResult r = unpack.runner.Run(unpack.unarchiver_path, args, options);
-  if (r.kind == ProcessResult::Kind::kCouldNotStart) log.LogLine("Could not start the unarchiver " + unpack.unarchiver_path);
+  if (r.kind == ProcessResult::Kind::kCouldNotStart)
+    log.LogLine("Could not start the unarchiver " + unpack.unarchiver_path);
 
   // Measured again now that the unpacker has ended: a small archive is done before the
   // first look while it ran.

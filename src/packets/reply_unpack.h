@@ -44,8 +44,8 @@ struct DoorConfig;
 UnpackLimits UnpackLimitsFrom(const DoorConfig& config);
 
 struct ReplyUnpack {
-  FileSystem& fs;          // where the archive and the unpack directory are
-  ProcessRunner& runner;   // QWK: the plain runner; BlueWave: the session's runner
+  FileSystem& fs;         // where the archive and the unpack directory are
+  ProcessRunner& runner;  // QWK: the plain runner; BlueWave: the session's runner
   ArchiverSettings archivers;
   int archiver_code = 0;
   std::string unarchiver_path;
@@ -64,7 +64,8 @@ enum class UnpackOutcome {
 // empty), within the unpack limits, then removes what is not a plain file. A limit passed
 // is logged with the archive's name and the limit. Fails (nothing run) when the archiver
 // code is unknown or the directory is not empty.
-Result<UnpackOutcome> UnpackReplyArchive(const ReplyUnpack& unpack, ReplyKind kind, const std::string& archive,
-                                         const OwnedDirectory& unpack_directory, LogSink& log);
+Result<UnpackOutcome> UnpackReplyArchive(const ReplyUnpack& unpack, ReplyKind kind,
+                                         const std::string& archive, const OwnedDirectory& unpack_directory,
+                                         LogSink& log);
 
 }  // namespace plim

@@ -35,7 +35,8 @@ bool ReceiveAndUnpack(ReplyUploadJob& job, ReplyKind kind, const std::string& ar
   }
   *dir = std::move(*d);
   if (job.receive) (void)job.receive(ReplyFileName(job.packet_name, archive_extension), dir->received);
-  std::optional<std::string> found = FindReplyFile(job.unpack.fs, dir->received, job.packet_name, archive_extension);
+  std::optional<std::string> found =
+      FindReplyFile(job.unpack.fs, dir->received, job.packet_name, archive_extension);
   if (!found) {
     (void)RemoveUploadDirectory(*dir);
     job.view.out.OutLine(missing_text);
@@ -57,8 +58,9 @@ bool ReceiveAndUnpack(ReplyUploadJob& job, ReplyKind kind, const std::string& ar
 void FinishUpload(ReplyUploadJob& job, ReplyReporter& reporter, const UploadDirectory& dir,
                   const std::string& archive) {
   job.log.LogLine("Replies posted: " + std::to_string(reporter.posted()) +
-                 ", not posted: " + std::to_string(reporter.refused()));
-  if (!reporter.AllPosted() && !KeepInBadFolder(dir.work_dir, dir.received_dir, BaseName(archive), job.log).ok()) {
+                  ", not posted: " + std::to_string(reporter.refused()));
+  if (!reporter.AllPosted() &&
+      !KeepInBadFolder(dir.work_dir, dir.received_dir, BaseName(archive), job.log).ok()) {
     // Not kept (the bad folder cannot be used): the packet stays where it was received.
     job.log.LogLine("Reply packet left as " + archive);
     return;

@@ -9,10 +9,10 @@
 #include <functional>
 #include <string>
 
+#include "common/log_sink.h"
 #include "packets/reply_context.h"
 #include "packets/reply_files.h"
 #include "packets/reply_unpack.h"
-#include "common/log_sink.h"
 #include "terminal/caller_view.h"
 
 namespace plim {
@@ -24,9 +24,9 @@ struct ReplyUploadJob {
   // reply archive's name. True when the transfer reported success.
   std::function<bool(const std::string& description, const std::string& directory)> receive;
   ReplyUnpack unpack;
-  std::string work_directory;   // host path
+  std::string work_directory;  // host path
   std::uint8_t node = 1;
-  std::string packet_name;      // the BBS's packet name; cut to 8 for the reply files
+  std::string packet_name;  // the BBS's packet name; cut to 8 for the reply files
   // The caller may change areas offline (noconfig off): the BlueWave offline configuration,
   // the QWKE reader's TODOOR.EXT.
   bool offline_config = false;

@@ -99,7 +99,8 @@ ReplyDigest& ReplyDigest::Number(std::uint64_t v) {
   return Add(std::string_view(reinterpret_cast<const char*>(raw), sizeof raw));
 }
 
-SeenReplies::SeenReplies(FileSystem& fs, std::string path, std::string_view caller_name, Clock& clock, LogSink& log)
+SeenReplies::SeenReplies(FileSystem& fs, std::string path, std::string_view caller_name, Clock& clock,
+                         LogSink& log)
     : fs_(fs),
       path_(std::move(path)),
       caller_(Crc32(UpperCase(Trim(std::string(caller_name))))),
@@ -124,15 +125,18 @@ void SeenReplies::Load() {
   Result<std::uint64_t> size = file->Size();
   if (!size.ok()) return Fail(size.status().ToString());
   Bytes raw(static_cast<std::size_t>(*size));
-  Result<std::size_t> got = raw.empty() ? Result<std::size_t>(std::size_t{0}) : file->ReadAt(0, raw.data(), raw.size());
+  Result<std::size_t> got =
+      raw.empty() ? Result<std::size_t>(std::size_t{0}) : file->ReadAt(0, raw.data(), raw.size());
   if (!got.ok()) return Fail(got.status().ToString());
   raw.resize(*got);
 
   std::vector<Record> all;
   const bool sound = raw.size() >= kHeaderSize && std::equal(kMagic, kMagic + kHeaderSize, raw.begin());
-  if (!sound && !raw.empty()) log_.LogLine("The record of replies already posted (" + path_ + ") is damaged; it starts anew");
+  if (!sound && !raw.empty())
+    log_.LogLine("The record of replies already posted (" + path_ + ") is damaged; it starts anew");
   if (sound) {
-    for (std::size_t at = kHeaderSize; at + kRecordSize <= raw.size(); at += kRecordSize) all.push_back(Decode(&raw[at]));
+    for (std::size_t at = kHeaderSize; at + kRecordSize <= raw.size(); at += kRecordSize)
+      all.push_back(Decode(&raw[at]));
   }
   const std::vector<Record> kept = Pruned(all, upload_time_);
   for (const Record& r : kept)

@@ -64,7 +64,9 @@ void ByteWriter::LengthPrefixed(std::string_view text, std::size_t capacity) {
   FixedText(text.substr(0, n), capacity);
 }
 
-void ByteWriter::Raw(std::string_view bytes) { buf_.insert(buf_.end(), bytes.begin(), bytes.end()); }
+void ByteWriter::Raw(std::string_view bytes) {
+  buf_.insert(buf_.end(), bytes.begin(), bytes.end());
+}
 
 void ByteWriter::PutU16At(std::size_t pos, std::uint16_t v) {
   if (pos + 2 <= buf_.size()) StoreU16(buf_.data() + pos, v);

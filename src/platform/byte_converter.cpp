@@ -10,7 +10,9 @@ namespace plim {
 
 namespace {
 
-iconv_t Descriptor(void* cd) { return static_cast<iconv_t>(cd); }
+iconv_t Descriptor(void* cd) {
+  return static_cast<iconv_t>(cd);
+}
 
 }  // namespace
 
@@ -20,7 +22,9 @@ ByteConverter::~ByteConverter() {
   if (ok()) iconv_close(Descriptor(cd_));
 }
 
-bool ByteConverter::ok() const { return Descriptor(cd_) != reinterpret_cast<iconv_t>(-1); }
+bool ByteConverter::ok() const {
+  return Descriptor(cd_) != reinterpret_cast<iconv_t>(-1);
+}
 
 ByteConverter::Outcome ByteConverter::Convert(std::uint8_t byte, char32_t& cp) {
   iconv(Descriptor(cd_), nullptr, nullptr, nullptr, nullptr);  // back to the initial state
@@ -36,7 +40,8 @@ ByteConverter::Outcome ByteConverter::Convert(std::uint8_t byte, char32_t& cp) {
     return ErrorKindOf(errno) == ErrorKind::kInvalid ? Outcome::kIncomplete : Outcome::kUndefined;
   // Exactly one code point (4 bytes, little-endian) must come out of one byte.
   if (in_left != 0 || sizeof out - out_left != 4) return Outcome::kUndefined;
-  cp = static_cast<char32_t>(out[0] | (out[1] << 8) | (out[2] << 16) | (static_cast<std::uint32_t>(out[3]) << 24));
+  cp = static_cast<char32_t>(out[0] | (out[1] << 8) | (out[2] << 16) |
+                             (static_cast<std::uint32_t>(out[3]) << 24));
   return Outcome::kCharacter;
 }
 

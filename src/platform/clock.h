@@ -10,10 +10,10 @@ namespace plim {
 
 // Local wall-clock date and time, as DOS gives it.
 struct WallTime {
-  int year = 1980;   // four digits
-  int month = 1;     // 1..12
-  int day = 1;       // 1..31
-  int weekday = 0;   // 0 = Sunday
+  int year = 1980;  // four digits
+  int month = 1;    // 1..12
+  int day = 1;      // 1..31
+  int weekday = 0;  // 0 = Sunday
   int hour = 0;
   int minute = 0;
   int second = 0;

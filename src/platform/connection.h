@@ -25,7 +25,7 @@ enum class ConnectionKind { kNone, kStdio, kSocket, kSerial };
 // How an external program (archiver, transfer driver, shell) reaches the caller while the
 // door has released the line: these descriptors become its standard input and output.
 struct ChildStreams {
-  int in_fd = -1;             // -1: no descriptor (local session)
+  int in_fd = -1;  // -1: no descriptor (local session)
   int out_fd = -1;
   bool telnet = false;        // the stream carries raw telnet framing
   std::string serial_device;  // non-empty: a serial line the program opens by this name

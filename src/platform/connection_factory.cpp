@@ -5,11 +5,16 @@ namespace plim {
 ConnectionKind ResolveConnectionKind(const ConnectionRequest& r) {
   if (r.local_mode || r.com_port <= 0) return ConnectionKind::kNone;
   switch (r.choice) {
-    case ConnectionChoice::kNone: return ConnectionKind::kNone;
-    case ConnectionChoice::kStdio: return ConnectionKind::kStdio;
-    case ConnectionChoice::kSocket: return ConnectionKind::kSocket;
-    case ConnectionChoice::kSerial: return ConnectionKind::kSerial;
-    case ConnectionChoice::kAuto: break;
+    case ConnectionChoice::kNone:
+      return ConnectionKind::kNone;
+    case ConnectionChoice::kStdio:
+      return ConnectionKind::kStdio;
+    case ConnectionChoice::kSocket:
+      return ConnectionKind::kSocket;
+    case ConnectionChoice::kSerial:
+      return ConnectionKind::kSerial;
+    case ConnectionChoice::kAuto:
+      break;
   }
   if (r.socket_fd >= 0) return ConnectionKind::kSocket;
   if (!r.serial_device.empty()) return ConnectionKind::kSerial;
@@ -18,8 +23,10 @@ ConnectionKind ResolveConnectionKind(const ConnectionRequest& r) {
 
 Result<std::unique_ptr<Connection>> MakeConnection(const ConnectionRequest& r) {
   switch (ResolveConnectionKind(r)) {
-    case ConnectionKind::kNone: return MakeNoConnection();
-    case ConnectionKind::kStdio: return MakeStdioConnection(0, 1, r.telnet);
+    case ConnectionKind::kNone:
+      return MakeNoConnection();
+    case ConnectionKind::kStdio:
+      return MakeStdioConnection(0, 1, r.telnet);
     case ConnectionKind::kSocket:
       if (r.socket_fd < 0) return Status::Invalid("socket connection chosen but no socket handle given");
       if (!IsOpenSocket(r.socket_fd))

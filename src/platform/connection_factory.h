@@ -16,11 +16,11 @@ enum class ConnectionChoice { kAuto, kNone, kStdio, kSocket, kSerial };
 
 struct ConnectionRequest {
   ConnectionChoice choice = ConnectionChoice::kAuto;
-  bool local_mode = false;       // a local session: always none
-  int com_port = 0;              // 1 = COM1; 0 = none
-  int socket_fd = -1;            // inherited socket handle from the drop file, -1 if none
-  std::string serial_device;     // device for the port; empty: /dev/ttyS<com_port - 1>
-  bool telnet = false;           // the stream carries raw telnet framing
+  bool local_mode = false;    // a local session: always none
+  int com_port = 0;           // 1 = COM1; 0 = none
+  int socket_fd = -1;         // inherited socket handle from the drop file, -1 if none
+  std::string serial_device;  // device for the port; empty: /dev/ttyS<com_port - 1>
+  bool telnet = false;        // the stream carries raw telnet framing
 };
 
 // The connection to use; fails for a serial device that cannot be opened or a socket

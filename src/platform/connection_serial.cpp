@@ -76,7 +76,10 @@ class SerialConnection : public Connection {
     std::size_t done = 0;
     while (fd_ >= 0 && done < bytes.size()) {
       ssize_t n = write(fd_, bytes.data() + done, bytes.size() - done);
-      if (n > 0) { done += static_cast<std::size_t>(n); continue; }
+      if (n > 0) {
+        done += static_cast<std::size_t>(n);
+        continue;
+      }
       if (n < 0 && (WouldBlock(errno) || Interrupted(errno))) {
         pollfd p{fd_, POLLOUT, 0};
         poll(&p, 1, 100);
@@ -86,9 +89,16 @@ class SerialConnection : public Connection {
       return;
     }
   }
-  void PurgeInput() override { have_byte_ = false; if (fd_ >= 0) tcflush(fd_, TCIFLUSH); }
-  void PurgeOutput() override { if (fd_ >= 0) tcflush(fd_, TCOFLUSH); }
-  void FlushOutput() override { if (fd_ >= 0) tcdrain(fd_); }
+  void PurgeInput() override {
+    have_byte_ = false;
+    if (fd_ >= 0) tcflush(fd_, TCIFLUSH);
+  }
+  void PurgeOutput() override {
+    if (fd_ >= 0) tcflush(fd_, TCOFLUSH);
+  }
+  void FlushOutput() override {
+    if (fd_ >= 0) tcdrain(fd_);
+  }
   void SetDtr(bool raise) override {
     if (fd_ < 0) return;
     int bit = TIOCM_DTR;

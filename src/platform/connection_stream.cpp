@@ -5,8 +5,8 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <sys/socket.h>
-#include <termios.h>
 #include <sys/stat.h>
+#include <termios.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -28,18 +28,31 @@ class TelnetInputFilter {
       const auto b = static_cast<std::uint8_t>(data[i]);
       switch (state_) {
         case State::kData:
-          if (b == 0xFF) state_ = State::kIac;
-          else out.push_back(static_cast<char>(b));
+          if (b == 0xFF)
+            state_ = State::kIac;
+          else
+            out.push_back(static_cast<char>(b));
           break;
         case State::kIac:
-          if (b == 0xFF) { out.push_back('\xFF'); state_ = State::kData; }
-          else if (b >= 251 && b <= 254) state_ = State::kOption;  // WILL WONT DO DONT
-          else if (b == 250) state_ = State::kSub;                 // SB
-          else state_ = State::kData;                              // 2-byte command
+          if (b == 0xFF) {
+            out.push_back('\xFF');
+            state_ = State::kData;
+          } else if (b >= 251 && b <= 254)
+            state_ = State::kOption;  // WILL WONT DO DONT
+          else if (b == 250)
+            state_ = State::kSub;  // SB
+          else
+            state_ = State::kData;  // 2-byte command
           break;
-        case State::kOption: state_ = State::kData; break;
-        case State::kSub: if (b == 0xFF) state_ = State::kSubIac; break;
-        case State::kSubIac: state_ = (b == 240) ? State::kData : State::kSub; break;
+        case State::kOption:
+          state_ = State::kData;
+          break;
+        case State::kSub:
+          if (b == 0xFF) state_ = State::kSubIac;
+          break;
+        case State::kSubIac:
+          state_ = (b == 240) ? State::kData : State::kSub;
+          break;
       }
     }
   }
@@ -103,7 +116,10 @@ class StreamConnection : public Connection {
   int Receive() override {
     if (!DataReady()) return -1;
     const auto b = static_cast<std::uint8_t>(pending_[pos_++]);
-    if (pos_ == pending_.size()) { pending_.clear(); pos_ = 0; }
+    if (pos_ == pending_.size()) {
+      pending_.clear();
+      pos_ = 0;
+    }
     return b;
   }
 
@@ -120,7 +136,10 @@ class StreamConnection : public Connection {
     std::size_t done = 0;
     while (done < bytes.size()) {
       ssize_t n = write(out_fd_, bytes.data() + done, bytes.size() - done);
-      if (n > 0) { done += static_cast<std::size_t>(n); continue; }
+      if (n > 0) {
+        done += static_cast<std::size_t>(n);
+        continue;
+      }
       if (n < 0 && Interrupted(errno) && !HangupSignalled()) continue;
       if (n < 0 && WouldBlock(errno)) {
         pollfd p{out_fd_, POLLOUT, 0};
@@ -169,8 +188,9 @@ class StreamConnection : public Connection {
   }
 
   std::string DriverInfo() override {
-    return kind_ == ConnectionKind::kSocket ? (telnet_ ? "Plim Socket Connection (telnet)" : "Plim Socket Connection")
-                                            : "Plim Stdio Connection";
+    return kind_ == ConnectionKind::kSocket
+               ? (telnet_ ? "Plim Socket Connection (telnet)" : "Plim Socket Connection")
+               : "Plim Stdio Connection";
   }
   void SetSpeed(std::uint32_t, bool) override {}
 
@@ -194,20 +214,28 @@ class StreamConnection : public Connection {
     int r = poll(&p, 1, 0);
     if (r < 0) return false;
     if (r == 0) return false;
-    if (p.revents & POLLNVAL) { lost_ = true; return false; }
+    if (p.revents & POLLNVAL) {
+      lost_ = true;
+      return false;
+    }
     if (!(p.revents & POLLIN)) {
       if (p.revents & (POLLHUP | POLLERR)) lost_ = true;
       return false;
     }
     char buf[4096];
     ssize_t n = read(in_fd_, buf, sizeof(buf));
-    if (n == 0) { lost_ = true; return false; }
+    if (n == 0) {
+      lost_ = true;
+      return false;
+    }
     if (n < 0) {
       if (!Interrupted(errno) && !WouldBlock(errno)) lost_ = true;  // EIO: PTY gone
       return false;
     }
-    if (telnet_) telnet_filter_.Filter(buf, static_cast<std::size_t>(n), pending_);
-    else pending_.append(buf, static_cast<std::size_t>(n));
+    if (telnet_)
+      telnet_filter_.Filter(buf, static_cast<std::size_t>(n), pending_);
+    else
+      pending_.append(buf, static_cast<std::size_t>(n));
     return true;
   }
 
@@ -244,7 +272,9 @@ class NoConnection : public Connection {
 
 }  // namespace
 
-std::unique_ptr<Connection> MakeNoConnection() { return std::make_unique<NoConnection>(); }
+std::unique_ptr<Connection> MakeNoConnection() {
+  return std::make_unique<NoConnection>();
+}
 
 std::unique_ptr<Connection> MakeStdioConnection(int in_fd, int out_fd, bool telnet) {
   return std::make_unique<StreamConnection>(ConnectionKind::kStdio, in_fd, out_fd, telnet);

@@ -1,15 +1,15 @@
 // Console: the sysop's local screen, in place of the PC text screen. A buffer of cells
-// (CP437 character + attribute byte), 80 x 25 unless resized to the caller's terminal, a cursor, a current attribute and a scrolling
-// window (rows window_top..window_bottom, 1-based). Teletype output interprets CR, LF, BS
-// and BEL and scrolls the window; direct placement (WriteAt) ignores the window. All local
-// screen behaviour happens on this buffer, so tests read the sysop's screen cell by cell.
-// A ConsoleView (the terminal renderer) is told to present the buffer on Flush.
+// (CP437 character + attribute byte), 80 x 25 unless resized to the caller's terminal, a cursor, a current
+// attribute and a scrolling window (rows window_top..window_bottom, 1-based). Teletype output interprets CR,
+// LF, BS and BEL and scrolls the window; direct placement (WriteAt) ignores the window. All local screen
+// behaviour happens on this buffer, so tests read the sysop's screen cell by cell. A ConsoleView (the
+// terminal renderer) is told to present the buffer on Flush.
 #pragma once
 
-#include <vector>
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace plim {
 

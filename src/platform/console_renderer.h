@@ -4,11 +4,11 @@
 // console's cursor is. Each Present is one write.
 #pragma once
 
-#include <vector>
 #include <memory>
 #include <optional>
-#include <utility>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "platform/console.h"
 

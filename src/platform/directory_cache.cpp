@@ -167,7 +167,8 @@ DirectoryCache::Resolution DirectoryCache::Walk(const std::string& path) {
   if (walk.directory_found && IsPlainAbsolute(path)) {
     const std::size_t given = path.rfind('/');
     const std::size_t on_disk = walk.path.rfind('/');
-    directories_[given == 0 ? "/" : path.substr(0, given)] = on_disk == 0 ? "/" : walk.path.substr(0, on_disk);
+    directories_[given == 0 ? "/" : path.substr(0, given)] =
+        on_disk == 0 ? "/" : walk.path.substr(0, on_disk);
   }
   return {std::move(walk.path), walk.found};
 }

@@ -4,7 +4,6 @@
 
 namespace plim {
 
-
 void PathMap::SetDrive(char letter, std::string host_dir) {
   int i = std::toupper(static_cast<unsigned char>(letter)) - 'A';
   if (i < 0 || i >= 26) return;

@@ -45,7 +45,8 @@ struct CaseWalk {
   bool directory_found = false;
 };
 using EntryProbe = std::function<bool(const std::string& path)>;
-using VariantFinder = std::function<std::optional<std::string>(const std::string& dir, std::string_view name)>;
+using VariantFinder =
+    std::function<std::optional<std::string>(const std::string& dir, std::string_view name)>;
 CaseWalk WalkCase(std::string_view host_path, const EntryProbe& exists, const VariantFinder& find_variant);
 
 // Joins a directory and a name with one '/'.

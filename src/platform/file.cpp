@@ -7,7 +7,9 @@ namespace plim {
 
 namespace {
 
-Status NotOpen() { return Status::Invalid("file not open"); }
+Status NotOpen() {
+  return Status::Invalid("file not open");
+}
 
 }  // namespace
 
@@ -92,7 +94,9 @@ std::string ReadFrom(const File& file, std::uint64_t offset, std::size_t limit) 
 
 }  // namespace
 
-std::string ReadFileText(const File& file, std::size_t limit) { return ReadFrom(file, 0, limit); }
+std::string ReadFileText(const File& file, std::size_t limit) {
+  return ReadFrom(file, 0, limit);
+}
 
 std::string ReadFileTail(const File& file, std::size_t limit) {
   Result<std::uint64_t> size = file.Size();

@@ -18,7 +18,8 @@ Result<File> FileSystem::Create(std::string_view path, bool lower_new) {
 }
 
 Result<File> FileSystem::OpenOrCreate(std::string_view path, bool lower_new) {
-  return OpenFileOnDisk(ResolveForCreate(path, lower_new), FileOpening{.mode = OpenMode::kReadWrite, .create = true});
+  return OpenFileOnDisk(ResolveForCreate(path, lower_new),
+                        FileOpening{.mode = OpenMode::kReadWrite, .create = true});
 }
 
 Result<File> FileSystem::OpenRegular(std::string_view path) {
@@ -80,7 +81,9 @@ Status FileSystem::CopyFileTo(std::string_view from, std::string_view to) {
   return WriteWholeFile(to, *bytes);
 }
 
-Result<PathFacts> FileSystem::Facts(std::string_view path) { return StatOnDisk(ResolveCase(path)); }
+Result<PathFacts> FileSystem::Facts(std::string_view path) {
+  return StatOnDisk(ResolveCase(path));
+}
 
 bool FileSystem::IsRegularFile(std::string_view path) {
   Result<PathFacts> f = Facts(path);
@@ -92,9 +95,13 @@ bool FileSystem::IsDirectory(std::string_view path) {
   return f.ok() && f->is_directory;
 }
 
-bool FileSystem::PathExistsOnDisk(std::string_view path) { return Facts(path).ok(); }
+bool FileSystem::PathExistsOnDisk(std::string_view path) {
+  return Facts(path).ok();
+}
 
-bool FileSystem::EntryExists(std::string_view path) { return StatLinkOnDisk(std::string(path)).ok(); }
+bool FileSystem::EntryExists(std::string_view path) {
+  return StatLinkOnDisk(std::string(path)).ok();
+}
 
 Result<std::uint64_t> FileSystem::FileSize(std::string_view path) {
   const std::string p = ResolveCase(path);
@@ -126,9 +133,13 @@ std::uint32_t FileSystem::NewFileBitsIn(std::string_view dir) {
   return bits;
 }
 
-Status FileSystem::RemoveFile(std::string_view path) { return RemoveOnDisk(ResolveCase(path)); }
+Status FileSystem::RemoveFile(std::string_view path) {
+  return RemoveOnDisk(ResolveCase(path));
+}
 
-Status FileSystem::RemoveDirectory(std::string_view path) { return RemoveDirectoryOnDisk(ResolveCase(path)); }
+Status FileSystem::RemoveDirectory(std::string_view path) {
+  return RemoveDirectoryOnDisk(ResolveCase(path));
+}
 
 Status FileSystem::RemoveTree(std::string_view path) {
   const std::string p = ResolveCase(path);
@@ -148,7 +159,9 @@ Status FileSystem::RenameFile(std::string_view from, std::string_view to) {
   return RenameOnDisk(ResolveCase(from), ResolveForCreate(to, false));
 }
 
-Status FileSystem::MakeDirectory(std::string_view path) { return MakeDirectoryOnDisk(ResolveForCreate(path, false)); }
+Status FileSystem::MakeDirectory(std::string_view path) {
+  return MakeDirectoryOnDisk(ResolveForCreate(path, false));
+}
 
 Status FileSystem::MakeDirectories(std::string_view path) {
   std::string p(path);
@@ -163,7 +176,9 @@ Status FileSystem::MakeDirectories(std::string_view path) {
   return s;
 }
 
-Status FileSystem::ChangeDirectory(std::string_view path) { return ChangeDirectoryOnDisk(ResolveCase(path)); }
+Status FileSystem::ChangeDirectory(std::string_view path) {
+  return ChangeDirectoryOnDisk(ResolveCase(path));
+}
 
 std::vector<DirEntry> FileSystem::FindFiles(std::string_view dir, std::string_view pattern, EntryKind kind) {
   std::vector<DirEntry> out;

@@ -26,16 +26,22 @@ class ForwardingFileSystem : public FileSystem {
   Result<PathFacts> StatOnDisk(const std::string& path) override { return target_.StatOnDisk(path); }
   Result<PathFacts> StatLinkOnDisk(const std::string& path) override { return target_.StatLinkOnDisk(path); }
   bool IsExecutableOnDisk(const std::string& path) override { return target_.IsExecutableOnDisk(path); }
-  std::optional<DirectoryListing> ReadDirectory(const std::string& dir) override { return target_.ReadDirectory(dir); }
+  std::optional<DirectoryListing> ReadDirectory(const std::string& dir) override {
+    return target_.ReadDirectory(dir);
+  }
   std::optional<DirectoryStamp> DirectoryStampOf(const std::string& dir) override {
     return target_.DirectoryStampOf(dir);
   }
   Status RemoveOnDisk(const std::string& path) override { return target_.RemoveOnDisk(path); }
-  Status RemoveDirectoryOnDisk(const std::string& path) override { return target_.RemoveDirectoryOnDisk(path); }
+  Status RemoveDirectoryOnDisk(const std::string& path) override {
+    return target_.RemoveDirectoryOnDisk(path);
+  }
   Status RenameOnDisk(const std::string& from, const std::string& to) override {
     return target_.RenameOnDisk(from, to);
   }
-  Status LinkOnDisk(const std::string& from, const std::string& to) override { return target_.LinkOnDisk(from, to); }
+  Status LinkOnDisk(const std::string& from, const std::string& to) override {
+    return target_.LinkOnDisk(from, to);
+  }
   Status MakeDirectoryOnDisk(const std::string& path) override { return target_.MakeDirectoryOnDisk(path); }
   Status SetPermissionBitsOnDisk(const std::string& path, std::uint32_t bits) override {
     return target_.SetPermissionBitsOnDisk(path, bits);
@@ -51,7 +57,9 @@ class ForwardingFileSystem : public FileSystem {
     return target_.OpenConfiguredDirectory(path);
   }
   std::string CurrentDirectory() override { return target_.CurrentDirectory(); }
-  Status ChangeDirectoryOnDisk(const std::string& path) override { return target_.ChangeDirectoryOnDisk(path); }
+  Status ChangeDirectoryOnDisk(const std::string& path) override {
+    return target_.ChangeDirectoryOnDisk(path);
+  }
   std::uint32_t CreationMask() override { return target_.CreationMask(); }
   std::optional<std::string> EnvironmentValue(std::string_view name) override {
     return target_.EnvironmentValue(name);

@@ -4,9 +4,9 @@
 // gives Alt+F1..F10. DEL (0x7F), the usual Backspace key, becomes BS. A sequence that is
 // complete but unknown is dropped; an ESC followed by something else is given as ESC and
 // the byte is read again.
-#include <cstdlib>
-
 #include "platform/keyboard.h"
+
+#include <cstdlib>
 
 namespace plim {
 namespace {
@@ -34,14 +34,32 @@ void EmitSequence(const std::string& seq, std::string& out) {
   const char final_byte = seq.back();
   if (seq.size() >= 2 && seq[1] == 'O') {
     switch (final_byte) {
-      case 'P': case 'Q': case 'R': case 'S': EmitFunctionKey(final_byte - 'P' + 1, false, out); return;
-      case 'H': Extended(scan::kHome, out); return;
-      case 'F': Extended(scan::kEnd, out); return;
-      case 'A': Extended(scan::kUp, out); return;
-      case 'B': Extended(scan::kDown, out); return;
-      case 'C': Extended(scan::kRight, out); return;
-      case 'D': Extended(scan::kLeft, out); return;
-      default: return;
+      case 'P':
+      case 'Q':
+      case 'R':
+      case 'S':
+        EmitFunctionKey(final_byte - 'P' + 1, false, out);
+        return;
+      case 'H':
+        Extended(scan::kHome, out);
+        return;
+      case 'F':
+        Extended(scan::kEnd, out);
+        return;
+      case 'A':
+        Extended(scan::kUp, out);
+        return;
+      case 'B':
+        Extended(scan::kDown, out);
+        return;
+      case 'C':
+        Extended(scan::kRight, out);
+        return;
+      case 'D':
+        Extended(scan::kLeft, out);
+        return;
+      default:
+        return;
     }
   }
   // CSI: ESC [ params final.
@@ -52,27 +70,56 @@ void EmitSequence(const std::string& seq, std::string& out) {
   }
   int first = std::atoi(params.c_str());
   int modifier = 1;
-  if (auto semi = params.find(';'); semi != std::string::npos) modifier = std::atoi(params.c_str() + semi + 1);
+  if (auto semi = params.find(';'); semi != std::string::npos)
+    modifier = std::atoi(params.c_str() + semi + 1);
   const bool alt = modifier == 3;
   switch (final_byte) {
-    case 'A': Extended(scan::kUp, out); return;
-    case 'B': Extended(scan::kDown, out); return;
-    case 'C': Extended(scan::kRight, out); return;
-    case 'D': Extended(scan::kLeft, out); return;
-    case 'H': Extended(scan::kHome, out); return;
-    case 'F': Extended(scan::kEnd, out); return;
-    case 'P': case 'Q': case 'R': case 'S': EmitFunctionKey(final_byte - 'P' + 1, alt, out); return;
+    case 'A':
+      Extended(scan::kUp, out);
+      return;
+    case 'B':
+      Extended(scan::kDown, out);
+      return;
+    case 'C':
+      Extended(scan::kRight, out);
+      return;
+    case 'D':
+      Extended(scan::kLeft, out);
+      return;
+    case 'H':
+      Extended(scan::kHome, out);
+      return;
+    case 'F':
+      Extended(scan::kEnd, out);
+      return;
+    case 'P':
+    case 'Q':
+    case 'R':
+    case 'S':
+      EmitFunctionKey(final_byte - 'P' + 1, alt, out);
+      return;
     case '~':
       switch (first) {
-        case 1: case 7: Extended(scan::kHome, out); return;
-        case 2: Extended(scan::kInsert, out); return;
-        case 3: Extended(scan::kDelete, out); return;
-        case 4: case 8: Extended(scan::kEnd, out); return;
+        case 1:
+        case 7:
+          Extended(scan::kHome, out);
+          return;
+        case 2:
+          Extended(scan::kInsert, out);
+          return;
+        case 3:
+          Extended(scan::kDelete, out);
+          return;
+        case 4:
+        case 8:
+          Extended(scan::kEnd, out);
+          return;
         default:
           if (int f = FunctionKeyOfTilde(first)) EmitFunctionKey(f, alt, out);
           return;
       }
-    default: return;
+    default:
+      return;
   }
 }
 
@@ -80,9 +127,12 @@ void EmitSequence(const std::string& seq, std::string& out) {
 
 void KeySequenceDecoder::Feed(std::uint8_t b, std::string& out) {
   if (pending_.empty()) {
-    if (b == 0x1B) pending_.push_back('\x1b');
-    else if (b == 0x7F) out.push_back('\b');
-    else out.push_back(static_cast<char>(b));
+    if (b == 0x1B)
+      pending_.push_back('\x1b');
+    else if (b == 0x7F)
+      out.push_back('\b');
+    else
+      out.push_back(static_cast<char>(b));
     return;
   }
   if (pending_.size() == 1) {  // after ESC
@@ -98,7 +148,8 @@ void KeySequenceDecoder::Feed(std::uint8_t b, std::string& out) {
   const bool ss3 = pending_[1] == 'O';
   const bool linux_fkey = pending_.size() == 3 && pending_[2] == '[';
   pending_.push_back(static_cast<char>(b));
-  const bool final_byte = ss3 || linux_fkey ? true : (b >= 0x40 && b <= 0x7E && !(pending_.size() == 3 && b == '['));
+  const bool final_byte =
+      ss3 || linux_fkey ? true : (b >= 0x40 && b <= 0x7E && !(pending_.size() == 3 && b == '['));
   if (final_byte) {
     EmitSequence(pending_, out);
     pending_.clear();

@@ -33,7 +33,10 @@ class TerminalKeyboard : public Keyboard {
   std::uint8_t ReadKey() override {
     if (!KeyPressed()) return 0;
     const auto k = static_cast<std::uint8_t>(keys_[pos_++]);
-    if (pos_ == keys_.size()) { keys_.clear(); pos_ = 0; }
+    if (pos_ == keys_.size()) {
+      keys_.clear();
+      pos_ = 0;
+    }
     return k;
   }
 
@@ -74,7 +77,9 @@ std::unique_ptr<Keyboard> MakeRawKeyboard(int fd, bool owns_fd) {
 
 }  // namespace
 
-std::unique_ptr<Keyboard> MakeTerminalKeyboard(int fd) { return MakeRawKeyboard(fd, false); }
+std::unique_ptr<Keyboard> MakeTerminalKeyboard(int fd) {
+  return MakeRawKeyboard(fd, false);
+}
 
 std::unique_ptr<Keyboard> MakeTerminalKeyboardForPath(const std::string& path) {
   if (path.empty()) return nullptr;

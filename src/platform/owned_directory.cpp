@@ -24,7 +24,9 @@ bool IsOneComponent(std::string_view name) {
   return !name.empty() && name != "." && name != ".." && name.find('/') == std::string_view::npos;
 }
 
-Status LinkRefused(const std::string& path) { return Status::Invalid(path + " is a symbolic link"); }
+Status LinkRefused(const std::string& path) {
+  return Status::Invalid(path + " is a symbolic link");
+}
 
 // The failure of a removal, or none when the entry was gone already.
 Status UnlessGone(int err, const std::string& path) {
@@ -42,7 +44,8 @@ Result<int> OpenDirectoryAt(int dir_fd, const std::string& name, const std::stri
   const int err = errno;
   // O_NOFOLLOW refuses a link at the end; say so rather than the system's word for it.
   struct stat st {};
-  if (::fstatat(dir_fd, name.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0 && S_ISLNK(st.st_mode)) return LinkRefused(path);
+  if (::fstatat(dir_fd, name.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0 && S_ISLNK(st.st_mode))
+    return LinkRefused(path);
   return Status::FromErrno(err, path);
 }
 
@@ -103,7 +106,8 @@ Status RemoveAllAt(int dir_fd, const std::string& path, int depth);
 
 Status RemoveEntryAt(int dir_fd, const std::string& path, const std::string& name, int depth) {
   struct stat st {};
-  if (::fstatat(dir_fd, name.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0) return UnlessGone(errno, JoinPath(path, name));
+  if (::fstatat(dir_fd, name.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0)
+    return UnlessGone(errno, JoinPath(path, name));
   if (S_ISDIR(st.st_mode)) {
     if (depth >= kMaxDepth) return Status::Invalid(JoinPath(path, name) + " is nested too deeply to remove");
     Result<int> sub = OpenDirectoryAt(dir_fd, name, JoinPath(path, name));
@@ -146,7 +150,8 @@ Status CopyAcross(int from_fd, const std::string& name, int to_fd, const std::st
                   const std::string& target_path) {
   const int in = ::openat(from_fd, name.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
   if (in < 0) return Status::FromErrno(errno, name);
-  const int out = ::openat(to_fd, new_name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
+  const int out =
+      ::openat(to_fd, new_name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
   if (out < 0) {
     const int err = errno;
     ::close(in);
@@ -164,8 +169,10 @@ Status CopyAcross(int from_fd, const std::string& name, int to_fd, const std::st
     for (ssize_t done = 0; done < n && s.ok();) {
       const ssize_t w = ::write(out, buf + done, static_cast<std::size_t>(n - done));
       if (w < 0 && Interrupted(errno)) continue;
-      if (w < 0) s = Status::FromErrno(errno, target_path);
-      else done += w;
+      if (w < 0)
+        s = Status::FromErrno(errno, target_path);
+      else
+        done += w;
     }
     if (!s.ok()) break;
   }
@@ -181,9 +188,13 @@ Status CopyAcross(int from_fd, const std::string& name, int to_fd, const std::st
 
 }  // namespace
 
-OwnedDirectory::~OwnedDirectory() { Close(); }
+OwnedDirectory::~OwnedDirectory() {
+  Close();
+}
 
-OwnedDirectory::OwnedDirectory(OwnedDirectory&& o) noexcept : fd_(o.fd_), path_(std::move(o.path_)) { o.fd_ = -1; }
+OwnedDirectory::OwnedDirectory(OwnedDirectory&& o) noexcept : fd_(o.fd_), path_(std::move(o.path_)) {
+  o.fd_ = -1;
+}
 
 OwnedDirectory& OwnedDirectory::operator=(OwnedDirectory&& o) noexcept {
   if (this != &o) {
@@ -226,7 +237,8 @@ Result<OwnedDirectory> OwnedDirectory::Open(std::string_view path) {
   return OwnedDirectory(*fd, p);
 }
 
-Result<OwnedDirectory> OwnedDirectory::Sub(std::string_view name_in, bool create, DirectoryAccess access) const {
+Result<OwnedDirectory> OwnedDirectory::Sub(std::string_view name_in, bool create,
+                                           DirectoryAccess access) const {
   if (fd_ < 0) return Status::Invalid("directory not open");
   const std::string name(name_in);
   if (!IsOneComponent(name)) return Status::Invalid("not a directory name: " + name);
@@ -246,7 +258,9 @@ Result<OwnedDirectory> OwnedDirectory::Sub(std::string_view name_in, bool create
   return OwnedDirectory(*fd, JoinPath(path_, actual));
 }
 
-std::vector<OwnedEntry> OwnedDirectory::Entries() const { return fd_ < 0 ? std::vector<OwnedEntry>{} : EntriesOf(fd_); }
+std::vector<OwnedEntry> OwnedDirectory::Entries() const {
+  return fd_ < 0 ? std::vector<OwnedEntry>{} : EntriesOf(fd_);
+}
 
 bool OwnedDirectory::HasFile(std::string_view name) const {
   struct stat st {};
@@ -254,7 +268,9 @@ bool OwnedDirectory::HasFile(std::string_view name) const {
          ::fstatat(fd_, std::string(name).c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0 && S_ISREG(st.st_mode);
 }
 
-std::uint64_t OwnedDirectory::FileBytes() const { return fd_ < 0 ? 0 : FileBytesAt(fd_, 0); }
+std::uint64_t OwnedDirectory::FileBytes() const {
+  return fd_ < 0 ? 0 : FileBytesAt(fd_, 0);
+}
 
 Status OwnedDirectory::RemoveEntry(std::string_view name) const {
   if (fd_ < 0) return Status::Invalid("directory not open");
@@ -272,7 +288,8 @@ Status OwnedDirectory::RemoveFiles(bool keep_hidden) const {
   Status first;
   for (const OwnedEntry& e : EntriesOf(fd_)) {
     if (e.kind != OwnedEntryKind::kFile || (keep_hidden && e.name[0] == '.')) continue;
-    if (::unlinkat(fd_, e.name.c_str(), 0) != 0 && first.ok()) first = UnlessGone(errno, JoinPath(path_, e.name));
+    if (::unlinkat(fd_, e.name.c_str(), 0) != 0 && first.ok())
+      first = UnlessGone(errno, JoinPath(path_, e.name));
   }
   return first;
 }

@@ -66,7 +66,9 @@ class PosixFileHandle final : public FileHandle {
     return Status::Ok();
   }
 
-  Status TryLock(std::uint64_t offset, std::uint64_t length) override { return Lock(F_WRLCK, offset, length); }
+  Status TryLock(std::uint64_t offset, std::uint64_t length) override {
+    return Lock(F_WRLCK, offset, length);
+  }
   Status Unlock(std::uint64_t offset, std::uint64_t length) override { return Lock(F_UNLCK, offset, length); }
 
   FileIdentity Identity() const override {
@@ -121,7 +123,9 @@ int OpenRetried(const std::string& path, int flags) {
   return fd;
 }
 
-Status NotRegular(const std::string& path) { return Status::Invalid(path + " is not a regular file"); }
+Status NotRegular(const std::string& path) {
+  return Status::Invalid(path + " is not a regular file");
+}
 
 // A regular file for reading, links followed. O_NONBLOCK: a FIFO opens at once instead of
 // waiting for a writer; it is refused after the open.

@@ -44,11 +44,16 @@ DirectoryStamp StampOfStat(const struct stat& st) {
 
 ListedKind KindOf(unsigned char d_type) {
   switch (d_type) {
-    case DT_REG: return ListedKind::kRegularFile;
-    case DT_DIR: return ListedKind::kDirectory;
-    case DT_LNK: return ListedKind::kSymlink;
-    case DT_UNKNOWN: return ListedKind::kUnknown;
-    default: return ListedKind::kOther;
+    case DT_REG:
+      return ListedKind::kRegularFile;
+    case DT_DIR:
+      return ListedKind::kDirectory;
+    case DT_LNK:
+      return ListedKind::kSymlink;
+    case DT_UNKNOWN:
+      return ListedKind::kUnknown;
+    default:
+      return ListedKind::kOther;
   }
 }
 
@@ -98,7 +103,9 @@ class PosixFileSystem final : public FileSystem {
     return OpenPosixFile(path, how);
   }
 
-  Status AppendOnDisk(const std::string& path, std::string_view text) override { return AppendPosixFile(path, text); }
+  Status AppendOnDisk(const std::string& path, std::string_view text) override {
+    return AppendPosixFile(path, text);
+  }
 
   Result<PathFacts> StatOnDisk(const std::string& path) override {
     struct stat st {};
@@ -141,7 +148,9 @@ class PosixFileSystem final : public FileSystem {
   }
 
   Status RemoveOnDisk(const std::string& path) override { return Checked(::unlink(path.c_str()), path); }
-  Status RemoveDirectoryOnDisk(const std::string& path) override { return Checked(::rmdir(path.c_str()), path); }
+  Status RemoveDirectoryOnDisk(const std::string& path) override {
+    return Checked(::rmdir(path.c_str()), path);
+  }
 
   Status RenameOnDisk(const std::string& from, const std::string& to) override {
     return Checked(::rename(from.c_str(), to.c_str()), from + " -> " + to);
@@ -151,7 +160,9 @@ class PosixFileSystem final : public FileSystem {
     return Checked(::link(from.c_str(), to.c_str()), from + " -> " + to);
   }
 
-  Status MakeDirectoryOnDisk(const std::string& path) override { return Checked(::mkdir(path.c_str(), 0777), path); }
+  Status MakeDirectoryOnDisk(const std::string& path) override {
+    return Checked(::mkdir(path.c_str(), 0777), path);
+  }
 
   Status SetPermissionBitsOnDisk(const std::string& path, std::uint32_t bits) override {
     return Checked(::chmod(path.c_str(), static_cast<mode_t>(bits & 07777)), path);
@@ -170,7 +181,9 @@ class PosixFileSystem final : public FileSystem {
     return std::string(buf.data());
   }
 
-  Result<File> OpenScratchFile() override { return OpenPosixScratchFile(EnvironmentValue("TMPDIR").value_or("")); }
+  Result<File> OpenScratchFile() override {
+    return OpenPosixScratchFile(EnvironmentValue("TMPDIR").value_or(""));
+  }
 
   Result<OwnedDirectory> OpenOwnedDirectory(std::string_view path) override {
     return OwnedDirectory::Open(ResolveCase(path));
@@ -186,7 +199,9 @@ class PosixFileSystem final : public FileSystem {
     return buf;
   }
 
-  Status ChangeDirectoryOnDisk(const std::string& path) override { return Checked(::chdir(path.c_str()), path); }
+  Status ChangeDirectoryOnDisk(const std::string& path) override {
+    return Checked(::chdir(path.c_str()), path);
+  }
 
   // Read by setting and restoring it; the door has one thread.
   std::uint32_t CreationMask() override {
@@ -211,6 +226,8 @@ class PosixFileSystem final : public FileSystem {
 
 }  // namespace
 
-std::unique_ptr<FileSystem> MakePosixFileSystem() { return std::make_unique<PosixFileSystem>(); }
+std::unique_ptr<FileSystem> MakePosixFileSystem() {
+  return std::make_unique<PosixFileSystem>();
+}
 
 }  // namespace plim

@@ -35,14 +35,17 @@ std::vector<std::string> SplitCommandTail(std::string_view tail) {
 
 namespace {
 
-bool IsExecutable(FileSystem& fs, const std::string& p) { return fs.IsRegularFile(p) && fs.IsExecutableOnDisk(p); }
+bool IsExecutable(FileSystem& fs, const std::string& p) {
+  return fs.IsRegularFile(p) && fs.IsExecutableOnDisk(p);
+}
 
 std::string LowerCase(std::string s) {
   for (char& c : s) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
   return s;
 }
 
-std::optional<std::string> FindInDir(FileSystem& fs, const std::string& dir, const std::vector<std::string>& names) {
+std::optional<std::string> FindInDir(FileSystem& fs, const std::string& dir,
+                                     const std::vector<std::string>& names) {
   for (const auto& n : names) {
     std::string p = fs.ResolveCase(JoinPath(dir, n));
     if (IsExecutable(fs, p)) return p;
@@ -52,7 +55,8 @@ std::optional<std::string> FindInDir(FileSystem& fs, const std::string& dir, con
 
 }  // namespace
 
-std::optional<std::string> FindProgramOnPath(FileSystem& fs, std::string_view name_in, std::string_view path_env) {
+std::optional<std::string> FindProgramOnPath(FileSystem& fs, std::string_view name_in,
+                                             std::string_view path_env) {
   std::string name(name_in);
   for (char& c : name)
     if (c == '\\') c = '/';
@@ -60,7 +64,8 @@ std::optional<std::string> FindProgramOnPath(FileSystem& fs, std::string_view na
   std::vector<std::string> names{name};
   std::string lower = LowerCase(name);
   for (const char* ext : {".exe", ".com", ".bat"}) {
-    if (lower.size() > 4 && lower.compare(lower.size() - 4, 4, ext) == 0) names.push_back(name.substr(0, name.size() - 4));
+    if (lower.size() > 4 && lower.compare(lower.size() - 4, 4, ext) == 0)
+      names.push_back(name.substr(0, name.size() - 4));
   }
   if (name.find('/') != std::string::npos) {
     for (const auto& n : names) {
@@ -90,7 +95,8 @@ std::optional<std::string> FindProgramOnPath(FileSystem& fs, std::string_view na
   return FindProgramOnPath(fs, name, ProcessSearchPath(fs));
 }
 
-pid_t StartProcess(const std::string& program, const std::vector<std::string>& args, const RunOptions& options) {
+pid_t StartProcess(const std::string& program, const std::vector<std::string>& args,
+                   const RunOptions& options) {
   // A program that is run is a real one on the real disk, whatever file system the door
   // reads its data through.
   auto found = FindProgramOnPath(HostFileSystem(), program);
@@ -129,7 +135,9 @@ pid_t StartProcess(const std::string& program, const std::vector<std::string>& a
     if (options.stdout_fd >= 0) ::dup2(options.stdout_fd, 1);
     if (options.stderr_fd >= 0) ::dup2(options.stderr_fd, 2);
     if (options.file_size_limit > 0) {
-      const struct rlimit limit {static_cast<rlim_t>(options.file_size_limit), static_cast<rlim_t>(options.file_size_limit)};
+      const struct rlimit limit {
+        static_cast<rlim_t>(options.file_size_limit), static_cast<rlim_t>(options.file_size_limit)
+      };
       // Whatever the door inherited, passing the limit must end the child, not be ignored.
       ::signal(SIGXFSZ, SIG_DFL);
       if (::setrlimit(RLIMIT_FSIZE, &limit) != 0) {
@@ -138,7 +146,7 @@ pid_t StartProcess(const std::string& program, const std::vector<std::string>& a
         ::_exit(127);
       }
     }
-    const bool entered = options.working_dir_fd >= 0 ? ::fchdir(options.working_dir_fd) == 0
+    const bool entered = options.working_dir_fd >= 0   ? ::fchdir(options.working_dir_fd) == 0
                          : options.working_dir.empty() ? true
                                                        : ::chdir(options.working_dir.c_str()) == 0;
     if (!entered) {
@@ -206,7 +214,7 @@ ProcessResult WatchProcess(pid_t pid, const std::function<bool()>& keep_running)
       result.stopped = true;
       return result;
     }
-    const struct timespec tick {0, 10 * 1000 * 1000};
+    const struct timespec tick { 0, 10 * 1000 * 1000 };
     ::nanosleep(&tick, nullptr);
   }
 }

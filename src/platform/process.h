@@ -17,8 +17,8 @@ namespace plim {
 class FileSystem;
 
 struct RunOptions {
-  std::string working_dir;   // empty: the door's current directory
-  int stdin_fd = -1;         // -1: inherit the door's
+  std::string working_dir;  // empty: the door's current directory
+  int stdin_fd = -1;        // -1: inherit the door's
   int stdout_fd = -1;
   int stderr_fd = -1;
   std::vector<std::string> extra_env;  // "NAME=value" added to the environment
@@ -37,7 +37,7 @@ struct RunOptions {
 struct ProcessResult {
   enum class Kind { kExited, kCouldNotStart, kSignalled };
   Kind kind = Kind::kCouldNotStart;
-  int exit_code = -1;  // the exit status, or the signal number when signalled
+  int exit_code = -1;    // the exit status, or the signal number when signalled
   bool stopped = false;  // ended by the door because keep_running said so
   bool ok() const { return kind == Kind::kExited && exit_code == 0; }
 };
@@ -48,7 +48,8 @@ std::vector<std::string> SplitCommandTail(std::string_view tail);
 // Finds a program on `fs`: a name with a '/' is taken as a path; otherwise each directory of
 // `path_env` (colon-separated) is searched, case-insensitively. A name ending in .exe, .com
 // or .bat also matches the same name without that ending.
-std::optional<std::string> FindProgramOnPath(FileSystem& fs, std::string_view name, std::string_view path_env);
+std::optional<std::string> FindProgramOnPath(FileSystem& fs, std::string_view name,
+                                             std::string_view path_env);
 // The process's PATH (a plain default when it is unset).
 std::string ProcessSearchPath(FileSystem& fs);
 // FindProgramOnPath with the process's PATH.
@@ -72,7 +73,8 @@ class SystemProcessRunner : public ProcessRunner {
 
 // Starts a program as SystemProcessRunner::Run does without waiting for it: its process id
 // once it runs, or -1 when it could not start (not found, working directory or exec failed).
-pid_t StartProcess(const std::string& program, const std::vector<std::string>& args, const RunOptions& options);
+pid_t StartProcess(const std::string& program, const std::vector<std::string>& args,
+                   const RunOptions& options);
 // Waits for a process StartProcess started and gives its result.
 ProcessResult WaitForProcess(pid_t pid);
 

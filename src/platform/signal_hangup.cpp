@@ -30,17 +30,25 @@ void InstallHangupSignals() {
   sigaction(SIGPIPE, &ignore, nullptr);
 }
 
-bool HangupSignalled() { return g_hangup_flag != 0; }
+bool HangupSignalled() {
+  return g_hangup_flag != 0;
+}
 
 const char* HangupSignalName() {
   switch (g_hangup_flag) {
-    case 0: return nullptr;
-    case SIGHUP: return "SIGHUP";
-    case SIGTERM: return "SIGTERM";
-    default: return "a hang-up signal";
+    case 0:
+      return nullptr;
+    case SIGHUP:
+      return "SIGHUP";
+    case SIGTERM:
+      return "SIGTERM";
+    default:
+      return "a hang-up signal";
   }
 }
 
-void TEST_SetHangupFlag(bool on) { g_hangup_flag = on ? SIGHUP : 0; }
+void TEST_SetHangupFlag(bool on) {
+  g_hangup_flag = on ? SIGHUP : 0;
+}
 
 }  // namespace plim

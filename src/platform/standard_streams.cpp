@@ -10,10 +10,13 @@
 
 namespace plim {
 
-bool IsTerminalDescriptor(int fd) { return isatty(fd) == 1; }
+bool IsTerminalDescriptor(int fd) {
+  return isatty(fd) == 1;
+}
 
 bool SameFile(int fd_a, int fd_b) {
-  struct stat a {}, b {};
+  struct stat a {
+  }, b{};
   if (fstat(fd_a, &a) != 0 || fstat(fd_b, &b) != 0) return false;
   return a.st_dev == b.st_dev && a.st_ino == b.st_ino;
 }
@@ -31,7 +34,11 @@ void WriteAll(int fd, std::string_view text) {
 
 }  // namespace
 
-void WriteStandardError(std::string_view text) { WriteAll(kStandardError, text); }
-void WriteStandardOutput(std::string_view text) { WriteAll(kStandardOutput, text); }
+void WriteStandardError(std::string_view text) {
+  WriteAll(kStandardError, text);
+}
+void WriteStandardOutput(std::string_view text) {
+  WriteAll(kStandardOutput, text);
+}
 
 }  // namespace plim

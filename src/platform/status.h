@@ -12,16 +12,16 @@ namespace plim {
 
 enum class ErrorKind {
   kNone,
-  kNotFound,       // file, directory, area, record: not there
-  kAccessDenied,   // EACCES/EPERM/EAGAIN: another process holds it; retried by shared access
-  kExists,         // the name is taken
-  kInvalid,        // damaged or foreign data, a bad argument
-  kIo,             // any other failure of the operating system
-  kNoSpace,        // disk full
-  kLocked,         // a lock could not be had within its retries
-  kNotSupported,   // the file system or the file cannot do it (no locking, no hard links,
-                   // a socket or a device without its driver where a file was opened)
-  kCrossDevice,    // a rename or link across two file systems
+  kNotFound,      // file, directory, area, record: not there
+  kAccessDenied,  // EACCES/EPERM/EAGAIN: another process holds it; retried by shared access
+  kExists,        // the name is taken
+  kInvalid,       // damaged or foreign data, a bad argument
+  kIo,            // any other failure of the operating system
+  kNoSpace,       // disk full
+  kLocked,        // a lock could not be had within its retries
+  kNotSupported,  // the file system or the file cannot do it (no locking, no hard links,
+                  // a socket or a device without its driver where a file was opened)
+  kCrossDevice,   // a rename or link across two file systems
 };
 
 // The one place errno values are read: the kind of failure an errno stands for, and the
@@ -66,7 +66,7 @@ class [[nodiscard]] Status {
 template <typename T>
 class [[nodiscard]] Result {
  public:
-  Result(T value) : value_(std::move(value)) {}  // NOLINT: implicit by design
+  Result(T value) : value_(std::move(value)) {}          // NOLINT: implicit by design
   Result(Status status) : status_(std::move(status)) {}  // NOLINT
   bool ok() const { return value_.has_value(); }
   const Status& status() const { return status_; }

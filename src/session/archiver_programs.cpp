@@ -19,14 +19,22 @@ std::optional<std::string> Find(FileSystem& fs, const ProgramKey& p, std::string
 
 }  // namespace
 
-std::optional<ArchiverPrograms> LocateArchiverPrograms(FileSystem& fs, const DoorConfig& c, int code, std::string_view path_env,
-                                                       std::string* missing) {
+std::optional<ArchiverPrograms> LocateArchiverPrograms(FileSystem& fs, const DoorConfig& c, int code,
+                                                       std::string_view path_env, std::string* missing) {
   ProgramKey packer{nullptr, ""};
   switch (code) {
-    case 0: packer = {&c.zip_compress, "zipcompress"}; break;
-    case 2: packer = {&c.lha_compress, "lhacompress"}; break;
-    case 3: packer = {&c.rar_compress, "rarcompress"}; break;
-    case 4: packer = {&c.arj_compress, "arjcompress"}; break;
+    case 0:
+      packer = {&c.zip_compress, "zipcompress"};
+      break;
+    case 2:
+      packer = {&c.lha_compress, "lhacompress"};
+      break;
+    case 3:
+      packer = {&c.rar_compress, "rarcompress"};
+      break;
+    case 4:
+      packer = {&c.arj_compress, "arjcompress"};
+      break;
     default:
       if (missing != nullptr) *missing = "no archiver has code " + std::to_string(code);
       return std::nullopt;
@@ -56,24 +64,31 @@ std::vector<int> AvailableArchivers(FileSystem& fs, const DoorConfig& config, st
 
 std::string ArchiverName(int code) {
   switch (code) {
-    case 0: return "ZIP";
-    case 2: return "LHA";
-    case 3: return "RAR";
-    case 4: return "ARJ";
-    default: return "";
+    case 0:
+      return "ZIP";
+    case 2:
+      return "LHA";
+    case 3:
+      return "RAR";
+    case 4:
+      return "ARJ";
+    default:
+      return "";
   }
 }
 
-std::string ProgramSearchPath(FileSystem& fs) { return fs.EnvironmentValue("PATH").value_or(""); }
+std::string ProgramSearchPath(FileSystem& fs) {
+  return fs.EnvironmentValue("PATH").value_or("");
+}
 
 bool FindArchiverPrograms(Session& s) {
   std::string missing;
-  std::optional<ArchiverPrograms> p =
-      LocateArchiverPrograms(s.file_system(), s.config, s.caller_settings.archiver,
-                             ProgramSearchPath(s.file_system()), &missing);
+  std::optional<ArchiverPrograms> p = LocateArchiverPrograms(
+      s.file_system(), s.config, s.caller_settings.archiver, ProgramSearchPath(s.file_system()), &missing);
   s.archivers.archiver_path = p ? p->packer : std::string();
   s.archivers.unarchiver_path = p ? p->unpacker : std::string();
-  if (!p) s.io.LogLine("Archiver " + ArchiverName(s.caller_settings.archiver) + " not found on PATH: " + missing);
+  if (!p)
+    s.io.LogLine("Archiver " + ArchiverName(s.caller_settings.archiver) + " not found on PATH: " + missing);
   return p.has_value();
 }
 
@@ -83,7 +98,8 @@ bool ArchiverReady(Session& s, bool for_upload) {
   if (FindArchiverPrograms(s)) return true;
   DoorIo& io = s.io;
   io.OutLine();
-  io.OutLine("Your archiver (" + ArchiverName(s.caller_settings.archiver) + ") is not available on this system.");
+  io.OutLine("Your archiver (" + ArchiverName(s.caller_settings.archiver) +
+             ") is not available on this system.");
   io.OutLine("Pick another one in the configuration menu (C, then P); the sysop can find the");
   io.OutLine("reason in the log.");
   io.OutLine();

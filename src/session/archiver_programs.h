@@ -23,7 +23,8 @@ struct ArchiverPrograms {
 // The programs of archiver `code` (0 ZIP, 2 LHA, 3 RAR, 4 ARJ) along `path_env`. Nothing
 // for a code outside the table or a program not found; `missing` then names it with its
 // plim.ini key ("lha.exe (lhacompress)"). A name with '*' or '?' is never found.
-std::optional<ArchiverPrograms> LocateArchiverPrograms(FileSystem& fs, const DoorConfig& config, int code, std::string_view path_env,
+std::optional<ArchiverPrograms> LocateArchiverPrograms(FileSystem& fs, const DoorConfig& config, int code,
+                                                       std::string_view path_env,
                                                        std::string* missing = nullptr);
 
 // The codes whose programs are found, in the order of the archiver screen (Z, L, A, R).

@@ -5,7 +5,9 @@
 namespace plim {
 namespace {
 
-char UpperKey(DoorIo& io) { return UpperCase(std::string(1, io.GetKey()))[0]; }
+char UpperKey(DoorIo& io) {
+  return UpperCase(std::string(1, io.GetKey()))[0];
+}
 
 bool AllDigits(std::string_view s) {
   if (s.empty()) return false;
@@ -22,7 +24,9 @@ int DecimalValue(std::string_view s) {
   return n;
 }
 
-bool IsDivisionArea(Session& s) { return s.bbs.areas.current().IsDivision(); }
+bool IsDivisionArea(Session& s) {
+  return s.bbs.areas.current().IsDivision();
+}
 
 }  // namespace
 
@@ -53,8 +57,10 @@ void ShowAreaPage(Session& s, std::string_view title, int first) {
     io.OutText(PadRight(IntToStr(n), ' ', 4));
     io.OutText(PadRight(UpperCase(info.description), ' ', 35));
     if (s.caller_settings.IsTagged(n)) {
-      if (debug) io.OutText("TAG");
-      else io.OutLine("\xFB");
+      if (debug)
+        io.OutText("TAG");
+      else
+        io.OutLine("\xFB");
     } else if (!debug) {
       io.OutLine("");
     }
@@ -112,7 +118,8 @@ void ChooseBases(Session& s) {
     char key = 0;
     for (;;) {
       key = UpperKey(io);
-      if (key == '\r' || (key >= '0' && key <= '9') || key == 'C' || key == 'D' || key == 'Q' || key == 'S') break;
+      if (key == '\r' || (key >= '0' && key <= '9') || key == 'C' || key == 'D' || key == 'Q' || key == 'S')
+        break;
     }
     io.OutText(std::string(1, key));
     if (key == 'Q') break;

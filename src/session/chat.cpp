@@ -21,16 +21,27 @@ const std::string kBlankRow(77, ' ');
 // ignores them.
 bool IsEditKeySequence(const std::string& seq) {
   static const std::string kForms[] = {
-      std::string("\0G", 2), std::string("\0O", 2), std::string("\0K", 2), std::string("\0M", 2),
-      std::string("\0R", 2), std::string("\0S", 2), "\x1b[H",  "\x1b[K", "\x1b[D", "\x1b[C",
-      "\x16",                "\x7f",
+      std::string("\0G", 2),
+      std::string("\0O", 2),
+      std::string("\0K", 2),
+      std::string("\0M", 2),
+      std::string("\0R", 2),
+      std::string("\0S", 2),
+      "\x1b[H",
+      "\x1b[K",
+      "\x1b[D",
+      "\x1b[C",
+      "\x16",
+      "\x7f",
   };
   for (const auto& f : kForms)
     if (seq == f) return true;
   return false;
 }
 
-std::string SysopName(const NodeControl& node) { return node.sysop_first_name + " " + node.sysop_last_name; }
+std::string SysopName(const NodeControl& node) {
+  return node.sysop_first_name + " " + node.sysop_last_name;
+}
 
 void EndChat(DoorIo& io) {
   DoorUser& user = io.user();
@@ -92,8 +103,10 @@ void SplitChatKey(DoorIo& io, ChatSide& side, char key) {
       io.OutText(" ");
       break;
     default: {
-      if (key == ' ') side.word.clear();
-      else if (side.word.size() < kWordMax) side.word += key;
+      if (key == ' ')
+        side.word.clear();
+      else if (side.word.size() < kWordMax)
+        side.word += key;
       io.GotoXY(side.column, side.row);
       io.WriteCaseColoured(std::string_view(&key, 1), false);
       ++side.column;
@@ -140,8 +153,10 @@ void Chat(DoorIo& io, const NodeControl& node, std::string_view description) {
   const Emulation e = io.user().emulation;
   if (e == Emulation::kRip || e == Emulation::kMax) io.RipResetScreen();
   io.SetColor(7, 0);
-  if (e == Emulation::kAscii) LineChat(io, node);
-  else SplitChat(io, node, description);
+  if (e == Emulation::kAscii)
+    LineChat(io, node);
+  else
+    SplitChat(io, node, description);
   io.set_in_chat(false);
 }
 

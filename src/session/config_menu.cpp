@@ -15,7 +15,9 @@ constexpr const char kOptionsTitle[] = "       Setting Options";
 constexpr int kMaxPacketLimit = 32767;
 constexpr int kPacketLimitDigits = 5;
 
-char UpperKey(DoorIo& io) { return UpperCase(std::string(1, io.GetKey()))[0]; }
+char UpperKey(DoorIo& io) {
+  return UpperCase(std::string(1, io.GetKey()))[0];
+}
 
 // Reads keys, upper-cased, until one of `keys` arrives.
 char WaitForKey(DoorIo& io, std::string_view keys) {
@@ -32,28 +34,36 @@ void DrawConfigurationMenu(Session& s) {
   io.SetBackground(0);
   io.ClearScreen();
   const bool plain = s.config.plain_menu;
-  io.DrawBox(2, 3, 78, 20,
-             plain ? "   Configuration  Menu " : "   C o n f i g u r i n g    P L I M    F o r    M a x  [Linux] ");
+  io.DrawBox(
+      2, 3, 78, 20,
+      plain ? "   Configuration  Menu " : "   C o n f i g u r i n g    P L I M    F o r    M a x  [Linux] ");
   struct Item {
     char key;
     const char* button;
     const char* plain;
   };
   static constexpr Item kItems[] = {
-      {'O', "ption Set.       ", "O = Option Set"},        {'R', "eset Messages.   ", "R = Reset Messages"},
-      {'L', "imit packet size.", "L = Limit Packet Size"}, {'D', "efault Bases.    ", "D = Default Bases"},
-      {'P', "ick Archiver.    ", "P = Pick Archiver"},     {'S', "elect Protocol.  ", "S = Select Protocol"},
+      {'O', "ption Set.       ", "O = Option Set"},
+      {'R', "eset Messages.   ", "R = Reset Messages"},
+      {'L', "imit packet size.", "L = Limit Packet Size"},
+      {'D', "efault Bases.    ", "D = Default Bases"},
+      {'P', "ick Archiver.    ", "P = Pick Archiver"},
+      {'S', "elect Protocol.  ", "S = Select Protocol"},
       {'Q', "uit.             ", "Q = Quit"},
   };
   for (int i = 0; i < 7; ++i) {
     const int row = 5 + 2 * i;
-    if (plain) io.ColorTextAt(5, row, 15, 1, kItems[i].plain);
-    else io.DrawButton(5, row, kItems[i].key, kItems[i].button);
+    if (plain)
+      io.ColorTextAt(5, row, 15, 1, kItems[i].plain);
+    else
+      io.DrawButton(5, row, kItems[i].key, kItems[i].button);
   }
   // The QWKE switch beside the list: its state is what the caller reads here.
   const bool qwke = s.caller_settings.WantsQwke();
-  if (plain) io.ColorTextAt(40, 5, 15, 1, qwke ? "E = Extended QWK: On" : "E = Extended QWK: Off");
-  else io.DrawButton(40, 5, 'E', qwke ? "xtended QWK: On " : "xtended QWK: Off");
+  if (plain)
+    io.ColorTextAt(40, 5, 15, 1, qwke ? "E = Extended QWK: On" : "E = Extended QWK: Off");
+  else
+    io.DrawButton(40, 5, 'E', qwke ? "xtended QWK: On " : "xtended QWK: Off");
   io.ColorTextAt(5, 19, 15, 1, "Configure Command: ");
 }
 
@@ -66,21 +76,44 @@ void ConfigurationMenu(Session& s) {
     if (s.caller_settings != s.saved_settings) {
       if (SaveCallerSettings(s.files, CallerSettingsPath(s.start_directory), s.caller_settings).ok())
         s.saved_settings = s.caller_settings;
-      else io.LogLine("Settings not saved: " + CallerSettingsPath(s.start_directory) + " cannot be written");
+      else
+        io.LogLine("Settings not saved: " + CallerSettingsPath(s.start_directory) + " cannot be written");
     }
     DrawConfigurationMenu(s);
     const char key = UpperKey(io);
     io.ClearScreen();
     switch (key) {
-      case 'O': io.LogLine("Picked files"); PickBulletins(s); break;
-      case 'R': io.LogLine("Reset messages"); ResetMessages(s); break;
-      case 'L': io.LogLine("Set package size"); AskPacketLimit(s); break;
-      case 'D': io.LogLine("Set default areas"); ChooseBases(s); break;
-      case 'P': io.LogLine("Picked Archiver"); PickArchiver(s); break;
-      case 'S': io.LogLine("Picked Protocol"); PickProtocol(s); break;
-      case 'E': ToggleQwke(s); break;
-      case 'Q': return;
-      default: break;
+      case 'O':
+        io.LogLine("Picked files");
+        PickBulletins(s);
+        break;
+      case 'R':
+        io.LogLine("Reset messages");
+        ResetMessages(s);
+        break;
+      case 'L':
+        io.LogLine("Set package size");
+        AskPacketLimit(s);
+        break;
+      case 'D':
+        io.LogLine("Set default areas");
+        ChooseBases(s);
+        break;
+      case 'P':
+        io.LogLine("Picked Archiver");
+        PickArchiver(s);
+        break;
+      case 'S':
+        io.LogLine("Picked Protocol");
+        PickProtocol(s);
+        break;
+      case 'E':
+        ToggleQwke(s);
+        break;
+      case 'Q':
+        return;
+      default:
+        break;
     }
   }
 }
@@ -102,9 +135,15 @@ void PickProtocol(Session& s) {
   io.MenuItemAt(15, 10, 'Y', "Modem ");
   io.MenuItemAt(24, 10, 'X', "Modem ");
   switch (WaitForKey(io, "XYZ")) {
-    case 'X': s.caller_settings.protocol = 1; break;
-    case 'Y': s.caller_settings.protocol = 2; break;
-    default: s.caller_settings.protocol = 0; break;
+    case 'X':
+      s.caller_settings.protocol = 1;
+      break;
+    case 'Y':
+      s.caller_settings.protocol = 2;
+      break;
+    default:
+      s.caller_settings.protocol = 0;
+      break;
   }
 }
 
@@ -116,7 +155,8 @@ void PickArchiver(Session& s) {
   io.SetBackground(1);
   io.SetForeground(15);
   io.GotoXY(6, 8);
-  const std::vector<int> offered = AvailableArchivers(s.file_system(), s.config, ProgramSearchPath(s.file_system()));
+  const std::vector<int> offered =
+      AvailableArchivers(s.file_system(), s.config, ProgramSearchPath(s.file_system()));
   if (offered.empty()) {
     // Nothing to choose from: the caller keeps his choice and the sysop hears of it.
     io.LogLine("No archiver program found on PATH (zipcompress, lhacompress, rarcompress, arjcompress)");
@@ -137,8 +177,10 @@ void PickArchiver(Session& s) {
   std::string keys;
   for (const Item& item : kItems) {
     if (std::find(offered.begin(), offered.end(), item.code) == offered.end()) continue;
-    if (keys.empty()) io.MenuItemAt(6, 11, item.key, item.text);
-    else io.MenuItem(item.key, item.text);
+    if (keys.empty())
+      io.MenuItemAt(6, 11, item.key, item.text);
+    else
+      io.MenuItem(item.key, item.text);
     keys += item.key;
   }
   const char k = WaitForKey(io, keys);
@@ -169,8 +211,9 @@ void AskPacketLimit(Session& s) {
   io.SetBackground(1);
   io.SetForeground(14);
   io.GotoXY(6, 7);
-  io.OutText(s.menu.packet_kind == PacketKind::kBlueWave ? "Enter Maximum Number of Messages For Your BlueWave pack ?"
-                                                    : "Enter Maximum Number of Messages For Your QWK pack ?");
+  io.OutText(s.menu.packet_kind == PacketKind::kBlueWave
+                 ? "Enter Maximum Number of Messages For Your BlueWave pack ?"
+                 : "Enter Maximum Number of Messages For Your QWK pack ?");
   const std::string answer = io.PromptNumber(kPacketLimitDigits, "");
   s.menu.packet_limit = PacketLimitAnswer(answer).value_or(500);
   io.GotoXY(6, 9);

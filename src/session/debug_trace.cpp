@@ -1,6 +1,5 @@
 #include "session/debug_trace.h"
 
-
 namespace plim {
 
 bool DebugTrace::Open(FileSystem& fs, const std::string& path) {

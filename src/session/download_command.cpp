@@ -77,20 +77,22 @@ std::int32_t ParseBaseNumber(const std::string& answer, std::uint16_t area_count
 }
 
 MailScope MailScopeOf(Session& session) {
-  return MailScope{session.bbs,
-                   session.area(),
-                   session.caller_settings,
-                   session.caller_settings.level,
-                   session.Caller(),
-                   session.Diagnostics(),
-                   session.config.set_last_read,
-                   session.menu.packet_kind == PacketKind::kQwk ? PacketFormat::kQwk : PacketFormat::kBlueWave};
+  return MailScope{
+      session.bbs,
+      session.area(),
+      session.caller_settings,
+      session.caller_settings.level,
+      session.Caller(),
+      session.Diagnostics(),
+      session.config.set_last_read,
+      session.menu.packet_kind == PacketKind::kQwk ? PacketFormat::kQwk : PacketFormat::kBlueWave};
 }
 
 std::unique_ptr<PacketWriter> MakePacketWriter(Session& s, MailScope& scope, const std::string& work) {
-  const std::string attach = s.bbs.params.attach_directory.empty()
-                                 ? std::string()
-                                 : s.file_system().ResolveCase(s.bbs.paths.ToHost(s.bbs.params.attach_directory));
+  const std::string attach =
+      s.bbs.params.attach_directory.empty()
+          ? std::string()
+          : s.file_system().ResolveCase(s.bbs.paths.ToHost(s.bbs.params.attach_directory));
   if (s.menu.packet_kind == PacketKind::kQwk) {
     QwkPacketSettings q;
     q.work_directory = work;
@@ -142,8 +144,9 @@ bool BuildAndSend(Session& session, MailScope& scope, const ScanResult& scan, st
   DoorIo& io = session.io;
   const bool qwk = session.menu.packet_kind == PacketKind::kQwk;
   std::unique_ptr<PacketWriter> writer = MakePacketWriter(session, scope, work);
-  Result<PackResult> packed = PackMail(io.view(), scope, *writer, qwk ? PacketFormat::kQwk : PacketFormat::kBlueWave,
-                                       scan, session.menu.all_bases, base, session.menu.packet_limit);
+  Result<PackResult> packed =
+      PackMail(io.view(), scope, *writer, qwk ? PacketFormat::kQwk : PacketFormat::kBlueWave, scan,
+               session.menu.all_bases, base, session.menu.packet_limit);
   if (!packed.ok()) {
     io.LogLine("The packet could not be written: " + packed.status().ToString());
     CleanWorkDirectory(session.file_system(), work);
@@ -160,9 +163,11 @@ bool BuildAndSend(Session& session, MailScope& scope, const ScanResult& scan, st
   job.archive_name = session.menu.packet_file_name;
   job.list_name = writer->ListFileName();
   job.work_directory = work;
-  const ArchiveOutcome archived = ArchivePacket(session.file_system(), session.plain_runner(), ArchiverSettingsFrom(session.config), job);
+  const ArchiveOutcome archived =
+      ArchivePacket(session.file_system(), session.plain_runner(), ArchiverSettingsFrom(session.config), job);
   if (!archived) {
-    for (const std::string& line : ArchiverFailureLines(archived, session.archivers.archiver_path)) io.LogLine(line);
+    for (const std::string& line : ArchiverFailureLines(archived, session.archivers.archiver_path))
+      io.LogLine(line);
     CleanWorkDirectory(session.file_system(), work);
     io.OutLine("Error During Package Compression.");
     io.OutLine("The sysop can find the reason in the log.");
@@ -171,7 +176,8 @@ bool BuildAndSend(Session& session, MailScope& scope, const ScanResult& scan, st
     return false;
   }
 
-  const std::string archive = session.file_system().ResolveCase(JoinPath(work, session.menu.packet_file_name));
+  const std::string archive =
+      session.file_system().ResolveCase(JoinPath(work, session.menu.packet_file_name));
   // On line: the caller's carrier is still there (always, in a local session).
   const bool sent = SendPacket(session.file_system(), archive, io.CarrierPresent(), send_file);
   CleanWorkDirectory(session.file_system(), work);
@@ -219,7 +225,8 @@ void DownloadCommand(Session& session, bool all_bases, const SendFileFunction& s
     base = ParseBaseNumber(answer, area_count);
     if (base == 0 && !Trim(answer).empty()) {
       io.OutLine();
-      io.OutLine("There is no message area " + Trim(answer) + " (the areas are 1 to " + IntToStr(area_count) + ").");
+      io.OutLine("There is no message area " + Trim(answer) + " (the areas are 1 to " + IntToStr(area_count) +
+                 ").");
       io.OutLine();
       io.PressAnyKey();
       return;
@@ -239,8 +246,10 @@ void DownloadCommand(Session& session, bool all_bases, const SendFileFunction& s
 
   io.ClearScreen();
   const std::string work = session.WorkDirectoryHost();
-  if (work.empty() || !session.file_system().OpenOwnedDirectory(work).ok()) {  // never a link: it is emptied afterwards
-    io.ErrorLog("Couldn't change to work directory " + session.work_directory, kWorkDirectoryMissingLevel, true);
+  if (work.empty() ||
+      !session.file_system().OpenOwnedDirectory(work).ok()) {  // never a link: it is emptied afterwards
+    io.ErrorLog("Couldn't change to work directory " + session.work_directory, kWorkDirectoryMissingLevel,
+                true);
     return;  // not reached: a fatal ErrorLog ends the door
   }
 

@@ -9,9 +9,9 @@
 
 #include <functional>
 #include <optional>
-#include <utility>
 #include <string>
 #include <string_view>
+#include <utility>
 
 #include "platform/process.h"
 #include "terminal/door_io.h"
@@ -40,9 +40,9 @@ struct LocalTerminalHooks {
   std::function<std::optional<std::pair<int, int>>()> screen_size;
 };
 
-// The sysop's shell (nothing happens without a sysop terminal): the caller is told to wait, the line is released, the command
-// interpreter (COMSPEC, else /bin/sh) runs interactively on the sysop's terminal, then the
-// line is taken back, the status line redrawn and the caller told the sysop returned.
+// The sysop's shell (nothing happens without a sysop terminal): the caller is told to wait, the line is
+// released, the command interpreter (COMSPEC, else /bin/sh) runs interactively on the sysop's terminal, then
+// the line is taken back, the status line redrawn and the caller told the sysop returned.
 void ShellToDos(DoorIo& io, ProcessRunner& runner, const LocalTerminalHooks& hooks);
 
 }  // namespace plim

@@ -5,7 +5,9 @@
 namespace plim {
 namespace {
 
-std::string Cut(std::string_view s, std::size_t n) { return std::string(s.substr(0, n)); }
+std::string Cut(std::string_view s, std::size_t n) {
+  return std::string(s.substr(0, n));
+}
 
 }  // namespace
 
@@ -13,26 +15,46 @@ bool MacroValue(std::string_view name, const MacroValues& v, std::string* value)
   const DoorUser& u = *v.user;
   const NodeControl& n = *v.node;
   std::string r;
-  if (name == "{TIME}") r = v.time_text;
-  else if (name == "{DATE}") r = v.date_text;
-  else if (name == "{NODE}") r = IntToStr(u.node);
-  else if (name == "{BAUD}") r = IntToStr(u.baud);
-  else if (name == "{EVENT}") r = IntToStr(u.minutes_to_event);
-  else if (name == "{MINS}") r = IntToStr(u.seconds_left / 60);
-  else if (name == "{PORT}") r = IntToStr(u.com_port);
-  else if (name == "{SEC}") r = IntToStr(u.security_level);
-  else if (name == "{BBS}") r = Cut(n.bbs_name, 40);
-  else if (name == "{USER}") r = Cut(u.user_name, 40);
-  else if (name == "{USER#}") r = IntToStr(u.record_number);
-  else if (name == "{SYSOP}") r = n.sysop_first_name + " " + n.sysop_last_name;
-  else if (name == "{UFIRST}") r = Cut(u.first_name, 20);
-  else if (name == "{ULAST}") r = Cut(u.last_name, 20);
-  else if (name == "{SFIRST}") r = Cut(n.sysop_first_name, 20);
-  else if (name == "{SLAST}") r = Cut(n.sysop_last_name, 20);
-  else if (name == "{PROG}") r = v.program_name;
-  else if (name == "{ADDR}") r = Cut(n.port_base, 4);
-  else if (name == "{IRQ}") r = IntToStr(n.irq);
-  else if (name == "{SYSSEC}") r = IntToStr(n.sysop_level);
+  if (name == "{TIME}")
+    r = v.time_text;
+  else if (name == "{DATE}")
+    r = v.date_text;
+  else if (name == "{NODE}")
+    r = IntToStr(u.node);
+  else if (name == "{BAUD}")
+    r = IntToStr(u.baud);
+  else if (name == "{EVENT}")
+    r = IntToStr(u.minutes_to_event);
+  else if (name == "{MINS}")
+    r = IntToStr(u.seconds_left / 60);
+  else if (name == "{PORT}")
+    r = IntToStr(u.com_port);
+  else if (name == "{SEC}")
+    r = IntToStr(u.security_level);
+  else if (name == "{BBS}")
+    r = Cut(n.bbs_name, 40);
+  else if (name == "{USER}")
+    r = Cut(u.user_name, 40);
+  else if (name == "{USER#}")
+    r = IntToStr(u.record_number);
+  else if (name == "{SYSOP}")
+    r = n.sysop_first_name + " " + n.sysop_last_name;
+  else if (name == "{UFIRST}")
+    r = Cut(u.first_name, 20);
+  else if (name == "{ULAST}")
+    r = Cut(u.last_name, 20);
+  else if (name == "{SFIRST}")
+    r = Cut(n.sysop_first_name, 20);
+  else if (name == "{SLAST}")
+    r = Cut(n.sysop_last_name, 20);
+  else if (name == "{PROG}")
+    r = v.program_name;
+  else if (name == "{ADDR}")
+    r = Cut(n.port_base, 4);
+  else if (name == "{IRQ}")
+    r = IntToStr(n.irq);
+  else if (name == "{SYSSEC}")
+    r = IntToStr(n.sysop_level);
   else if (name == "{INSERT1}" || name == "{INSERT2}" || name == "{INSERT3}" || name == "{INSERT4}" ||
            name == "{INSERT5}")
     r.clear();  // nothing in the door fills the insert texts

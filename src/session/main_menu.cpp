@@ -6,14 +6,14 @@
 #include "platform/file.h"
 #include "platform/free_memory.h"
 #include "platform/process_end.h"
+#include "platform/standard_streams.h"
 #include "session/archiver_programs.h"
 #include "session/chat.h"
-#include "session/download_command.h"
 #include "session/config_menu.h"
+#include "session/download_command.h"
 #include "session/external_programs.h"
 #include "session/macros.h"
 #include "session/packet_name.h"
-#include "platform/standard_streams.h"
 #include "session/session_load.h"
 #include "session/start_door.h"
 #include "session/text_display.h"
@@ -23,7 +23,9 @@
 namespace plim {
 namespace {
 
-std::string Cut(const std::string& s, std::size_t n) { return s.substr(0, n); }
+std::string Cut(const std::string& s, std::size_t n) {
+  return s.substr(0, n);
+}
 
 struct MenuButton {
   char key;
@@ -42,7 +44,9 @@ void CheckArchivers(Session& s) {
   (void)FindArchiverPrograms(s);
 }
 
-std::string PacketSizeLine(const Session& s) { return Cut("Packet Size     : " + IntToStr(s.menu.packet_limit), 30); }
+std::string PacketSizeLine(const Session& s) {
+  return Cut("Packet Size     : " + IntToStr(s.menu.packet_limit), 30);
+}
 
 std::string ArchiverLine(int archiver) {
   std::string line = "Archiver        :";
@@ -54,10 +58,17 @@ std::string ArchiverLine(int archiver) {
 std::string ProtocolLine(int protocol) {
   std::string line = "Xfer Protocol   :";
   switch (protocol) {
-    case 0: line += " ZModem"; break;
-    case 1: line += " XModem"; break;
-    case 2: line += " YModem"; break;
-    default: break;
+    case 0:
+      line += " ZModem";
+      break;
+    case 1:
+      line += " XModem";
+      break;
+    case 2:
+      line += " YModem";
+      break;
+    default:
+      break;
   }
   return Cut(line, 30);
 }
@@ -75,13 +86,20 @@ void DrawMainMenu(Session& s) {
       {'Q', "uit               "},
   };
   static constexpr const char* kPlain[] = {
-      "D = Download Packet", "S = Scan/DL one area", "C = Configure Defaults", "U = Upload Packet",
-      "Q = Quit",            "T = Toggle QWK/BlueWave", "I = Information on Mail",
+      "D = Download Packet",
+      "S = Scan/DL one area",
+      "C = Configure Defaults",
+      "U = Upload Packet",
+      "Q = Quit",
+      "T = Toggle QWK/BlueWave",
+      "I = Information on Mail",
   };
   for (int i = 0; i < 7; ++i) {
     const int row = 5 + 2 * i;
-    if (plain) io.ColorTextAt(5, row, 15, 1, kPlain[i]);
-    else io.DrawButton(5, row, kButtons[i].key, kButtons[i].text);
+    if (plain)
+      io.ColorTextAt(5, row, 15, 1, kPlain[i]);
+    else
+      io.DrawButton(5, row, kButtons[i].key, kButtons[i].text);
   }
   io.ColorTextAt(40, 5, 14, 1, PacketSizeLine(s));
   io.ColorTextAt(40, 6, 14, 1, ArchiverLine(s.caller_settings.archiver));
@@ -93,16 +111,25 @@ void DrawMainMenu(Session& s) {
 }
 
 void DrawMainMenuPrompt(Session& s) {
-  s.io.ColorTextAt(5, 19, 14, 1, s.menu.packet_kind == PacketKind::kBlueWave ? "BlueWave Command: " : "QWK Command: ");
+  s.io.ColorTextAt(5, 19, 14, 1,
+                   s.menu.packet_kind == PacketKind::kBlueWave ? "BlueWave Command: " : "QWK Command: ");
 }
 
 bool DispatchMainMenuKey(Session& s, char key) {
   DoorIo& io = s.io;
   switch (UpperCase(std::string(1, key))[0]) {
-    case 'D': DownloadCommand(s, true); break;
-    case 'S': DownloadCommand(s, false); break;
-    case 'C': ConfigurationMenu(s); break;
-    case 'U': UploadCommand(s); break;
+    case 'D':
+      DownloadCommand(s, true);
+      break;
+    case 'S':
+      DownloadCommand(s, false);
+      break;
+    case 'C':
+      ConfigurationMenu(s);
+      break;
+    case 'U':
+      UploadCommand(s);
+      break;
     case 'T':
       io.LogLine("Toggling package type");
       s.menu.packet_kind = s.menu.packet_kind == PacketKind::kQwk ? PacketKind::kBlueWave : PacketKind::kQwk;
@@ -113,8 +140,11 @@ bool DispatchMainMenuKey(Session& s, char key) {
       DisplayTextFile(io, s.node_control, s.StartPath("qwk.inf"));
       io.LogLine("Read information file.");
       break;
-    case 'Q': s.menu.quit_requested = true; break;
-    default: return false;  // Enter or an undefined key: nothing ran
+    case 'Q':
+      s.menu.quit_requested = true;
+      break;
+    default:
+      return false;  // Enter or an undefined key: nothing ran
   }
   return true;
 }
@@ -125,8 +155,10 @@ void MenuLoop(Session& s) {
     NamePacket(s);
     // A key that ran nothing left the menu as it was: only the prompt is drawn again, so
     // a stream of stray keys costs the caller's line a prompt each, not a screen.
-    if (whole_menu) DrawMainMenu(s);
-    else DrawMainMenuPrompt(s);
+    if (whole_menu)
+      DrawMainMenu(s);
+    else
+      DrawMainMenuPrompt(s);
     // After chat or the shell, the key the caller presses redraws the menu; it runs nothing.
     s.io.set_redraw([&s] { DrawMainMenu(s); });
     const char key = s.io.GetKey();
@@ -152,7 +184,9 @@ void SayGoodbye(Session& s) {
 void SetUpDoorIo(Session& s) {
   DoorIo& io = s.io;
   io.SetProgramIdentity(kProgramName, kProgramDescription, kProgramNotice);
-  io.log_hooks().expand_macros = [&s](const std::string& text) { return ExpandMacros(text, s.io, s.node_control); };
+  io.log_hooks().expand_macros = [&s](const std::string& text) {
+    return ExpandMacros(text, s.io, s.node_control);
+  };
   io.sysop_hooks().chat = [&s] { Chat(s.io, s.node_control, kProgramDescription); };
   io.sysop_hooks().shell = [&s] { ShellToDos(s.io, s.plain_runner(), s.from_main.local_terminal); };
   io.log_hooks().tell_sysop = [&s](const std::string& line) {

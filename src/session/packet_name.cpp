@@ -7,7 +7,9 @@ namespace {
 
 constexpr const char* kWeekdays[] = {".su", ".mo", ".tu", ".we", ".th", ".fr", ".sa"};
 
-std::string Cut(const std::string& s, std::size_t n) { return s.substr(0, n); }
+std::string Cut(const std::string& s, std::size_t n) {
+  return s.substr(0, n);
+}
 
 }  // namespace
 

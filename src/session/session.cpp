@@ -45,7 +45,8 @@ bool Session::UseNodeWorkDirectory() {
   }
   const std::string dir = node->path();
   node_work_host_ = dir;
-  if (transfer_) transfer_->set_node_directory(dir.front() == '/' ? dir : JoinPath(fs_.CurrentDirectory(), dir));
+  if (transfer_)
+    transfer_->set_node_directory(dir.front() == '/' ? dir : JoinPath(fs_.CurrentDirectory(), dir));
   return true;
 }
 
@@ -74,9 +75,9 @@ BbsDiagnostics Session::Diagnostics() {
 
 void Session::MakeAreaAndTransfer() {
   area_ = std::make_unique<CurrentArea>(bbs, base_factory, Diagnostics());
-  transfer_ = std::make_unique<FileTransfer>(transfer_io_, io, session_runner_, fs_, user,
-                                             NodeDriverOptionsFrom(node_control),
-                                             TransferSettingsFrom(fs_, config));
+  transfer_ =
+      std::make_unique<FileTransfer>(transfer_io_, io, session_runner_, fs_, user,
+                                     NodeDriverOptionsFrom(node_control), TransferSettingsFrom(fs_, config));
 }
 
 }  // namespace plim

@@ -61,9 +61,9 @@ inline constexpr const char kProgramNotice[] = "Offline mail for Maximus BBS sys
 struct SessionServices {
   Clock& clock;
   FileSystem& file_system;  // every file the door opens, lists or removes
-  Console& console;     // the sysop's local screen (main attaches the renderer)
-  Keyboard& keyboard;   // the sysop's keyboard (main: terminal keyboard or a slot)
-  ProcessRunner& runner;  // starts programs (archivers, driver, shell) as they are
+  Console& console;         // the sysop's local screen (main attaches the renderer)
+  Keyboard& keyboard;       // the sysop's keyboard (main: terminal keyboard or a slot)
+  ProcessRunner& runner;    // starts programs (archivers, driver, shell) as they are
 };
 
 // The main menu's values: the packet kind and limit the caller works with, the packet's
@@ -71,8 +71,8 @@ struct SessionServices {
 struct SessionMenu {
   PacketKind packet_kind = PacketKind::kQwk;
   std::int16_t packet_limit = 500;
-  std::string rootname;           // max 20
-  std::string packet_file_name;   // max 20
+  std::string rootname;          // max 20
+  std::string packet_file_name;  // max 20
   bool all_bases = false;
   bool logoff_after_download = false;
   bool quit_requested = false;
@@ -80,15 +80,15 @@ struct SessionMenu {
 
 // The caller's packing and unpacking programs (CheckArchivers looks them up along PATH).
 struct ArchiverPaths {
-  std::string archiver_path;      // full path; empty when the program is missing
-  std::string unarchiver_path;    // full path; empty when the program is missing
+  std::string archiver_path;    // full path; empty when the program is missing
+  std::string unarchiver_path;  // full path; empty when the program is missing
 };
 
 // Where the session load found the BBS and the caller.
 struct SessionOrigin {
   std::unique_ptr<BbsSource> bbs_source;  // where the BBS files were found
-  bool host_toml = false;  // the BBS is the TOML-configured Linux release
-  std::string drop_file;   // host path of the drop file read at start-up; empty when none
+  bool host_toml = false;                 // the BBS is the TOML-configured Linux release
+  std::string drop_file;                  // host path of the drop file read at start-up; empty when none
 };
 
 class Session;
@@ -138,23 +138,23 @@ class Session {
   DoorIo io;
 
   BbsData bbs;
-  SharedFiles files;           // the shared-file layer over config.drives
+  SharedFiles files;  // the shared-file layer over config.drives
   StandardBaseFactory base_factory;
   // The one open message area; exists from the session load on.
   CurrentArea& area() { return *area_; }
   bool has_area() const { return area_ != nullptr; }
 
-  UserSettings caller_settings;   // CallerSettings: loaded at session load, saved at Q
-  UserSettings saved_settings;    // the record as plimuser.dat holds it (after load or save)
-  std::string start_directory;    // host path
-  std::string work_directory;     // door path as configured
+  UserSettings caller_settings;  // CallerSettings: loaded at session load, saved at Q
+  UserSettings saved_settings;   // the record as plimuser.dat holds it (after load or save)
+  std::string start_directory;   // host path
+  std::string work_directory;    // door path as configured
   std::uint16_t sysop_level = 0;
-  DebugTrace debug_trace;         // debug.txt, open only in debug mode
+  DebugTrace debug_trace;  // debug.txt, open only in debug mode
 
-  SessionMenu menu;               // the main menu's values (the menu and its commands)
-  ArchiverPaths archivers;        // found by CheckArchivers
-  SessionOrigin origin;           // what the session load found
-  MainHooks from_main;            // set by main before the session runs
+  SessionMenu menu;         // the main menu's values (the menu and its commands)
+  ArchiverPaths archivers;  // found by CheckArchivers
+  SessionOrigin origin;     // what the session load found
+  MainHooks from_main;      // set by main before the session runs
 
   // The transfer entry points (SendFile, ReceiveFiles); exist from the session load on.
   FileTransfer& transfer() { return *transfer_; }
@@ -196,7 +196,7 @@ class Session {
   DoorTransferIo transfer_io_;
   std::unique_ptr<CurrentArea> area_;
   std::unique_ptr<FileTransfer> transfer_;
-  std::string node_work_host_;    // set by UseNodeWorkDirectory
+  std::string node_work_host_;  // set by UseNodeWorkDirectory
 };
 
 }  // namespace plim

@@ -36,7 +36,8 @@ int RunDoor(Session& s) {
   }
   // A usage screen was no session: nothing to log in whatever directory it ran in.
   if (end.reason == "usage screen") return end.exit_code;
-  s.io.LogLine("END " + SessionEndText(end, HangupSignalName()) + " (exit code " + IntToStr(end.exit_code) + ")");
+  s.io.LogLine("END " + SessionEndText(end, HangupSignalName()) + " (exit code " + IntToStr(end.exit_code) +
+               ")");
   return end.exit_code;
 }
 

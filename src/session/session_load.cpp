@@ -2,9 +2,9 @@
 
 #include "bbsdata/bbs_source.h"
 #include "bbsdata/bbs_source_select.h"
-#include "config/host_config.h"
 #include "bbsdata/time_stamp.h"
 #include "common/strings.h"
+#include "config/host_config.h"
 #include "doorenv/door_defaults.h"
 #include "platform/dos_path.h"
 #include "platform/file.h"
@@ -15,7 +15,9 @@
 namespace plim {
 namespace {
 
-std::string Cut(const std::string& s, std::size_t n) { return s.substr(0, n); }
+std::string Cut(const std::string& s, std::size_t n) {
+  return s.substr(0, n);
+}
 
 }  // namespace
 
@@ -44,8 +46,9 @@ bool LocalCallerHasLastUserRecord(const BbsSource& source, Session& s) {
   }
   const LastUserRecord& r = *s.bbs.last_user;
   const std::string caller = UpperCase(s.user.user_name);
-  const bool same = !caller.empty() && (UpperCase(r.name) == caller || UpperCase(r.alias) == caller ||
-                                        (!s.user.alias.empty() && UpperCase(r.alias) == UpperCase(s.user.alias)));
+  const bool same =
+      !caller.empty() && (UpperCase(r.name) == caller || UpperCase(r.alias) == caller ||
+                          (!s.user.alias.empty() && UpperCase(r.alias) == UpperCase(s.user.alias)));
   if (!same) s.bbs.last_user.reset();
   return same;
 }
@@ -74,7 +77,8 @@ void LoadSession(Session& s) {
   HostEnvironment env = HostEnvironment::FromProcess(s.file_system());
   env.current_directory = s.start_directory;
   BbsSourceChoice choice =
-      ChooseBbsSource(s.file_system(), s.config, LoadHostConfig(s.file_system(), s.StartPath(kDoorConfigFile)), env, s.clock(), io);
+      ChooseBbsSource(s.file_system(), s.config,
+                      LoadHostConfig(s.file_system(), s.StartPath(kDoorConfigFile)), env, s.clock(), io);
   s.origin.host_toml = choice.host_toml;
   StartDoor(s);
 
@@ -119,7 +123,8 @@ void LoadSession(Session& s) {
     io.LogLine("{debug}---------- " + s.user.home_phone + " " + s.user.city);
     io.LogLine("{debug}Reading User Record for " + s.caller_settings.name);
   }
-  (void)LoadCallerSettings(s.files, CallerSettingsPath(s.start_directory), NowStamp(s.clock()), s.caller_settings);
+  (void)LoadCallerSettings(s.files, CallerSettingsPath(s.start_directory), NowStamp(s.clock()),
+                           s.caller_settings);
   // The BBS's alias wins over the copy in the settings record (which may be old, or the
   // name itself): mail to the alias is the caller's, and packets carry it. The record's
   // copy counts only when the BBS gives none.

@@ -25,8 +25,12 @@ ConnectionRequest LineRequest(const DoorUser& user, const LineChoice& line, cons
   bool telnet = false;
   if (r.choice == ConnectionChoice::kAuto) {
     switch (line.kind) {
-      case LineKind::kLocal: r.local_mode = true; break;
-      case LineKind::kStdio: r.choice = ConnectionChoice::kStdio; break;
+      case LineKind::kLocal:
+        r.local_mode = true;
+        break;
+      case LineKind::kStdio:
+        r.choice = ConnectionChoice::kStdio;
+        break;
       case LineKind::kSocket:
         r.choice = ConnectionChoice::kSocket;
         telnet = line.telnet;
@@ -36,16 +40,20 @@ ConnectionRequest LineRequest(const DoorUser& user, const LineChoice& line, cons
         r.choice = ConnectionChoice::kSerial;
         r.serial_device = "/dev/fd/" + IntToStr(line.descriptor);
         break;
-      case LineKind::kFromSettings: break;
+      case LineKind::kFromSettings:
+        break;
     }
   }
   if (line.kind == LineKind::kSocket) {
     r.socket_fd = line.descriptor;
     if (r.choice == ConnectionChoice::kSocket) telnet = line.telnet;
   }
-  if (config.telnet >= 0) telnet = config.telnet == 1;
-  else if (r.choice == ConnectionChoice::kSocket && line.kind != LineKind::kSocket) telnet = true;
-  else if (stdio_is_telnet && ResolveConnectionKind(r) == ConnectionKind::kStdio) telnet = true;
+  if (config.telnet >= 0)
+    telnet = config.telnet == 1;
+  else if (r.choice == ConnectionChoice::kSocket && line.kind != LineKind::kSocket)
+    telnet = true;
+  else if (stdio_is_telnet && ResolveConnectionKind(r) == ConnectionKind::kStdio)
+    telnet = true;
   r.telnet = telnet;
   return r;
 }
@@ -53,10 +61,13 @@ ConnectionRequest LineRequest(const DoorUser& user, const LineChoice& line, cons
 bool CallerOnStandardStreams(Session& s) {
   if (s.user.local_mode) return false;
   switch (s.connection.kind()) {
-    case ConnectionKind::kStdio: return true;
+    case ConnectionKind::kStdio:
+      return true;
     case ConnectionKind::kSocket:
-    case ConnectionKind::kSerial: return false;
-    case ConnectionKind::kNone: break;  // not open yet: the one start-up would open
+    case ConnectionKind::kSerial:
+      return false;
+    case ConnectionKind::kNone:
+      break;  // not open yet: the one start-up would open
   }
   DoorUser remote = s.user;
   if (remote.com_port == 0) remote.com_port = 1;  // as OpenCallerLine does
@@ -136,9 +147,14 @@ void UseCallerCharset(Session& s, const DetectionFindings& found) {
   const bool translatable = !s.user.local_mode && e != Emulation::kAvatar;
   bool utf8 = false;
   switch (s.connection_config.charset) {
-    case CharsetChoice::kUtf8: utf8 = translatable; break;
-    case CharsetChoice::kCp437: break;
-    case CharsetChoice::kAuto: utf8 = translatable && found.utf8 && e != Emulation::kAscii; break;
+    case CharsetChoice::kUtf8:
+      utf8 = translatable;
+      break;
+    case CharsetChoice::kCp437:
+      break;
+    case CharsetChoice::kAuto:
+      utf8 = translatable && found.utf8 && e != Emulation::kAscii;
+      break;
   }
   s.io.set_caller_charset(utf8 ? CallerCharset::kUtf8 : CallerCharset::kCp437);
   if (!s.user.local_mode) s.io.LogLine(std::string("Character Set........: ") + (utf8 ? "UTF-8" : "CP437"));
@@ -150,9 +166,12 @@ void UseCallerScreenSize(Session& s, const DetectionFindings& found) {
     if (auto size = s.from_main.local_terminal.screen_size()) s.io.SetScreenSize(size->first, size->second);
     return;
   }
-  if (found.screen_columns > 0 && found.screen_rows > 0) s.io.SetScreenSize(found.screen_columns, found.screen_rows);
-  else s.io.SetScreenSize(80, 24);
-  s.io.LogLine("Screen Size..........: " + IntToStr(s.console().columns()) + "x" + IntToStr(s.console().rows()));
+  if (found.screen_columns > 0 && found.screen_rows > 0)
+    s.io.SetScreenSize(found.screen_columns, found.screen_rows);
+  else
+    s.io.SetScreenSize(80, 24);
+  s.io.LogLine("Screen Size..........: " + IntToStr(s.console().columns()) + "x" +
+               IntToStr(s.console().rows()));
 }
 
 void StartDoor(Session& s) {
@@ -162,7 +181,8 @@ void StartDoor(Session& s) {
   context.paths = &s.config.drives;
   context.node_directory = s.start_directory;
   context.default_password = s.config.default_password;
-  CommandLineResult parsed = ParseCommandLine(s.file_system(), s.args(), context, s.user, s.node_control, s.line);
+  CommandLineResult parsed =
+      ParseCommandLine(s.file_system(), s.args(), context, s.user, s.node_control, s.line);
   // A command line the door cannot use names no caller: its usage screen is for the one
   // who typed it, on the terminal the door was started from. A start-up failure after
   // the drop file made the session remote stays off the caller's line (ERROR.LOG has it).
@@ -176,8 +196,10 @@ void StartDoor(Session& s) {
         EndProcess(io.exit_code(), "usage screen");
       }
       EndWithUsage(io, "plim");
-    case StartAction::kFatal: EndStartup(io, *parsed.failure);
-    case StartAction::kContinue: break;
+    case StartAction::kFatal:
+      EndStartup(io, *parsed.failure);
+    case StartAction::kContinue:
+      break;
   }
   OpenCallerLine(s);
   io.StartTimeCheck();
@@ -192,7 +214,8 @@ void StartDoor(Session& s) {
   // A terminal that answered no probe: the drop file's word on it wins over a question.
   if (s.user.emulation == Emulation::kAscii && s.user.drop_file_emulation) {
     s.user.emulation = *s.user.drop_file_emulation;
-    io.LogLine("Terminal Emulation...: " + EmulationName(s.user.emulation).value_or("?") + " (from the drop file)");
+    io.LogLine("Terminal Emulation...: " + EmulationName(s.user.emulation).value_or("?") +
+               " (from the drop file)");
   }
   AnsiQuestionLoop(s);
   UseCallerCharset(s, found);

@@ -5,6 +5,8 @@
 
 namespace plim {
 
-inline std::string MultitaskerName() { return "Linux"; }
+inline std::string MultitaskerName() {
+  return "Linux";
+}
 
 }  // namespace plim

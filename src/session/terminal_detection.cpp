@@ -29,7 +29,9 @@ std::string Collect(DoorIo& io) {
   return got;
 }
 
-void Report(DoorIo& io, const std::string& text, bool newline) { io.WriteCaseColoured(text, newline); }
+void Report(DoorIo& io, const std::string& text, bool newline) {
+  io.WriteCaseColoured(text, newline);
+}
 
 // The caller's line as it truly is here (the serial driver kinds of the node file have no
 // meaning on this system).
@@ -38,9 +40,12 @@ std::string CommLine(DoorIo& io) {
   switch (io.connection().kind()) {
     case ConnectionKind::kStdio:
       return telnet ? "\xFE Using Telnet On Standard Input/Output" : "\xFE Using Standard Input/Output";
-    case ConnectionKind::kSocket: return telnet ? "\xFE Using Telnet Socket" : "\xFE Using Socket";
-    case ConnectionKind::kSerial: return "\xFE Using Serial Port";
-    case ConnectionKind::kNone: break;
+    case ConnectionKind::kSocket:
+      return telnet ? "\xFE Using Telnet Socket" : "\xFE Using Socket";
+    case ConnectionKind::kSerial:
+      return "\xFE Using Serial Port";
+    case ConnectionKind::kNone:
+      break;
   }
   return {};
 }
@@ -114,10 +119,14 @@ DetectionFindings DetectTerminal(DoorIo& io, bool probe_utf8) {
   }
 
   io.OutLine("");
-  if (f.rip) user.emulation = Emulation::kRip;
-  else if (f.max) user.emulation = Emulation::kMax;
-  else if (f.avatar) user.emulation = Emulation::kAvatar;
-  else if (f.ansi) user.emulation = Emulation::kAnsi;
+  if (f.rip)
+    user.emulation = Emulation::kRip;
+  else if (f.max)
+    user.emulation = Emulation::kMax;
+  else if (f.avatar)
+    user.emulation = Emulation::kAvatar;
+  else if (f.ansi)
+    user.emulation = Emulation::kAnsi;
   else if (remote) {
     user.emulation = Emulation::kAscii;
     Report(io, "\xFE No Graphics Detected.........", true);
@@ -161,11 +170,20 @@ DetectionFindings DetectTerminal(DoorIo& io, bool probe_utf8) {
     Report(io, "\xFE Local Mode Now Active........", true);
   } else {
     switch (user.emulation) {
-      case Emulation::kAnsi: Report(io, "\xFE ANSI Graphics Detected.......", true); break;
-      case Emulation::kAvatar: Report(io, "\xFE AVATAR Graphics Detected.....", true); break;
-      case Emulation::kRip: Report(io, "\xFE RIP Graphics Detected........", true); break;
-      case Emulation::kMax: Report(io, "\xFE MAX Graphics Detected........", true); break;
-      case Emulation::kAscii: break;
+      case Emulation::kAnsi:
+        Report(io, "\xFE ANSI Graphics Detected.......", true);
+        break;
+      case Emulation::kAvatar:
+        Report(io, "\xFE AVATAR Graphics Detected.....", true);
+        break;
+      case Emulation::kRip:
+        Report(io, "\xFE RIP Graphics Detected........", true);
+        break;
+      case Emulation::kMax:
+        Report(io, "\xFE MAX Graphics Detected........", true);
+        break;
+      case Emulation::kAscii:
+        break;
     }
   }
   io.OutLine("");

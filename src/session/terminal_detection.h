@@ -22,12 +22,14 @@ namespace plim {
 
 inline constexpr const char kRipProbe[] = "\x1b[!";
 inline constexpr const char kMaxProbe[] = "\xff~\x7f\xff";
-inline constexpr const char kAvatarAnsiProbe[] = "\x16\x08\x02" "F\x1b[6n";
+inline constexpr const char kAvatarAnsiProbe[] =
+    "\x16\x08\x02"
+    "F\x1b[6n";
 inline constexpr const char kScreenLengthProbe[] = "\x1b[6n";
 
 struct DetectionFindings {
   bool rip = false, max = false, avatar = false, ansi = false;
-  int screen_rows = 0;  // reported length (24 when the answer did not read, 25 for ASCII/MAX)
+  int screen_rows = 0;     // reported length (24 when the answer did not read, 25 for ASCII/MAX)
   int screen_columns = 0;  // reported width (0 when the terminal reported none)
   bool utf8 = false;       // the UTF-8 probe moved the cursor one column
 };

@@ -127,9 +127,13 @@ void WriteWithColourCodes(DoorIo& io, std::string_view s, bool newline) {
   if (newline) io.OutLine("");
 }
 
-int PagerLines(const DoorUser& user) { return std::max(5, kPagerLines + user.screen_rows - 25); }
+int PagerLines(const DoorUser& user) {
+  return std::max(5, kPagerLines + user.screen_rows - 25);
+}
 
-std::string PageBufferName(int node) { return "text" + IntToStr(node) + ".dat"; }
+std::string PageBufferName(int node) {
+  return "text" + IntToStr(node) + ".dat";
+}
 
 void DisplayTextFile(DoorIo& io, const NodeControl& node, const std::string& host_path) {
   DoorUser& user = io.user();

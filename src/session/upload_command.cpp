@@ -39,25 +39,31 @@ void RunUploadCommand(Session& s, std::function<bool(const std::string&, const s
     receive = [&s](const std::string& d, const std::string& dir) { return ReceiveWithTransfer(s, d, dir); };
   }
   ReplyReporter reporter([&s](const std::string& line) { s.io.OutLine(line); }, s.io);
-  ReplyImportContext ctx(s.bbs, s.area(), s.caller_settings, s.Caller(), s.Diagnostics(), s.clock(), reporter);
+  ReplyImportContext ctx(s.bbs, s.area(), s.caller_settings, s.Caller(), s.Diagnostics(), s.clock(),
+                         reporter);
   ctx.gateway = GatewaySettings{s.config.uucp_base, s.config.uucp_gate, s.config.uucp_address};
-  ctx.door_address = NetAddress{static_cast<std::uint16_t>(s.config.main_zone), static_cast<std::uint16_t>(s.config.main_net),
+  ctx.door_address = NetAddress{static_cast<std::uint16_t>(s.config.main_zone),
+                                static_cast<std::uint16_t>(s.config.main_net),
                                 static_cast<std::uint16_t>(s.config.main_node), 0};
-  SeenReplies seen(s.file_system(), JoinPath(s.start_directory, kSeenRepliesFileName), s.caller_settings.name, s.clock(), s.io);
+  SeenReplies seen(s.file_system(), JoinPath(s.start_directory, kSeenRepliesFileName), s.caller_settings.name,
+                   s.clock(), s.io);
   ctx.seen = &seen;
   ctx.debug = s.config.debug;
   ctx.line_lost = [&s] { return !s.io.CarrierPresent(); };
   ReplyUploadJob job{s.io.view(),
                      s.io,
                      std::move(receive),
-                     ReplyUnpack{s.file_system(), qwk ? s.plain_runner() : s.session_runner(), ArchiverSettingsFrom(s.config),
-                                 s.caller_settings.archiver, s.archivers.unarchiver_path, UnpackLimitsFrom(s.config)},
+                     ReplyUnpack{s.file_system(), qwk ? s.plain_runner() : s.session_runner(),
+                                 ArchiverSettingsFrom(s.config), s.caller_settings.archiver,
+                                 s.archivers.unarchiver_path, UnpackLimitsFrom(s.config)},
                      s.WorkDirectoryHost(),
                      s.user.node,
                      ReplyPacketName(s),
                      !s.config.no_config};
-  if (qwk) ImportQwkReply(job, ctx);
-  else ImportBlueWaveReply(job, ctx);
+  if (qwk)
+    ImportQwkReply(job, ctx);
+  else
+    ImportBlueWaveReply(job, ctx);
   // An import stopped by a lost line ends the session as carrier loss does anywhere else.
   if (ctx.interrupted()) s.io.TimeCheck();
 }

@@ -17,8 +17,9 @@ namespace plim {
 void UploadCommand(Session& session);
 
 // The body of the command; `receive` replaces the session's transfer when set (tests).
-void RunUploadCommand(Session& session,
-                      std::function<bool(const std::string& description, const std::string& directory)> receive = {});
+void RunUploadCommand(
+    Session& session,
+    std::function<bool(const std::string& description, const std::string& directory)> receive = {});
 
 // The packet name the reply files are named after: the session's root name (or the BBS's
 // packet name), cut to 8.

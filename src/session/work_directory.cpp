@@ -17,10 +17,14 @@ void CleanWorkDirectory(FileSystem& fs, const std::string& directory) {
 std::string WorkDirectoryProblem(const Session& s) {
   const std::string base = s.WorkBaseHost();
   std::string text = "WorkDirectory=" + s.work_directory + " in plim.ini (host path " + base + ")";
-  if (s.work_directory.empty()) return "plim.ini names no WorkDirectory and " + base + " does not exist - mkdir it";
-  if (std::string hint = UnmappedDriveHint(s.config.drives, s.work_directory); !hint.empty()) return text + ": " + hint;
-  if (!s.file_system().IsDirectory(base)) return text + " does not exist - mkdir it (the door makes node<n> inside)";
-  return text + ": its node" + IntToStr(s.user.node) + " directory cannot be made there - give the door's user write access";
+  if (s.work_directory.empty())
+    return "plim.ini names no WorkDirectory and " + base + " does not exist - mkdir it";
+  if (std::string hint = UnmappedDriveHint(s.config.drives, s.work_directory); !hint.empty())
+    return text + ": " + hint;
+  if (!s.file_system().IsDirectory(base))
+    return text + " does not exist - mkdir it (the door makes node<n> inside)";
+  return text + ": its node" + IntToStr(s.user.node) +
+         " directory cannot be made there - give the door's user write access";
 }
 
 }  // namespace plim

@@ -10,8 +10,10 @@ std::string ToCallerCharset(std::string_view text, CallerCharset charset) {
   out.reserve(text.size() + text.size() / 2);
   for (char c : text) {
     const auto b = static_cast<unsigned char>(c);
-    if (b < 0x80) out += c;
-    else out += Cp437ToUtf8(b);
+    if (b < 0x80)
+      out += c;
+    else
+      out += Cp437ToUtf8(b);
   }
   return out;
 }

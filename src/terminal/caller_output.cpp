@@ -70,8 +70,10 @@ std::string CallerOutput::ColorCodeFor() const {
 }
 
 void CallerOutput::SendToCaller(std::string_view s) {
-  if (caller_charset_ == CallerCharset::kCp437) line_.Send(s);
-  else line_.Send(ToCallerCharset(s, caller_charset_));
+  if (caller_charset_ == CallerCharset::kCp437)
+    line_.Send(s);
+  else
+    line_.Send(ToCallerCharset(s, caller_charset_));
 }
 
 void CallerOutput::SendRemote(std::string_view s) {
@@ -82,7 +84,9 @@ void CallerOutput::SendRemote(std::string_view s) {
   }
 }
 
-void CallerOutput::OutChar(char ch) { OutText(std::string_view(&ch, 1)); }
+void CallerOutput::OutChar(char ch) {
+  OutText(std::string_view(&ch, 1));
+}
 
 void CallerOutput::OutText(std::string_view s) {
   if (s.empty()) return;
@@ -120,8 +124,12 @@ void CallerOutput::SetColor(int fg, int bg) {
   last_remote_attr_ = a;
 }
 
-void CallerOutput::SetForeground(int fg) { SetColor(fg, console_.attr() >> 4); }
-void CallerOutput::SetBackground(int bg) { SetColor(console_.attr() % 16, bg); }
+void CallerOutput::SetForeground(int fg) {
+  SetColor(fg, console_.attr() >> 4);
+}
+void CallerOutput::SetBackground(int bg) {
+  SetColor(console_.attr() % 16, bg);
+}
 
 void CallerOutput::ColorText(int fg, int bg, std::string_view s) {
   SetColor(fg, bg);
@@ -202,10 +210,14 @@ void CallerOutput::HorizontalRule(int fg, int bg, int n) {
 void CallerOutput::WriteCaseColoured(std::string_view s, bool newline) {
   for (char c : s) {
     const auto b = static_cast<std::uint8_t>(c);
-    if (b >= 'A' && b <= 'Z') SetColor(15, 0);
-    else if (b >= 'a' && b <= 'z') SetColor(11, 0);
-    else if (b < 0x20 || b > 0x7F) SetColor(1, 0);
-    else SetColor(9, 0);
+    if (b >= 'A' && b <= 'Z')
+      SetColor(15, 0);
+    else if (b >= 'a' && b <= 'z')
+      SetColor(11, 0);
+    else if (b < 0x20 || b > 0x7F)
+      SetColor(1, 0);
+    else
+      SetColor(9, 0);
     OutText(std::string_view(&c, 1));
   }
   if (newline) OutLine("");

@@ -5,8 +5,8 @@
 
 namespace plim {
 
-DoorIo::DoorIo(DoorUser& user, Connection& connection, Console& console, Keyboard& keyboard,
-               Clock& clock, FileSystem& fs)
+DoorIo::DoorIo(DoorUser& user, Connection& connection, Console& console, Keyboard& keyboard, Clock& clock,
+               FileSystem& fs)
     : CallerLine(user, connection),
       CallerOutput(user, static_cast<CallerLine&>(*this), console),
       KeyInput(user, static_cast<CallerLine&>(*this), static_cast<CallerOutput&>(*this), console, keyboard,

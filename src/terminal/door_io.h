@@ -58,8 +58,8 @@ class DoorIo : public CallerLine,
                private SysopKeyHandler {
  public:
   // `fs`: where the door log and ERROR.LOG are written, and the files the door shows.
-  DoorIo(DoorUser& user, Connection& connection, Console& console, Keyboard& keyboard,
-         Clock& clock, FileSystem& fs);
+  DoorIo(DoorUser& user, Connection& connection, Console& console, Keyboard& keyboard, Clock& clock,
+         FileSystem& fs);
   DoorIo(const DoorIo&) = delete;
   DoorIo& operator=(const DoorIo&) = delete;
 

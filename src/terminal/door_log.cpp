@@ -28,8 +28,8 @@ std::string DoorLog::HostLogPath(std::string_view name) const {
 
 void DoorLog::LogLine(const std::string& message) {
   const WallTime t = clock_.Now();
-  std::string line = " " + ZeroPad(t.day, 2) + " " + MonthAbbrev(t.month) + " " + IntToStr(t.hour) +
-                     ":" + ZeroPad(t.minute, 2) + ":" + ZeroPad(t.second, 2) + " " +
+  std::string line = " " + ZeroPad(t.day, 2) + " " + MonthAbbrev(t.month) + " " + IntToStr(t.hour) + ":" +
+                     ZeroPad(t.minute, 2) + ":" + ZeroPad(t.second, 2) + " " +
                      UpperCase(program_name_.substr(0, 4)) + " " + NodeTag() + message;
   if (hooks_.expand_macros) line = hooks_.expand_macros(line);
   [[maybe_unused]] Status s = fs_.AppendToFile(HostLogPath(log_file_), line + "\r\n", true);
@@ -39,7 +39,9 @@ void DoorLog::LogLine(const std::string& message) {
   console_.Flush();
 }
 
-std::string DoorLog::NodeTag() const { return "[" + IntToStr(user_.node) + "] "; }
+std::string DoorLog::NodeTag() const {
+  return "[" + IntToStr(user_.node) + "] ";
+}
 
 void DoorLog::ReportProblem(const std::string& line) {
   LogLine(line);

@@ -65,8 +65,8 @@ class DoorLog : public LogSink {
   // errorlevel it ends with. Only writes: what a fatal error does besides is DoorIo's.
   void WriteErrorLog(std::string_view message, int level, bool fatal);
 
-  std::string DateText() const;   // MM/DD/YY
-  std::string TimeText() const;   // e.g. " 9:05am"
+  std::string DateText() const;  // MM/DD/YY
+  std::string TimeText() const;  // e.g. " 9:05am"
 
  private:
   std::string HostLogPath(std::string_view name) const;

@@ -15,8 +15,10 @@ Result<std::unique_ptr<DoorServices>> MakeDoorServices(const ConnectionConfig& c
   InstallHangupSignals();
   if (request.choice == ConnectionChoice::kAuto) request.choice = config.choice;
   if (request.serial_device.empty()) request.serial_device = config.DeviceForPort(request.com_port);
-  if (config.telnet >= 0) request.telnet = config.telnet == 1;
-  else if (ResolveConnectionKind(request) == ConnectionKind::kSocket) request.telnet = true;
+  if (config.telnet >= 0)
+    request.telnet = config.telnet == 1;
+  else if (ResolveConnectionKind(request) == ConnectionKind::kSocket)
+    request.telnet = true;
 
   auto connection = MakeConnection(request);
   if (!connection.ok()) return connection.status();

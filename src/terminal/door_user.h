@@ -16,21 +16,21 @@ enum class Emulation : std::uint8_t { kAscii = 0, kAnsi = 1, kAvatar = 2, kRip =
 inline constexpr const char kUnsetBbsName[] = "The_BBS";
 
 struct DoorUser {
-  std::string user_name = "Joe User";          // text 40
-  std::string alias = "Joe User";              // text 40
-  std::string password = "GRAVYBOT";           // text 40; default comes from plim.ini
-  std::string city = "AnyTown, AnyState";      // text 40
-  std::string home_phone = "123-456-7890";     // text 15
-  std::string data_phone = "123-456-7890";     // text 15
-  std::string bbs_name = kUnsetBbsName;        // text 30
-  std::string sysop_name = "The SysOp";        // text 30
+  std::string user_name = "Joe User";       // text 40
+  std::string alias = "Joe User";           // text 40
+  std::string password = "GRAVYBOT";        // text 40; default comes from plim.ini
+  std::string city = "AnyTown, AnyState";   // text 40
+  std::string home_phone = "123-456-7890";  // text 15
+  std::string data_phone = "123-456-7890";  // text 15
+  std::string bbs_name = kUnsetBbsName;     // text 30
+  std::string sysop_name = "The SysOp";     // text 30
   std::uint16_t security_level = 500;
   std::uint16_t record_number = 0;
-  std::int16_t minutes_to_event = 1400;        // 0 = none
-  std::uint8_t com_port = 0;                   // 0 = local session
+  std::int16_t minutes_to_event = 1400;  // 0 = none
+  std::uint8_t com_port = 0;             // 0 = local session
   std::uint32_t baud = 0;
   std::uint32_t locked_baud = 0;
-  std::uint32_t comm_type = 1;                 // serial driver kind
+  std::uint32_t comm_type = 1;  // serial driver kind
   bool comm_open = false;
   std::uint16_t in_buffer_size = 4096;
   std::uint16_t out_buffer_size = 4096;
@@ -52,8 +52,8 @@ struct DoorUser {
   bool online = true;
 
   // Session values kept with it.
-  std::string first_name = "Joe";              // text 20
-  std::string last_name = "User";              // text 20
+  std::string first_name = "Joe";  // text 20
+  std::string last_name = "User";  // text 20
   Emulation emulation = Emulation::kAnsi;
   // What the drop file says of the caller's terminal (DOOR32.SYS line 10, DORINFO line 10,
   // DOOR.SYS line 20), used when the terminal answers no probe; unset when it says nothing.
@@ -63,7 +63,7 @@ struct DoorUser {
   // The errorlevel the door ends with: every early end (carrier lost, time used up,
   // inactivity, the sysop's eject, a fatal error) sets it before it ends the process.
   int exit_code = 0;
-  std::string alternate_file;                  // text 80, /F=
+  std::string alternate_file;  // text 80, /F=
 
   void SetMinutesLeft(std::int32_t minutes) {
     minutes_left = minutes;

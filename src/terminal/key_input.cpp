@@ -19,8 +19,8 @@ bool IsSysopScan(std::uint8_t scan_code) {
 
 }  // namespace
 
-KeyInput::KeyInput(DoorUser& user, CallerLine& line, CallerOutput& output, Console& console, Keyboard& keyboard,
-                   Clock& clock)
+KeyInput::KeyInput(DoorUser& user, CallerLine& line, CallerOutput& output, Console& console,
+                   Keyboard& keyboard, Clock& clock)
     : user_(user), line_(line), output_(output), console_(console), keyboard_(keyboard), clock_(clock) {
   StartTimeCheck();
 }

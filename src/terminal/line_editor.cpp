@@ -80,11 +80,15 @@ std::string DoorIo::EditLine(int maxlen, bool proper, bool echo, bool capital, b
         --pos;
         s.erase(pos - 1, 1);
         CursorLeft(1);
-        if (echo && !ascii) OutText(s.substr(pos - 1) + fill_char());
-        else OutText(std::string(s.size() - pos + 1, kHiddenMark) + fill_char());
+        if (echo && !ascii)
+          OutText(s.substr(pos - 1) + fill_char());
+        else
+          OutText(std::string(s.size() - pos + 1, kHiddenMark) + fill_char());
       }
-      if (ascii) SendRemote("\b");
-      else CursorLeft(static_cast<int>(s.size() - pos + 1 + 1));
+      if (ascii)
+        SendRemote("\b");
+      else
+        CursorLeft(static_cast<int>(s.size() - pos + 1 + 1));
       continue;
     }
 
@@ -190,8 +194,10 @@ std::string DoorIo::FieldPrompt(Field kind, int maxlen, std::string_view initial
   OutChar('[');
   SetColor(colours().field_text_fg, colours().field_text_bg);
   std::string shown;
-  if (kind == Field::kCapital) shown = UpperCase(initial);
-  else if (kind != Field::kHidden) shown = std::string(initial);
+  if (kind == Field::kCapital)
+    shown = UpperCase(initial);
+  else if (kind != Field::kHidden)
+    shown = std::string(initial);
   OutText(PadRight(shown, '_', static_cast<std::size_t>(std::clamp(maxlen, 0, 255))));
   SetColor(colours().field_bracket_fg, colours().box_bg);
   OutChar(']');
@@ -199,11 +205,21 @@ std::string DoorIo::FieldPrompt(Field kind, int maxlen, std::string_view initial
   SetColor(colours().field_text_fg, colours().field_text_bg);
   std::string result;
   switch (kind) {
-    case Field::kProper: result = PromptProper(maxlen, initial); break;
-    case Field::kNormal: result = PromptNormal(maxlen, initial); break;
-    case Field::kNumber: result = PromptNumber(maxlen, initial); break;
-    case Field::kCapital: result = PromptCapital(maxlen, initial); break;
-    case Field::kHidden: result = PromptHidden(maxlen, initial); break;
+    case Field::kProper:
+      result = PromptProper(maxlen, initial);
+      break;
+    case Field::kNormal:
+      result = PromptNormal(maxlen, initial);
+      break;
+    case Field::kNumber:
+      result = PromptNumber(maxlen, initial);
+      break;
+    case Field::kCapital:
+      result = PromptCapital(maxlen, initial);
+      break;
+    case Field::kHidden:
+      result = PromptHidden(maxlen, initial);
+      break;
   }
   SetColor(7, 0);
   return result;

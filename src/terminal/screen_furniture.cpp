@@ -8,7 +8,9 @@
 namespace plim {
 namespace {
 
-std::string Repeat(char ch, int n) { return n > 0 ? std::string(static_cast<std::size_t>(n), ch) : std::string(); }
+std::string Repeat(char ch, int n) {
+  return n > 0 ? std::string(static_cast<std::size_t>(n), ch) : std::string();
+}
 
 }  // namespace
 
@@ -37,7 +39,9 @@ void DoorIo::YourSelection() {
   ColorText(8, 0, ": ");
 }
 
-void DoorIo::PressAnyKey() { view().PressAnyKey(); }
+void DoorIo::PressAnyKey() {
+  view().PressAnyKey();
+}
 
 void DoorIo::BannerText(std::string_view s) {
   ColorText(1, 0, "\xB0\xB1\xB2\xDB");

@@ -48,8 +48,10 @@ void DoorIo::SysopKey(std::uint8_t scan_code) {
       ShowMinutesLeft();
       break;
     case scan::kF1 + 6:  // F7
-      if (user_.status_line_on) RemoveStatusLine();
-      else DrawStatusLine();
+      if (user_.status_line_on)
+        RemoveStatusLine();
+      else
+        DrawStatusLine();
       break;
     case scan::kF1 + 8:  // F9: eject
       LogLine("SysOp Ejected Caller From The Program");
@@ -127,10 +129,10 @@ void DoorIo::ToggleHelpLine() {
       int text_x;
       const char* text;
     };
-    static constexpr Pair kPairs[] = {
-        {2, "F1:", 5, "Toggle"}, {12, "F2:", 15, "Shell"}, {21, "F3:", 24, "Chat"},
-        {29, "F4:", 32, "     "},  {42, "F5:", 45, "-5 Min"}, {52, "F6:", 55, "+5 Min"},
-        {62, "F9:", 65, "Eject"},  {71, "F10:", 75, "Drop"}};
+    static constexpr Pair kPairs[] = {{2, "F1:", 5, "Toggle"},   {12, "F2:", 15, "Shell"},
+                                      {21, "F3:", 24, "Chat"},   {29, "F4:", 32, "     "},
+                                      {42, "F5:", 45, "-5 Min"}, {52, "F6:", 55, "+5 Min"},
+                                      {62, "F9:", 65, "Eject"},  {71, "F10:", 75, "Drop"}};
     console_.WriteAt(1, row, 0x1F, std::string(static_cast<std::size_t>(console_.columns()), ' '));
     for (const Pair& p : kPairs) {
       console_.WriteAt(p.label_x, row, 0x1F, p.label);

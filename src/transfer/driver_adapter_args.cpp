@@ -40,32 +40,71 @@ Result<AdapterRequest> ParseAdapterArguments(const std::vector<std::string>& arg
     };
     Status s = Status::Ok();
     switch (letter) {
-      case 'B': s = number(r.baud); break;
-      case 'C': s = number(r.com_port); break;
-      case 'D': s = number(r.driver_kind); break;
-      case 'H': break;  // the port base address: the serial device is named by /P or /C
-      case 'I': { std::uint32_t irq = 0; s = number(irq); break; }
-      case 'X': case 'K': case 'Y': case 'G': case 'Z':
+      case 'B':
+        s = number(r.baud);
+        break;
+      case 'C':
+        s = number(r.com_port);
+        break;
+      case 'D':
+        s = number(r.driver_kind);
+        break;
+      case 'H':
+        break;  // the port base address: the serial device is named by /P or /C
+      case 'I': {
+        std::uint32_t irq = 0;
+        s = number(irq);
+        break;
+      }
+      case 'X':
+      case 'K':
+      case 'Y':
+      case 'G':
+      case 'Z':
         if (!rest.empty()) return Status::Invalid("unknown switch \"" + arg + "\"");
         r.protocol = letter == 'K' ? '1' : letter;
         ++protocols;
         break;
-      case 'F': r.file = Value(rest); have_file = true; break;
-      case 'L': r.list_file = Value(rest); have_list = true; break;
-      case 'R': r.receive_dir = Value(rest); have_receive = true; break;
+      case 'F':
+        r.file = Value(rest);
+        have_file = true;
+        break;
+      case 'L':
+        r.list_file = Value(rest);
+        have_list = true;
+        break;
+      case 'R':
+        r.receive_dir = Value(rest);
+        have_receive = true;
+        break;
       case 'S':
         if (!rest.empty()) return Status::Invalid("unknown switch \"" + arg + "\"");
         send = true;
         break;
-      case 'N': r.xmodem_name = Value(rest); break;
-      case 'W': { std::int32_t v = 0; s = number(v); r.seconds_left = v; break; }
-      case 'Q': { std::int32_t v = 0; s = number(v); r.quiet_seconds = v; break; }
+      case 'N':
+        r.xmodem_name = Value(rest);
+        break;
+      case 'W': {
+        std::int32_t v = 0;
+        s = number(v);
+        r.seconds_left = v;
+        break;
+      }
+      case 'Q': {
+        std::int32_t v = 0;
+        s = number(v);
+        r.quiet_seconds = v;
+        break;
+      }
       case 'T':
         if (!rest.empty()) return Status::Invalid("unknown switch \"" + arg + "\"");
         r.telnet = true;
         break;
-      case 'P': r.serial_device = Value(rest); break;
-      default: return Status::Invalid("unknown switch \"" + arg + "\"");
+      case 'P':
+        r.serial_device = Value(rest);
+        break;
+      default:
+        return Status::Invalid("unknown switch \"" + arg + "\"");
     }
     if (!s.ok()) return s;
   }

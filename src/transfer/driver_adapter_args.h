@@ -17,17 +17,17 @@ enum class AdapterDirection { kSendOne, kSendBatch, kReceive };
 struct AdapterRequest {
   std::uint32_t baud = 0;
   std::uint32_t com_port = 0;
-  std::uint32_t driver_kind = 0;     // /D: 1 UART, 2 FOSSIL, 3 DIGIBOARD (not needed here)
-  char protocol = 'Z';               // X 1 Y G Z
+  std::uint32_t driver_kind = 0;  // /D: 1 UART, 2 FOSSIL, 3 DIGIBOARD (not needed here)
+  char protocol = 'Z';            // X 1 Y G Z
   AdapterDirection direction = AdapterDirection::kSendOne;
-  std::string file;                  // /F=
-  std::string list_file;             // /L=
-  std::string receive_dir;           // /R=
-  std::string xmodem_name;           // /N=
-  std::optional<std::int32_t> seconds_left;  // /W=
-  std::optional<std::int32_t> quiet_seconds; // /Q=: no-traffic limit (default kDefaultQuietSeconds)
-  bool telnet = false;               // /T
-  std::string serial_device;         // /P=
+  std::string file;                           // /F=
+  std::string list_file;                      // /L=
+  std::string receive_dir;                    // /R=
+  std::string xmodem_name;                    // /N=
+  std::optional<std::int32_t> seconds_left;   // /W=
+  std::optional<std::int32_t> quiet_seconds;  // /Q=: no-traffic limit (default kDefaultQuietSeconds)
+  bool telnet = false;                        // /T
+  std::string serial_device;                  // /P=
 };
 
 // Without /Q the adapter gives up after this long without a byte in either direction.

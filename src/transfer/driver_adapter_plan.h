@@ -22,9 +22,9 @@
 namespace plim {
 
 struct LrzszRun {
-  std::string program;             // "sz" or "rz"
-  std::vector<std::string> args;   // without argv[0]
-  std::string working_dir;         // where it runs (the receiving directory for rz)
+  std::string program;            // "sz" or "rz"
+  std::vector<std::string> args;  // without argv[0]
+  std::string working_dir;        // where it runs (the receiving directory for rz)
   bool receive = false;
 };
 

@@ -14,18 +14,29 @@ std::string DriverSwitches(const DriverLineSettings& line, char protocol) {
     s += "/I" + std::to_string(line.irq) + " ";
   }
   switch (line.comm_type) {
-    case 0: s += "/D2 "; break;
-    case 1: s += "/D1 "; break;
-    case 2: s += "/D3 "; break;
-    default: break;  // no driver kind the driver knows: no /D switch
+    case 0:
+      s += "/D2 ";
+      break;
+    case 1:
+      s += "/D1 ";
+      break;
+    case 2:
+      s += "/D3 ";
+      break;
+    default:
+      break;  // no driver kind the driver knows: no /D switch
   }
   s += ProtocolDriverSwitch(protocol);
   return s;
 }
 
-std::string SendOneArguments(std::string_view name) { return "/F=" + std::string(name) + " "; }
+std::string SendOneArguments(std::string_view name) {
+  return "/F=" + std::string(name) + " ";
+}
 
-std::string SendBatchArguments() { return "/L=BATCH.LST "; }
+std::string SendBatchArguments() {
+  return "/L=BATCH.LST ";
+}
 
 std::string ReceiveArguments(std::string_view directory) {
   std::string d(directory);
@@ -37,7 +48,8 @@ std::string ReceiveArguments(std::string_view directory) {
 std::string DriverExtraSwitches(const DriverExtras& extras) {
   std::string s;
   if (!extras.xmodem_name.empty()) s += "/N=" + extras.xmodem_name + " ";
-  if (extras.seconds_left) s += "/W=" + std::to_string(*extras.seconds_left < 0 ? 0 : *extras.seconds_left) + " ";
+  if (extras.seconds_left)
+    s += "/W=" + std::to_string(*extras.seconds_left < 0 ? 0 : *extras.seconds_left) + " ";
   if (extras.telnet) s += "/T ";
   if (!extras.serial_device.empty()) s += "/P=" + extras.serial_device + " ";
   return s;

@@ -22,18 +22,18 @@ namespace plim {
 struct DriverLineSettings {
   std::uint32_t baud = 0;
   std::uint32_t com_port = 0;
-  std::uint32_t comm_type = 0;      // 0 FOSSIL, 1 UART, 2 DIGIBOARD
-  bool driver_option = false;       // node control file: pass /H and /I
-  std::string port_base = "03F8";   // hexadecimal text
+  std::uint32_t comm_type = 0;     // 0 FOSSIL, 1 UART, 2 DIGIBOARD
+  bool driver_option = false;      // node control file: pass /H and /I
+  std::string port_base = "03F8";  // hexadecimal text
   std::uint32_t irq = 4;
 };
 
 // The switches of the door's extra options (see the header comment).
 struct DriverExtras {
-  std::string xmodem_name;                    // /N=, for an Xmodem receive
-  std::optional<std::int32_t> seconds_left;   // /W=
-  bool telnet = false;                        // /T
-  std::string serial_device;                  // /P=
+  std::string xmodem_name;                   // /N=, for an Xmodem receive
+  std::optional<std::int32_t> seconds_left;  // /W=
+  bool telnet = false;                       // /T
+  std::string serial_device;                 // /P=
 };
 
 // "/B.. /C.. [/H.. /I..] /D.. " followed by the protocol switch (none for Local).

@@ -37,8 +37,8 @@ const std::string kRule(80, '\xC4');
 
 }  // namespace
 
-FileTransfer::FileTransfer(TransferIo& io, LogSink& log, ProcessRunner& runner, FileSystem& fs, const DoorUser& user,
-                           NodeDriverOptions node, TransferSettings settings)
+FileTransfer::FileTransfer(TransferIo& io, LogSink& log, ProcessRunner& runner, FileSystem& fs,
+                           const DoorUser& user, NodeDriverOptions node, TransferSettings settings)
     : io_(io),
       log_(log),
       runner_(runner),
@@ -102,7 +102,9 @@ bool FileTransfer::AddToSendList(std::string_view name) {
   return send_list_.Add(name, protocol_, [this](std::string_view n) { return fs_.IsRegularFile(Host(n)); });
 }
 
-std::string FileTransfer::FindDriverProgram() const { return FindDriver(fs_, settings_.driver_name, settings_.driver_search); }
+std::string FileTransfer::FindDriverProgram() const {
+  return FindDriver(fs_, settings_.driver_name, settings_.driver_search);
+}
 
 DriverOutcome FileTransfer::RunDriver(std::string_view arguments, std::string_view xmodem_name,
                                       const std::string& directory) {
@@ -207,8 +209,8 @@ bool FileTransfer::SendTheList() {
       const std::string here = fs_.CurrentDirectory();
       std::vector<std::string> listed;
       for (const auto& n : names) {
-        const bool relative = !node_directory_.empty() && !n.empty() && n.front() != '/' && n.front() != '\\' &&
-                              !(n.size() > 1 && n[1] == ':');
+        const bool relative = !node_directory_.empty() && !n.empty() && n.front() != '/' &&
+                              n.front() != '\\' && !(n.size() > 1 && n[1] == ':');
         listed.push_back(relative ? JoinPath(here, n) : n);
       }
       std::string text = BatchListText(listed);
@@ -223,8 +225,9 @@ bool FileTransfer::SendTheList() {
     }
   }
 
-  TransferBanner(local ? std::string_view("Local Download") : ProtocolName(protocol_),
-                 local ? std::string_view() : " Start Receiving Your Files Now Or Press Ctrl-X Many Times To Abort...");
+  TransferBanner(
+      local ? std::string_view("Local Download") : ProtocolName(protocol_),
+      local ? std::string_view() : " Start Receiving Your Files Now Or Press Ctrl-X Many Times To Abort...");
 
   // The batch list goes whatever the outcome, also when the session ends mid-transfer.
   struct BatchListRemover {

@@ -36,9 +36,9 @@ struct NodeDriverOptions {
 
 struct TransferSettings {
   std::string driver_name = std::string(kDefaultDriverName);
-  std::string local_destination;   // the DstPath setting: where local downloads go
-  PathMap paths;                   // door paths (C:\DL) to host paths
-  DriverSearch driver_search;      // where FindDriver looks (DoorDriverSearch() in the door)
+  std::string local_destination;  // the DstPath setting: where local downloads go
+  PathMap paths;                  // door paths (C:\DL) to host paths
+  DriverSearch driver_search;     // where FindDriver looks (DoorDriverSearch() in the door)
 };
 
 enum class DriverOutcome {
@@ -63,8 +63,8 @@ class FileTransfer {
   // runs there, and the door's own current directory stays as it is. `xmodem_name` is the
   // name an Xmodem upload is stored under (empty: the description, when it is a plain file
   // name). True when the transfer succeeded; false logs "error receiving " + description.
-  bool ReceiveFiles(std::string_view description, std::int32_t saved_protocol, std::string_view xmodem_name = {},
-                    const std::string& directory = {});
+  bool ReceiveFiles(std::string_view description, std::int32_t saved_protocol,
+                    std::string_view xmodem_name = {}, const std::string& directory = {});
 
   // The protocol menu; Local in a local session. Sets and logs the protocol.
   char SelectProtocol();
@@ -98,7 +98,9 @@ class FileTransfer {
   bool LocalDownload();
   bool LocalUpload(const std::string& directory);
   bool ReportCopyError(CopyResult result, bool blank_before_key);
-  std::string Host(std::string_view door_path) const { return fs_.ResolveCase(settings_.paths.ToHost(door_path)); }
+  std::string Host(std::string_view door_path) const {
+    return fs_.ResolveCase(settings_.paths.ToHost(door_path));
+  }
 
   TransferIo& io_;
   LogSink& log_;

@@ -23,14 +23,16 @@ std::string FindDriver(FileSystem& fs, std::string_view driver_name, const Drive
     return found ? Absolute(*found, where.current_dir) : "";
   }
   if (!where.current_dir.empty()) {
-    if (auto found = FindProgramOnPath(fs, name, where.current_dir)) return Absolute(*found, where.current_dir);
+    if (auto found = FindProgramOnPath(fs, name, where.current_dir))
+      return Absolute(*found, where.current_dir);
   }
   if (!where.path_env.empty()) {
     if (auto found = FindProgramOnPath(fs, name, where.path_env)) return Absolute(*found, where.current_dir);
   }
   if (!where.program_dir.empty()) {
     for (std::string_view candidate : {std::string_view(name), kBuildTreeDriverName}) {
-      if (auto found = FindProgramOnPath(fs, candidate, where.program_dir)) return Absolute(*found, where.program_dir);
+      if (auto found = FindProgramOnPath(fs, candidate, where.program_dir))
+        return Absolute(*found, where.program_dir);
     }
   }
   return "";

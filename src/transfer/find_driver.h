@@ -15,9 +15,9 @@ inline constexpr std::string_view kDefaultDriverName = "PDRIVE.EXE";
 inline constexpr std::string_view kBuildTreeDriverName = "plim-pdrive";
 
 struct DriverSearch {
-  std::string current_dir;   // searched first
-  std::string path_env;      // colon-separated, searched next
-  std::string program_dir;   // the door's own directory, searched last; empty: skipped
+  std::string current_dir;  // searched first
+  std::string path_env;     // colon-separated, searched next
+  std::string program_dir;  // the door's own directory, searched last; empty: skipped
 };
 
 // The full path of the driver on `fs`, or an empty text when none is found.

@@ -31,11 +31,16 @@ CopyResult CopyFileForTransfer(FileSystem& fs, std::string_view source_in, std::
 
 std::string_view CopyErrorText(CopyResult result) {
   switch (result) {
-    case CopyResult::kSameFile: return " Source and destination are the same";
-    case CopyResult::kSourceError: return " Error occured opening Source";
-    case CopyResult::kDestinationError: return " Error occured opening Destination";
-    case CopyResult::kCopyError: return " Error occured while copying";
-    case CopyResult::kCopied: break;
+    case CopyResult::kSameFile:
+      return " Source and destination are the same";
+    case CopyResult::kSourceError:
+      return " Error occured opening Source";
+    case CopyResult::kDestinationError:
+      return " Error occured opening Destination";
+    case CopyResult::kCopyError:
+      return " Error occured while copying";
+    case CopyResult::kCopied:
+      break;
   }
   return "";
 }

@@ -1,7 +1,6 @@
 // SendList: the files the next download sends, in order. It survives a failed send (so a
-// later send repeats those of its files that still exist) and is emptied by every successful one. The limits: one
-// file for Xmodem and Xmodem-1k, kMaxBatchFiles for every other protocol, and only files
-// that exist.
+// later send repeats those of its files that still exist) and is emptied by every successful one. The limits:
+// one file for Xmodem and Xmodem-1k, kMaxBatchFiles for every other protocol, and only files that exist.
 #pragma once
 
 #include <functional>

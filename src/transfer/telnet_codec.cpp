@@ -22,8 +22,10 @@ void TelnetDecoder::Decode(std::string_view input, std::string& out) {
     unsigned char c = static_cast<unsigned char>(ch);
     switch (state_) {
       case State::kData:
-        if (c == kIac) state_ = State::kIac;
-        else out += ch;
+        if (c == kIac)
+          state_ = State::kIac;
+        else
+          out += ch;
         break;
       case State::kIac:
         if (c == kIac) {

@@ -11,10 +11,10 @@ namespace plim {
 
 // How the driver reaches the caller while the door has released its connection.
 struct ChildConnection {
-  int in_fd = -1;              // the driver's standard input; -1: the door's own
-  int out_fd = -1;             // the driver's standard output; -1: the door's own
-  bool telnet = false;         // a raw telnet stream: the driver must speak telnet framing
-  std::string serial_device;   // non-empty: a serial line the driver opens by this name
+  int in_fd = -1;             // the driver's standard input; -1: the door's own
+  int out_fd = -1;            // the driver's standard output; -1: the door's own
+  bool telnet = false;        // a raw telnet stream: the driver must speak telnet framing
+  std::string serial_device;  // non-empty: a serial line the driver opens by this name
 };
 
 class TransferIo {

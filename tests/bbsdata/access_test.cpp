@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
-#include "bbsdata/access_control.h"
 #include "bbs_fixture.h"
+#include "bbsdata/access_control.h"
 #include "platform/file.h"
 #include "platform/host_files.h"
 
@@ -113,15 +113,23 @@ TEST_F(AccessTest, KeyTerms) {
     std::uint32_t keys;
     bool granted;
   } cases[] = {
-      {"Keys1A", 0x101, true},  {"Keys1A", 0x001, false}, {"Keys1A", 0, false},
-      {"NotC", 1u << 10, false}, {"NotC", 0, true},
-      {"OneNotTwo", 0x1, true}, {"OneNotTwo", 0x3, false}, {"OneNotTwo", 0x2, false},
+      {"Keys1A", 0x101, true},
+      {"Keys1A", 0x001, false},
+      {"Keys1A", 0, false},
+      {"NotC", 1u << 10, false},
+      {"NotC", 0, true},
+      {"OneNotTwo", 0x1, true},
+      {"OneNotTwo", 0x3, false},
+      {"OneNotTwo", 0x2, false},
       // A lower-case key letter is that key, as the BBS reads it.
-      {"LowerKey", 0x100, true}, {"LowerKey", 0, false},
+      {"LowerKey", 0x100, true},
+      {"LowerKey", 0, false},
       // Syntax the door does not understand refuses.
-      {"Outside", 0xFFFFFFFF, false}, {"LoneBang", 0x1, false},
+      {"Outside", 0xFFFFFFFF, false},
+      {"LoneBang", 0x1, false},
   };
-  for (const Case& c : cases) EXPECT_EQ(Access(c.area, 10, c.keys), c.granted) << c.area << " keys " << c.keys;
+  for (const Case& c : cases)
+    EXPECT_EQ(Access(c.area, 10, c.keys), c.granted) << c.area << " keys " << c.keys;
 }
 
 TEST_F(AccessTest, MissingKeyLogsTheArea) {
@@ -129,13 +137,15 @@ TEST_F(AccessTest, MissingKeyLogsTheArea) {
   EXPECT_FALSE(Access("Keys1A", 10, 0x001));
   ASSERT_FALSE(log.lines.empty());
   EXPECT_EQ(log.lines.back(), "User doesn't have proper keys in area " + std::to_string(n));
-  EXPECT_NE(std::find(debug_file.begin(), debug_file.end(), "key failure in Function access"), debug_file.end());
+  EXPECT_NE(std::find(debug_file.begin(), debug_file.end(), "key failure in Function access"),
+            debug_file.end());
   EXPECT_NE(std::find(debug_file.begin(), debug_file.end(), "base acs :Normal/1A"), debug_file.end());
 }
 
 TEST_F(AccessTest, BarricadeGivesAClassForThatCaller) {
   EXPECT_TRUE(Access("Barred", 10, 0, "john doe"));
-  EXPECT_EQ(log.lines, std::vector<std::string>({"Matched in barricade file", "User given Privil in Barricade file."}));
+  EXPECT_EQ(log.lines,
+            std::vector<std::string>({"Matched in barricade file", "User given Privil in Barricade file."}));
   EXPECT_FALSE(Access("Barred", 10, 0, "Jane Roe"));
   // Lines are read in order: the second line decides for John Doe.
   EXPECT_FALSE(Access("Order", 10, 0, "John Doe"));
@@ -152,7 +162,8 @@ TEST_F(AccessTest, BarricadeGivesAClassForThatCaller) {
 TEST_F(AccessTest, LongAndBinaryBarricadeLines) {
   // A line is read as its first 35 characters: the long one has no class and gives nothing.
   EXPECT_TRUE(Access("Long", 10));
-  Bytes binary = {0x00, 0xFF, '!', 'J', 0x1A, '\r', '\n', '!', 'J', 'O', 'H', 'N', '_', 'D', 'O', 'E', ' ', 'P', 'r', 'i', 'v', 'i', 'l'};
+  Bytes binary = {0x00, 0xFF, '!', 'J', 0x1A, '\r', '\n', '!', 'J', 'O', 'H', 'N',
+                  '_',  'D',  'O', 'E', ' ',  'P',  'r',  'i', 'v', 'i', 'l'};
   ASSERT_TRUE(WriteWholeFile(fx.bbs.paths.ToHost("Misc\\Binary.Bar"), binary).ok());
   log.lines.clear();
   EXPECT_FALSE(Access("Binary", 10));

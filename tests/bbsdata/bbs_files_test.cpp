@@ -13,8 +13,8 @@
 namespace plim {
 namespace {
 
-Bytes Prm(std::uint16_t heap_offset, std::size_t shift, const std::string& heap,
-          std::uint16_t sysop_at, std::uint16_t packet_at) {
+Bytes Prm(std::uint16_t heap_offset, std::size_t shift, const std::string& heap, std::uint16_t sysop_at,
+          std::uint16_t packet_at) {
   Bytes b(heap_offset, 0);
   StoreU16(&b[2], heap_offset);
   StoreU16(&b[prm::kSysopName - shift], sysop_at);

@@ -8,9 +8,9 @@
 #include <string>
 
 #include "bbsdata/bbs_data.h"
+#include "common/log_sink.h"
 #include "fixture/fixture_builder.h"
 #include "fixture/fixture_host_toml.h"
-#include "common/log_sink.h"
 #include "platform/clock.h"
 #include "platform/host_files.h"
 #include "support/temp_dir.h"
@@ -25,7 +25,8 @@ inline void LoadFixtureBbs(BbsSource&& source, BbsData& bbs, LogSink& log) {
   ASSERT_FALSE(TryLoadAccessClasses(source, bbs).has_value());
 }
 inline void LoadFixtureBbs(const BuiltFixture& built, BbsData& bbs, LogSink& log) {
-  LoadFixtureBbs(PrmSource(HostFileSystem(), built.prm_door_path, built.last_user_door_path, built.drives), bbs, log);
+  LoadFixtureBbs(PrmSource(HostFileSystem(), built.prm_door_path, built.last_user_door_path, built.drives),
+                 bbs, log);
 }
 // The same for a fixture of either form (max.prm or the TOML form).
 inline void LoadFixtureBbs(const BuiltFixture& built, BbsData& bbs, LogSink& log, Clock& clock) {
@@ -49,7 +50,8 @@ struct LoadedBbs {
     built = *b;
     LoadFixtureBbs(built, bbs, log);
     if (::testing::Test::HasFatalFailure()) return;
-    source = std::make_unique<PrmSource>(HostFileSystem(), built.prm_door_path, built.last_user_door_path, built.drives);
+    source = std::make_unique<PrmSource>(HostFileSystem(), built.prm_door_path, built.last_user_door_path,
+                                         built.drives);
     if (node != 0) {
       ASSERT_FALSE(TryLoadLastUser(*source, bbs, node).has_value());
     }

@@ -1,13 +1,13 @@
 // The fixture description parser: what each statement gives, and errors by line.
+#include "fixture/fixture_description.h"
+
 #include <gtest/gtest.h>
 
 #include <cctype>
+#include <cstdlib>
 #include <map>
 #include <sstream>
 
-#include <cstdlib>
-
-#include "fixture/fixture_description.h"
 #include "platform/file.h"
 #include "platform/host_files.h"
 #include "support/temp_dir.h"
@@ -61,12 +61,15 @@ TEST(FixtureDescriptionTest, ErrorsNameTheLine) {
 // the door needs is missing.
 TEST(CheckToolTest, ExitCodeFollowsTheFiles) {
   const std::string tools = std::string(PLIM_BUILD_DIR);
-  if (!IsRegularFile(tools + "/plim-check") || !IsRegularFile(tools + "/plim-fixture")) GTEST_SKIP() << "tools not built";
+  if (!IsRegularFile(tools + "/plim-check") || !IsRegularFile(tools + "/plim-fixture"))
+    GTEST_SKIP() << "tools not built";
   test::TempDir dir;
   dir.Write("bbs.txt", "layout linux\nclass Normal 10\narea A\n  access Normal\n  messages 2 public\n");
   const std::string out = dir.Sub("bbs");
-  ASSERT_EQ(std::system((tools + "/plim-fixture " + dir.Sub("bbs.txt") + " " + out + " >/dev/null").c_str()), 0);
-  const std::string check = tools + "/plim-check --ini " + out + "/fixture.ini --level 10 > " + dir.Sub("report.txt");
+  ASSERT_EQ(std::system((tools + "/plim-fixture " + dir.Sub("bbs.txt") + " " + out + " >/dev/null").c_str()),
+            0);
+  const std::string check =
+      tools + "/plim-check --ini " + out + "/fixture.ini --level 10 > " + dir.Sub("report.txt");
   ASSERT_EQ(std::system(check.c_str()), 0);
   std::string report = dir.Read("report.txt");
   EXPECT_NE(report.find("Layout            : Linux"), std::string::npos) << report;
@@ -85,17 +88,25 @@ namespace {
 // help names at the start of a line parses in a small description of its own.
 TEST(FixtureDescriptionTest, HelpDocumentsOnlyStatementsItAccepts) {
   const std::map<std::string, std::string> samples = {
-      {"layout", "layout linux"},       {"form", "form prm"},
-      {"sysop", "sysop Sam Sysop"},     {"sysdir", "sysdir C:\\MAX\\"},
-      {"classfile", "classfile Access"}, {"areafile", "areafile Marea"},
-      {"echotoss", "echotoss EchoToss.Log"}, {"class", "class Normal 10"},
-      {"lastuser", "lastuser 1\n  name Jim"}, {"area", "area Local\n  access Normal"},
-      {"division", "division begin Div\ndivision end"}, {"barricadefile", "barricadefile C:\\MAX\\B.TXT\n  line x"},
+      {"layout", "layout linux"},
+      {"form", "form prm"},
+      {"sysop", "sysop Sam Sysop"},
+      {"sysdir", "sysdir C:\\MAX\\"},
+      {"classfile", "classfile Access"},
+      {"areafile", "areafile Marea"},
+      {"echotoss", "echotoss EchoToss.Log"},
+      {"class", "class Normal 10"},
+      {"lastuser", "lastuser 1\n  name Jim"},
+      {"area", "area Local\n  access Normal"},
+      {"division", "division begin Div\ndivision end"},
+      {"barricadefile", "barricadefile C:\\MAX\\B.TXT\n  line x"},
   };
   std::istringstream help(FixtureFormatHelp());
   int statements = 0;
   for (std::string line; std::getline(help, line);) {
-    if (line.size() < 3 || line.compare(0, 2, "  ") != 0 || !std::islower(static_cast<unsigned char>(line[2]))) continue;
+    if (line.size() < 3 || line.compare(0, 2, "  ") != 0 ||
+        !std::islower(static_cast<unsigned char>(line[2])))
+      continue;
     const std::string word = line.substr(2, line.find(' ', 2) - 2);
     SCOPED_TRACE(line);
     auto sample = samples.find(word);

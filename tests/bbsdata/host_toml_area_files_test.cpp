@@ -10,8 +10,9 @@
 namespace plim {
 namespace {
 
-const char kBbs[] = "form toml\nclass Normal 10\narea One\n  access Normal\narea Two\n  access Normal\n"
-                    "  desc A longer description so that the heap is not tiny\narea Three\n  access Normal\n";
+const char kBbs[] =
+    "form toml\nclass Normal 10\narea One\n  access Normal\narea Two\n  access Normal\n"
+    "  desc A longer description so that the heap is not tiny\narea Three\n  access Normal\n";
 
 struct Damage {
   const char* name;
@@ -26,7 +27,12 @@ const Damage kDamages[] = {
     {"data empty", "dat", [](const Bytes&) { return Bytes(); }},
     {"data cut inside the last record", "dat", [](const Bytes& b) { return Bytes(b.begin(), b.end() - 3); }},
     {"data cut to its identifier", "dat", [](const Bytes& b) { return Bytes(b.begin(), b.begin() + 4); }},
-    {"data without identifier", "dat", [](const Bytes& b) { Bytes c = b; c[0] ^= 0xFF; return c; }},
+    {"data without identifier", "dat",
+     [](const Bytes& b) {
+       Bytes c = b;
+       c[0] ^= 0xFF;
+       return c;
+     }},
     {"data missing", "dat", nullptr},
     {"index missing", "idx", nullptr},
 };
@@ -78,10 +84,13 @@ TEST_P(HostAreaFilesTest, NeverCompleteIsReportedAndEndsTheDoor) {
   ASSERT_TRUE(f.has_value());
   const bool missing_data = !d.spoil && std::string(d.file) == "dat";
   // A data file that never opens is the fatal entry of the table; the rest end with 100.
-  if (missing_data) EXPECT_TRUE(f->fatal);
-  else EXPECT_EQ(f->exit_code, 100);
-  EXPECT_EQ(f->kind, missing_data ? BbsFailureKind::kAreaDataOpen
-                                  : (!d.spoil ? BbsFailureKind::kAreaIndexOpen : BbsFailureKind::kAreaIndexRead));
+  if (missing_data)
+    EXPECT_TRUE(f->fatal);
+  else
+    EXPECT_EQ(f->exit_code, 100);
+  EXPECT_EQ(f->kind, missing_data
+                         ? BbsFailureKind::kAreaDataOpen
+                         : (!d.spoil ? BbsFailureKind::kAreaIndexOpen : BbsFailureKind::kAreaIndexRead));
   EXPECT_EQ(fx.clock.sleeps, 4);  // five reads (the fixture's retry setting), four waits
   ASSERT_EQ(fx.log.lines.size(), 1u);
   EXPECT_NE(fx.log.lines[0].find("ng_marea.idx"), std::string::npos) << fx.log.lines[0];
@@ -91,7 +100,8 @@ TEST_P(HostAreaFilesTest, NeverCompleteIsReportedAndEndsTheDoor) {
 INSTANTIATE_TEST_SUITE_P(Damages, HostAreaFilesTest, ::testing::ValuesIn(kDamages),
                          [](const ::testing::TestParamInfo<Damage>& i) {
                            std::string n;
-                           for (const char* c = i.param.name; *c; ++c) n += std::isalnum(static_cast<unsigned char>(*c)) ? *c : '_';
+                           for (const char* c = i.param.name; *c; ++c)
+                             n += std::isalnum(static_cast<unsigned char>(*c)) ? *c : '_';
                            return n;
                          });
 

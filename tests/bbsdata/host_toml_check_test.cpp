@@ -19,7 +19,8 @@ TEST(HostTomlCheckTest, ReportNamesSourceReasonAndLayouts) {
   test::TempDir dir;
   FakeClock clock(1700000000);
   auto built = BuildFixtureBbsFromText(
-      "form toml\nclass Normal 10\narea A\n  access Normal\n  messages 2 public\nlastuser 1\n  name Joe\n  level 10\n",
+      "form toml\nclass Normal 10\narea A\n  access Normal\n  messages 2 public\nlastuser 1\n  name Joe\n  "
+      "level 10\n",
       dir.Sub("bbs"), clock);
   ASSERT_TRUE(built.ok()) << built.status().ToString();
   auto run = [&](const std::string& args) {

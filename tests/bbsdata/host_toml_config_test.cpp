@@ -2,12 +2,12 @@
 // the choice between max.prm and the TOML files.
 #include <gtest/gtest.h>
 
-#include "platform/host_files.h"
-#include "support/exit_code_of.h"
 #include "bbsdata/host_toml_source.h"
 #include "host_toml_fixture.h"
 #include "platform/file.h"
+#include "platform/host_files.h"
 #include "platform/process_end.h"
+#include "support/exit_code_of.h"
 
 namespace plim {
 namespace {
@@ -21,8 +21,9 @@ struct RecordingErrors : ErrorLogger {
   std::vector<std::string> entries;
 };
 
-const char kSmallBbs[] = "form toml\nsysop Sam Sysop\nsystem Toml BBS\npacket TOMLBBS\nclass Normal 10\n"
-                         "area One\n  access Normal\nlastuser 1\n  name Joe User\n  level 10\n";
+const char kSmallBbs[] =
+    "form toml\nsysop Sam Sysop\nsystem Toml BBS\npacket TOMLBBS\nclass Normal 10\n"
+    "area One\n  access Normal\nlastuser 1\n  name Joe User\n  level 10\n";
 
 TEST(HostTomlConfigTest, MissingKeysAndFilesTakeTheBbsDefaults) {
   test::TempDir dir;
@@ -54,8 +55,10 @@ TEST(HostTomlConfigTest, MissingKeysAndFilesTakeTheBbsDefaults) {
   EXPECT_EQ(p->class_file_base, d.file_access);
   EXPECT_EQ(p->layout, BbsLayout::kLinux);
   EXPECT_EQ(source.AreaIndexPath(*p), dir.Sub("bbs/run/tmp/ng_marea.idx"));
-  EXPECT_EQ(source.ClassFileCandidates(*p), std::vector<std::string>{dir.Sub("bbs/") + d.file_access + ".dat"});
-  EXPECT_EQ(source.LastUserCandidates(*p, 10), std::vector<std::string>{dir.Sub("bbs/run/node/0a/lastus.bbs")});
+  EXPECT_EQ(source.ClassFileCandidates(*p),
+            std::vector<std::string>{dir.Sub("bbs/") + d.file_access + ".dat"});
+  EXPECT_EQ(source.LastUserCandidates(*p, 10),
+            std::vector<std::string>{dir.Sub("bbs/run/node/0a/lastus.bbs")});
   ASSERT_EQ(log.lines.size(), 1u);
   EXPECT_NE(log.lines[0].find("maximus.toml: node_path"), std::string::npos);
 }
@@ -107,24 +110,25 @@ TEST_P(HostTomlSyntaxTest, OneLogLineThenTheConfigurationFailurePath) {
   EXPECT_NE(fx.log.lines[0].find(c.file), std::string::npos) << fx.log.lines[0];
   EXPECT_NE(fx.log.lines[0].find("line 2"), std::string::npos) << fx.log.lines[0];
   // The entry names the file that failed.
-  EXPECT_EQ(errors.entries,
-            std::vector<std::string>{"IO error on  " + fx.built.config_dir_host + "/" + c.file + "|255|go on"});
+  EXPECT_EQ(errors.entries, std::vector<std::string>{"IO error on  " + fx.built.config_dir_host + "/" +
+                                                     c.file + "|255|go on"});
   // As with a missing max.prm, the area files are then not found and the door ends.
   EXPECT_EQ(ExitCodeOf([&] { LoadAreaIndex(*fx.choice.source, fx.bbs, fx.log, errors); }), 100);
   EXPECT_EQ(errors.entries.back(), "IO error on ng_marea.idx|255|go on");
   EXPECT_EQ(ExitCodeOf([&] { LoadAccessClasses(*fx.choice.source, fx.bbs, errors); }), 254);
 }
 
-INSTANTIATE_TEST_SUITE_P(Files, HostTomlSyntaxTest,
-                         ::testing::Values(SyntaxCase{"maximus.toml", "sysop = \"A\"\nsystem_name = \"unclosed\n"},
-                                           SyntaxCase{"matrix.toml", "log_echomail = true\n= 5\n"},
-                                           SyntaxCase{"general/reader.toml", "packet_name = \"X\"\npacket_name = \"Y\"\n"},
-                                           SyntaxCase{"general/session.toml", "\n[attach\n"},
-                                           // Inputs the library itself mishandles.
-                                           SyntaxCase{"maximus.toml", "sysop = \"A\"\n[=]\n"},
-                                           SyntaxCase{"maximus.toml", "sysop = \"A\"\n[ \xC3\xA9]\n"},
-                                           SyntaxCase{"matrix.toml", "a = 1\ncl\xC3\xA9 = 2\n"},
-                                           SyntaxCase{"general/reader.toml", "a = 1\n\x11 = 2\n"}));
+INSTANTIATE_TEST_SUITE_P(
+    Files, HostTomlSyntaxTest,
+    ::testing::Values(SyntaxCase{"maximus.toml", "sysop = \"A\"\nsystem_name = \"unclosed\n"},
+                      SyntaxCase{"matrix.toml", "log_echomail = true\n= 5\n"},
+                      SyntaxCase{"general/reader.toml", "packet_name = \"X\"\npacket_name = \"Y\"\n"},
+                      SyntaxCase{"general/session.toml", "\n[attach\n"},
+                      // Inputs the library itself mishandles.
+                      SyntaxCase{"maximus.toml", "sysop = \"A\"\n[=]\n"},
+                      SyntaxCase{"maximus.toml", "sysop = \"A\"\n[ \xC3\xA9]\n"},
+                      SyntaxCase{"matrix.toml", "a = 1\ncl\xC3\xA9 = 2\n"},
+                      SyntaxCase{"general/reader.toml", "a = 1\n\x11 = 2\n"}));
 
 TEST(HostTomlConfigTest, BinaryGarbageIsASyntaxErrorNotACrash) {
   test::TempDir dir;
@@ -192,10 +196,10 @@ TEST(HostTomlChoiceTest, WithoutMaxPrmTheConfigDirectoryIsSearched) {
     HostEnvironment env;
     bool toml;
   } cases[] = {
-      {{sys, "", fx.dir.path()}, true},                 // $MAX_INSTALL_PATH
+      {{sys, "", fx.dir.path()}, true},                       // $MAX_INSTALL_PATH
       {{fx.dir.Sub("elsewhere"), sys, fx.dir.path()}, true},  // then $MAXIMUS
-      {{"", "", sys}, true},                            // then ./config/
-      {{"", "", fx.dir.path()}, false},                 // nothing: max.prm as before
+      {{"", "", sys}, true},                                  // then ./config/
+      {{"", "", fx.dir.path()}, false},                       // nothing: max.prm as before
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.env.max_install_path + "|" + c.env.maximus + "|" + c.env.current_directory);

@@ -9,10 +9,10 @@
 
 #include "bbsdata/bbs_data.h"
 #include "bbsdata/bbs_source_select.h"
-#include "fixture/fixture_builder.h"
 #include "common/log_sink.h"
 #include "config/door_config.h"
 #include "config/host_config.h"
+#include "fixture/fixture_builder.h"
 #include "platform/clock.h"
 #include "platform/host_files.h"
 #include "support/temp_dir.h"

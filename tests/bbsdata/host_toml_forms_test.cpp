@@ -4,12 +4,12 @@
 #include <gtest/gtest.h>
 
 #include "bbsdata/access_control.h"
-#include "fixture/fixture_host_toml.h"
 #include "bbsdata/host_toml_source.h"
 #include "bbsdata/message_base_factory.h"
 #include "bbsdata/net_address_text.h"
 #include "bbsdata/open_area.h"
 #include "common/shared_file.h"
+#include "fixture/fixture_host_toml.h"
 #include "host_toml_fixture.h"
 #include "msgbase/fido_store.h"
 #include "platform/file.h"
@@ -97,8 +97,8 @@ ReadBack Read(test::HostBbs& fx) {
   SharedFiles files(HostFileSystem(), fx.bbs.paths.map(), fx.clock);
   StandardBaseFactory factory(files);
   const LastUserRecord& u = *fx.bbs.last_user;
-  r.caller = u.name + "|" + u.alias + "|" + std::to_string(u.access_level) + "|" + std::to_string(u.keys) + "|" +
-             std::to_string(u.last_read_slot) + "|" + std::to_string(u.minutes_remaining);
+  r.caller = u.name + "|" + u.alias + "|" + std::to_string(u.access_level) + "|" + std::to_string(u.keys) +
+             "|" + std::to_string(u.last_read_slot) + "|" + std::to_string(u.minutes_remaining);
   CallerAccess caller{u.name, u.alias, u.keys, false};
   for (std::uint16_t n = 1; n <= fx.bbs.areas.AreaCount(); ++n) {
     AreaInfo a;
@@ -113,9 +113,9 @@ ReadBack Read(test::HostBbs& fx) {
       // The base is where the record says, wherever that is.
       EXPECT_TRUE(PathExistsOnDisk(fx.bbs.paths.ToHost(a.path) + (a.IsMsgBase() ? "" : ".sqd"))) << a.path;
     }
-    r.areas.push_back(WithoutDivision(a.name) + "|" + a.tag + "|" + a.access + "|" + std::to_string(attributes) +
-                      "|" + std::to_string(a.base_type) + "|" + AddrToText(a.address) + "|" + a.barricade + "|" +
-                      count);
+    r.areas.push_back(WithoutDivision(a.name) + "|" + a.tag + "|" + a.access + "|" +
+                      std::to_string(attributes) + "|" + std::to_string(a.base_type) + "|" +
+                      AddrToText(a.address) + "|" + a.barricade + "|" + count);
     if (HasAccess(u.access_level, n, caller, fx.bbs, BbsDiagnostics{fx.log, false, {}}))
       r.granted.push_back(WithoutDivision(a.name));
   }
@@ -134,7 +134,8 @@ TEST(HostTomlFormsTest, EveryFormReadsBackTheSameBbs) {
     EXPECT_EQ(fx.choice.source->Describe().rfind(toml ? "maximus.toml " : "max.prm ", 0), 0u)
         << fx.choice.source->Describe();
     // The helpers for other suites' rigs find the same BBS.
-    EXPECT_EQ(MakeFixtureSource(HostFileSystem(), fx.built, fx.clock, fx.log)->Describe(), fx.choice.source->Describe());
+    EXPECT_EQ(MakeFixtureSource(HostFileSystem(), fx.built, fx.clock, fx.log)->Describe(),
+              fx.choice.source->Describe());
     EXPECT_EQ(FixtureDoorSettings(fx.built).rfind(toml ? "MaxConfig=" : "PrmPath=", 0), 0u);
     EXPECT_EQ(fx.bbs.areas.layout(), std::string(f.name) == "dos" ? BbsLayout::kDos : BbsLayout::kLinux);
     EXPECT_EQ(fx.bbs.classes.record_size, std::string(f.name) == "dos" ? 46 : 48);

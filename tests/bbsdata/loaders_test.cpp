@@ -1,11 +1,11 @@
 // The session loaders on real (and spoiled) fixture files: what the failure table says.
 #include <gtest/gtest.h>
 
-#include "platform/host_files.h"
-#include "support/exit_code_of.h"
 #include "bbs_fixture.h"
 #include "platform/file.h"
+#include "platform/host_files.h"
 #include "platform/process_end.h"
+#include "support/exit_code_of.h"
 
 namespace plim {
 namespace {
@@ -19,7 +19,8 @@ struct RecordingErrors : ErrorLogger {
   std::vector<std::string> entries;
 };
 
-constexpr char kBbs[] = "class Normal 10\narea One\n  access Normal\nlastuser 7\n  name Seven\n  minutes 33\n";
+constexpr char kBbs[] =
+    "class Normal 10\narea One\n  access Normal\nlastuser 7\n  name Seven\n  minutes 33\n";
 
 TEST(LoadersTest, MissingConfigurationGoesOnThenTheIndexEndsTheDoor) {
   test::TempDir dir;
@@ -28,7 +29,8 @@ TEST(LoadersTest, MissingConfigurationGoesOnThenTheIndexEndsTheDoor) {
   RecordingErrors errors;
   RecordingLogSink log;
   EXPECT_EQ(ExitCodeOf([&] { LoadBbsParameters(source, bbs, errors); }), -1);
-  EXPECT_EQ(errors.entries, std::vector<std::string>{"IO error on  " + dir.Sub("nothere.prm") + "|255|go on"});
+  EXPECT_EQ(errors.entries,
+            std::vector<std::string>{"IO error on  " + dir.Sub("nothere.prm") + "|255|go on"});
   EXPECT_EQ(bbs.params.area_file_base, "");
   EXPECT_EQ(ExitCodeOf([&] { LoadAreaIndex(source, bbs, log, errors); }), 100);
   EXPECT_EQ(errors.entries.back(), "IO error on .idx|255|go on");

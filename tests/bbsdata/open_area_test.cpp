@@ -1,9 +1,10 @@
 // OpenArea over fixture BBSes: one base at a time, counts, divisions and out-of-range
 // numbers; the caller's last-read pointer; the echo-toss log and its path.
+#include "bbsdata/open_area.h"
+
 #include <gtest/gtest.h>
 
 #include "bbs_fixture.h"
-#include "bbsdata/open_area.h"
 #include "common/shared_file.h"
 #include "msgbase/fido_store.h"
 #include "platform/file.h"
@@ -57,7 +58,8 @@ class OpenAreaTest : public ::testing::Test {
   SharedFiles files{HostFileSystem(), PathMap(), fx.clock};
   StandardBaseFactory standard{files};
   CountingFactory factory{standard};
-  CurrentArea area{fx.bbs, factory, BbsDiagnostics{log, true, [this](const std::string& l) { debug_file.push_back(l); }}};
+  CurrentArea area{fx.bbs, factory,
+                   BbsDiagnostics{log, true, [this](const std::string& l) { debug_file.push_back(l); }}};
 };
 
 TEST_F(OpenAreaTest, OpensSquishAndMsgBasesWithCounts) {
@@ -138,7 +140,8 @@ TEST_F(OpenAreaTest, EchoTagIsAppendedToTheNamedFileOnce) {
 // without its end is ended first.
 TEST(EchoTossLogTest, FoundInAnyCaseAndEachTagOnce) {
   test::TempDir dir;
-  ASSERT_TRUE(WriteWholeFile(dir.Sub("echotoss.log"), Bytes{'F', 'I', 'D', 'O', '\r', '\n', 'L', 'O', 'C'}).ok());
+  ASSERT_TRUE(
+      WriteWholeFile(dir.Sub("echotoss.log"), Bytes{'F', 'I', 'D', 'O', '\r', '\n', 'L', 'O', 'C'}).ok());
   EchoTossLog log(HostFileSystem(), dir.Sub("EchoToss.Log"));
   EXPECT_TRUE(log.Add("fido").ok());
   EXPECT_TRUE(log.Add("MUFFIN").ok());
@@ -162,10 +165,10 @@ TEST(EchoTossLogPathTest, FileOrDirectory) {
     return EchoTossLogPath(HostFileSystem(), p, paths);
   };
   EXPECT_EQ(path_of("C:\\MAX\\EchoToss.Log"), dir.Sub("MAX/EchoToss.Log"));
-  EXPECT_EQ(path_of("C:\\MAX"), dir.Sub("MAX/echotoss.log"));     // an existing directory
+  EXPECT_EQ(path_of("C:\\MAX"), dir.Sub("MAX/echotoss.log"));  // an existing directory
   EXPECT_EQ(path_of("C:\\MAX\\"), dir.Sub("MAX/echotoss.log"));
   EXPECT_EQ(path_of("C:\\OTHER\\"), dir.Sub("OTHER/echotoss.log"));  // ends in a backslash
-  EXPECT_EQ(path_of("Logs"), dir.Sub("MAX/Logs/echotoss.log"));   // relative, case-insensitive directory
+  EXPECT_EQ(path_of("Logs"), dir.Sub("MAX/Logs/echotoss.log"));      // relative, case-insensitive directory
   EXPECT_EQ(path_of("Toss.Log"), dir.Sub("MAX/Toss.Log"));
 }
 

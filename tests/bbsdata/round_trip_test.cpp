@@ -95,7 +95,8 @@ TEST_P(RoundTripTest, ReadersReadBackEveryField) {
   EXPECT_EQ(a.barricade, "Misc\\Muffin.Bar");
   EXPECT_EQ(a.address, (NetAddress{1, 234, 56, 7}));
   EXPECT_EQ(a.attributes, areaattr::kPublic | areaattr::kPrivate | areaattr::kEcho | areaattr::kAnonymous |
-                              areaattr::kRealName | areaattr::kAlias | areaattr::kReadOnly | areaattr::kAttach);
+                              areaattr::kRealName | areaattr::kAlias | areaattr::kReadOnly |
+                              areaattr::kAttach);
   EXPECT_FALSE(a.IsMsgBase());
   ASSERT_EQ(a.overrides.size(), 2u);
   EXPECT_EQ(a.overrides[1].option, 0x200u);

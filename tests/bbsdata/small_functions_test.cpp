@@ -16,7 +16,8 @@ TEST(TimeStampTest, RoundTripsAndKnownValues) {
                          DateTimeRec{2024, 2, 29, 23, 40, 0}, DateTimeRec{2099, 12, 31, 23, 59, 59}}) {
     EXPECT_EQ(StampToDateTime(DateTimeToStamp(dt)), dt);
     if (dt.year < 2038) {  // UnixToDateTime takes a signed 32-bit count
-      EXPECT_EQ(StampToDateTime(DateTimeToStamp(dt)), UnixToDateTime(static_cast<std::int32_t>(DateTimeToStamp(dt))));
+      EXPECT_EQ(StampToDateTime(DateTimeToStamp(dt)),
+                UnixToDateTime(static_cast<std::int32_t>(DateTimeToStamp(dt))));
     }
   }
   EXPECT_EQ(DateTimeToStamp({2000, 3, 1, 0, 0, 0}), 951868800u);
@@ -41,8 +42,12 @@ TEST(ParseNetAddressTest, Forms) {
     const char* text;
     NetAddress want;
   } cases[] = {
-      {"1:234/56.7", {1, 234, 56, 7}}, {"1:234/56", {1, 234, 56, 0}}, {"234/56", {0, 234, 56, 0}},
-      {"1:234/5x", {1, 234, 0, 0}},    {"", {0, 0, 0, 0}},            {"1:70000/1", {1, 0, 1, 0}},
+      {"1:234/56.7", {1, 234, 56, 7}},
+      {"1:234/56", {1, 234, 56, 0}},
+      {"234/56", {0, 234, 56, 0}},
+      {"1:234/5x", {1, 234, 0, 0}},
+      {"", {0, 0, 0, 0}},
+      {"1:70000/1", {1, 0, 1, 0}},
       {"1.5:2/3", {0, 2, 3, 0}},
   };
   for (const Case& c : cases) EXPECT_EQ(ParseNetAddress(c.text), c.want) << c.text;
@@ -92,7 +97,8 @@ TEST(BbsFailureTest, TableOfTextsAndExitCodes) {
     const bool fatal = std::string(c.entry).find("|fatal") != std::string::npos;
     ASSERT_EQ(errors.reports.size(), fatal ? 0u : 1u) << c.name;
     if (!fatal) {
-      EXPECT_EQ(errors.reports[0].rfind("BBS file " + std::string(c.name) + " (", 0), 0u) << errors.reports[0];
+      EXPECT_EQ(errors.reports[0].rfind("BBS file " + std::string(c.name) + " (", 0), 0u)
+          << errors.reports[0];
       EXPECT_NE(errors.reports[0].find("plim-check --ini plim.ini"), std::string::npos);
     }
   }

@@ -57,7 +57,7 @@ TEST_F(BufferedFileTest, MovingTheWindowWritesTheDirtyOneBack) {
   BufferedFile bf(files_, 16);
   ASSERT_TRUE(bf.OpenExisting(dir_.Sub("m.msg"), OpenMode::kReadWrite));
   ASSERT_TRUE(bf.Write("abc", 3));
-  EXPECT_EQ(dir_.Read("m.msg").substr(0, 3), "...");  // still in the window
+  EXPECT_EQ(dir_.Read("m.msg").substr(0, 3), "...");   // still in the window
   ASSERT_TRUE(bf.Seek(40));                            // beyond the window
   EXPECT_EQ(dir_.Read("m.msg").substr(0, 4), "abc.");  // written back, nothing else touched
   ASSERT_TRUE(bf.Write("XY", 2));

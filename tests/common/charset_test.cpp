@@ -45,18 +45,43 @@ TEST(CharsetKludgeTest, FoundInControlInformationTextAndLines) {
     std::string text;
     std::optional<CharsetKludge> want;
   } cases[] = {
-      {"\x01MSGID: 2:250/1 12345678\x01" "CHRS: CP866 2\x01TZUTC: 0100", CharsetKludge{"CP866", 2}},
-      {std::string("\x01" "CHRS: CP866 2\0\0", 16), CharsetKludge{"CP866", 2}},
-      {"\x01PID: x\r\x01" "CHRS: LATIN-1 2\rHello\r", CharsetKludge{"LATIN-1", 2}},
-      {"\x01" "CHRS: UTF-8 4", CharsetKludge{"UTF-8", 4}},
-      {"\x01" "charset: koi8-r\r", CharsetKludge{"KOI8-R", std::nullopt}},
-      {"\x01" "CHRS:CP850 2\n", CharsetKludge{"CP850", 2}},
-      {"\x01" "CHRS : CP850 2\n", CharsetKludge{"CP850", 2}},
-      {"\x01" "CHRS: \r\x01" "CHRS: CP852 2\r", CharsetKludge{"CP852", 2}},  // the first usable one
-      {"\x01" "CHRS: CP866 2\x01" "CHRS: UTF-8 4", CharsetKludge{"CP866", 2}},
+      {"\x01MSGID: 2:250/1 12345678\x01"
+       "CHRS: CP866 2\x01TZUTC: 0100",
+       CharsetKludge{"CP866", 2}},
+      {std::string("\x01"
+                   "CHRS: CP866 2\0\0",
+                   16),
+       CharsetKludge{"CP866", 2}},
+      {"\x01PID: x\r\x01"
+       "CHRS: LATIN-1 2\rHello\r",
+       CharsetKludge{"LATIN-1", 2}},
+      {"\x01"
+       "CHRS: UTF-8 4",
+       CharsetKludge{"UTF-8", 4}},
+      {"\x01"
+       "charset: koi8-r\r",
+       CharsetKludge{"KOI8-R", std::nullopt}},
+      {"\x01"
+       "CHRS:CP850 2\n",
+       CharsetKludge{"CP850", 2}},
+      {"\x01"
+       "CHRS : CP850 2\n",
+       CharsetKludge{"CP850", 2}},
+      {"\x01"
+       "CHRS: \r\x01"
+       "CHRS: CP852 2\r",
+       CharsetKludge{"CP852", 2}},  // the first usable one
+      {"\x01"
+       "CHRS: CP866 2\x01"
+       "CHRS: UTF-8 4",
+       CharsetKludge{"CP866", 2}},
       {"CHRS: CP866 2\r", std::nullopt},  // a text line, not a kludge
-      {"\x01" "CHRSX: CP866 2\r", std::nullopt},
-      {"\x01" "CHRS CP866 2\r", std::nullopt},
+      {"\x01"
+       "CHRSX: CP866 2\r",
+       std::nullopt},
+      {"\x01"
+       "CHRS CP866 2\r",
+       std::nullopt},
       {"\x01", std::nullopt},
       {"", std::nullopt},
   };
@@ -64,21 +89,37 @@ TEST(CharsetKludgeTest, FoundInControlInformationTextAndLines) {
 }
 
 TEST(CharsetKludgeTest, ConvertedTextsSayCp437) {
-  const std::string cp437 = "\x01" "CHRS: CP437 2";
+  const std::string cp437 =
+      "\x01"
+      "CHRS: CP437 2";
   struct Case {
     std::string text, want;
   } cases[] = {
-      {"\x01" "CHRS: LATIN-1 2\rCaf\x82\r", cp437 + "\rCaf\x82\r"},
-      {"\x01PID: x\r\x01" "charset: utf-8\n\x01" "CHRS: UTF-8 4", "\x01PID: x\r" + cp437 + "\n" + cp437},
-      {"\x01MSGID: 2:250/1 1\x01" "CHRS: CP866 2\x01TZUTC: 0100", "\x01MSGID: 2:250/1 1" + cp437 + "\x01TZUTC: 0100"},
-      {"CHRS: CP866 2\r\x01" "CHRSX: CP866 2\r", "CHRS: CP866 2\r\x01" "CHRSX: CP866 2\r"},
+      {"\x01"
+       "CHRS: LATIN-1 2\rCaf\x82\r",
+       cp437 + "\rCaf\x82\r"},
+      {"\x01PID: x\r\x01"
+       "charset: utf-8\n\x01"
+       "CHRS: UTF-8 4",
+       "\x01PID: x\r" + cp437 + "\n" + cp437},
+      {"\x01MSGID: 2:250/1 1\x01"
+       "CHRS: CP866 2\x01TZUTC: 0100",
+       "\x01MSGID: 2:250/1 1" + cp437 + "\x01TZUTC: 0100"},
+      {"CHRS: CP866 2\r\x01"
+       "CHRSX: CP866 2\r",
+       "CHRS: CP866 2\r\x01"
+       "CHRSX: CP866 2\r"},
       {"\x01\x01", "\x01\x01"},
       {"", ""},
   };
   for (const Case& c : cases) EXPECT_EQ(WithCharsetKludgesAsCp437(c.text), c.want) << c.text;
 }
 
-TEST(CharsetKludgeTest, DoorRepliesAreMarkedCp437) { EXPECT_EQ(DoorCharsetKludgeLine(), "\x01" "CHRS: CP437 2"); }
+TEST(CharsetKludgeTest, DoorRepliesAreMarkedCp437) {
+  EXPECT_EQ(DoorCharsetKludgeLine(),
+            "\x01"
+            "CHRS: CP437 2");
+}
 
 TEST(Cp437EncoderTest, EveryUpperGlyphOfTheConsoleTableMapsBackToItsByte) {
   for (int b = 0x80; b <= 0xFF; ++b) {
@@ -107,15 +148,21 @@ TEST(CharsetConverterTest, Utf8TextsBecomeTheirCp437Characters) {
     const char* cp437;
   } cases[] = {
       // German, French: the letters CP437 has; the capital A grave it lacks.
-      {"Grüße aus Köln, Ärger", "Gr\x81\xE1" "e aus K\x94ln, \x8Erger"},
+      {"Grüße aus Köln, Ärger",
+       "Gr\x81\xE1"
+       "e aus K\x94ln, \x8Erger"},
       {"À bientôt, garçon, déjà vu", "A bient\x93t, gar\x87on, d\x82j\x85 vu"},
       // Polish, Czech, Hungarian, Romanian letters without their accents.
-      {"Łódź, Žluťoučký kůň, Őrség, Țară", "L\xA2" "dz, Zlutoucky kun, Ors\x82g, Tara"},
+      {"Łódź, Žluťoučký kůň, Őrség, Țară",
+       "L\xA2"
+       "dz, Zlutoucky kun, Ors\x82g, Tara"},
       // Russian and Ukrainian, transliterated; words of capitals stay capitals.
       {"Привет, мир! ЖУК Жук Щука Ёж ЩИ", "Privet, mir! ZHUK Zhuk Shchuka Yozh SHCHI"},
       {"Їжак і ґанок, Юля", "Yizhak i ganok, Yulya"},
       // Greek: CP437's own letters where it has them.
-      {"αβγ Ωμέγα", "\xE0\xE1g \xEA\xE6" "eg\xE0"},
+      {"αβγ Ωμέγα",
+       "\xE0\xE1g \xEA\xE6"
+       "eg\xE0"},
       // Typographic marks, symbols and invisible characters.
       {"„Zitat“ – ‘quote’ — so… 5 € ™ ©", "\"Zitat\" - 'quote' -- so... 5 EUR TM (C)"},
       {"\xEF\xBB\xBFstart\u200B\u00ADend", "startend"},
@@ -137,10 +184,14 @@ TEST(CharsetConverterTest, SingleByteSetsBecomeTheirCp437Characters) {
       {"CP866", "\x8F\xE0\xA8\xA2\xA5\xE2, \xF0\x86 \xFC 5 \xC4\xB3\xDB", "Privet, YOZH N 5 \xC4\xB3\xDB"},
       {"+7_FIDO", "\x8C\xA8\xE0", "Mir"},
       // LATIN-1, with the Windows quotes such texts carry in 0x80..0x9F.
-      {"LATIN-1", "Caf\xE9 na\xEFve \xC0 la carte \xA9 \x93quoted\x94 \x80", "Caf\x82 na\x8Bve A la carte (C) \"quoted\" EUR"},
+      {"LATIN-1", "Caf\xE9 na\xEFve \xC0 la carte \xA9 \x93quoted\x94 \x80",
+       "Caf\x82 na\x8Bve A la carte (C) \"quoted\" EUR"},
       {"latin-1", "\xFC\xDF\xD8\x81", "\x81\xE1O?"},
       // CP850: the letters it shares with CP437 stay, the others lose their accents.
-      {"CP850", "\x90\x82\x81\xB5\xC6\xD0\x9B\x9D", "\x90\x82\x81" "Aado" "O"},
+      {"CP850", "\x90\x82\x81\xB5\xC6\xD0\x9B\x9D",
+       "\x90\x82\x81"
+       "Aado"
+       "O"},
       {"LATIN-2", "\xA3\xF3\xBF\xB3", "L\xA2zl"},
       {"KOI8-R", "\xF0\xD2\xC9\xD7\xC5\xD4", "Privet"},
       {"CP1251", "\xCF\xF0\xE8\xE2\xE5\xF2", "Privet"},
@@ -150,11 +201,13 @@ TEST(CharsetConverterTest, SingleByteSetsBecomeTheirCp437Characters) {
 
 TEST(CharsetConverterTest, EveryNamedSingleByteSetHasItsSystemTable) {
   CharsetConverter converter;
-  for (const char* name : {"LATIN-1", "ISO-8859-1", "LATIN-2", "LATIN-5", "LATIN-9", "ISO-8859-5", "ISO-8859-7",
-                           "CP737", "CP775", "CP850", "CP852", "CP855", "CP857", "CP858", "CP860", "CP861",
-                           "CP862", "CP863", "CP865", "CP866", "+7_FIDO", "ALT", "CP848", "CP869", "CP1125",
-                           "CP1250", "CP1251", "CP1252", "CP1253", "CP1254", "CP1257", "CP10000", "MAC",
-                           "KOI8-R", "KOI8-U", "ISO-8859-4", "ISO-8859-13", "ISO-8859-15", "LATIN1", "LATIN2"}) {
+  for (const char* name :
+       {"LATIN-1",    "ISO-8859-1",  "LATIN-2",     "LATIN-5", "LATIN-9", "ISO-8859-5", "ISO-8859-7",
+        "CP737",      "CP775",       "CP850",       "CP852",   "CP855",   "CP857",      "CP858",
+        "CP860",      "CP861",       "CP862",       "CP863",   "CP865",   "CP866",      "+7_FIDO",
+        "ALT",        "CP848",       "CP869",       "CP1125",  "CP1250",  "CP1251",     "CP1252",
+        "CP1253",     "CP1254",      "CP1257",      "CP10000", "MAC",     "KOI8-R",     "KOI8-U",
+        "ISO-8859-4", "ISO-8859-13", "ISO-8859-15", "LATIN1",  "LATIN2"}) {
     const MessageCharset cs = converter.ForName(name);
     EXPECT_EQ(cs.outcome(), CharsetOutcome::kConverted) << name;
     EXPECT_EQ(cs.ToCp437("Hello, 42!\r"), "Hello, 42!\r") << name;
@@ -163,10 +216,12 @@ TEST(CharsetConverterTest, EveryNamedSingleByteSetHasItsSystemTable) {
 
 TEST(CharsetConverterTest, LineEndsAndKludgesStayAsTheyAre) {
   const std::string utf8 =
-      "\x01" "CHRS: UTF-8 4\r\x01REALNAME: Иван\r\x01MSGID: 2:5020/1 1\x01TZUTC: 0300\r"
+      "\x01"
+      "CHRS: UTF-8 4\r\x01REALNAME: Иван\r\x01MSGID: 2:5020/1 1\x01TZUTC: 0300\r"
       "Привет\r\nмир\n\x8D\tконец\r\x01";
   const std::string cp437 =
-      "\x01" "CHRS: UTF-8 4\r\x01REALNAME: Иван\r\x01MSGID: 2:5020/1 1\x01TZUTC: 0300\r"
+      "\x01"
+      "CHRS: UTF-8 4\r\x01REALNAME: Иван\r\x01MSGID: 2:5020/1 1\x01TZUTC: 0300\r"
       "Privet\r\nmir\n\x8D\tkonets\r\x01";
   EXPECT_EQ(Convert("UTF-8", utf8), cp437);
   EXPECT_EQ(Convert("CP866", "\x01PID: \x8F\r\x8F\r"), "\x01PID: \x8F\rP\r");
@@ -184,7 +239,11 @@ TEST(CharsetConverterTest, Cp437AndUnmarkedTextsPassByteForByte) {
   const MessageCharset none = converter.ForKludge(std::nullopt);
   EXPECT_EQ(none.outcome(), CharsetOutcome::kUnchanged);
   EXPECT_EQ(none.name(), "");
-  EXPECT_EQ(converter.ForKludge(FindCharsetKludge("\x01" "CHRS: CP437 2")).ToCp437(every_byte), every_byte);
+  EXPECT_EQ(converter
+                .ForKludge(FindCharsetKludge("\x01"
+                                             "CHRS: CP437 2"))
+                .ToCp437(every_byte),
+            every_byte);
 }
 
 TEST(CharsetConverterTest, UnknownSetsAreReportedAndPassed) {
@@ -192,7 +251,11 @@ TEST(CharsetConverterTest, UnknownSetsAreReportedAndPassed) {
   for (const char* name : {"X-KLINGON", "GERMAN", "BIG5", "UTF-16"}) {
     const MessageCharset cs = converter.ForName(name);
     EXPECT_EQ(cs.outcome(), CharsetOutcome::kUnknown) << name;
-    EXPECT_EQ(cs.ToCp437("Stra\xE1" "e \xFF"), "Stra\xE1" "e \xFF") << name;
+    EXPECT_EQ(cs.ToCp437("Stra\xE1"
+                         "e \xFF"),
+              "Stra\xE1"
+              "e \xFF")
+        << name;
   }
   EXPECT_EQ(converter.ForName("x-klingon").name(), "X-KLINGON");
 }
@@ -202,16 +265,16 @@ TEST(CharsetConverterTest, DamagedUtf8GivesQuestionMarks) {
     std::string utf8;
     std::string cp437;
   } cases[] = {
-      {"A\xC3(B", "A?(B"},                    // a lead byte without its continuation
-      {"\xE2\x82", "?"},                      // cut at the end: one character
+      {"A\xC3(B", "A?(B"},  // a lead byte without its continuation
+      {"\xE2\x82", "?"},    // cut at the end: one character
       {"\xE2\x82x", "?x"},
-      {"\xC0\x80\xC1\xBF", "????"},            // overlong forms
+      {"\xC0\x80\xC1\xBF", "????"},  // overlong forms
       {"\xE0\x80\x80", "???"},
-      {"\xED\xA0\x80", "???"},                // a surrogate
-      {"\xF4\x90\x80\x80", "????"},           // above U+10FFFF
+      {"\xED\xA0\x80", "???"},       // a surrogate
+      {"\xF4\x90\x80\x80", "????"},  // above U+10FFFF
       {"\xF8\x88\x80\x80\x80\xFF\xFE", "???????"},
-      {"\x80\xBF", "??"},                     // continuations alone
-      {"x\x8Dy", "x\x8Dy"},                   // the soft line end is kept
+      {"\x80\xBF", "??"},    // continuations alone
+      {"x\x8Dy", "x\x8Dy"},  // the soft line end is kept
       {"\xF0\x9F\x98", "?"},
   };
   for (const Case& c : cases) EXPECT_EQ(Convert("UTF-8", c.utf8), c.cp437);

@@ -6,8 +6,9 @@ namespace plim {
 namespace {
 
 DateTimeRec Dt(int y, int mo, int d, int h = 0, int mi = 0, int s = 0) {
-  return DateTimeRec{static_cast<std::uint16_t>(y), static_cast<std::uint16_t>(mo), static_cast<std::uint16_t>(d),
-                     static_cast<std::uint16_t>(h), static_cast<std::uint16_t>(mi), static_cast<std::uint16_t>(s)};
+  return DateTimeRec{static_cast<std::uint16_t>(y),  static_cast<std::uint16_t>(mo),
+                     static_cast<std::uint16_t>(d),  static_cast<std::uint16_t>(h),
+                     static_cast<std::uint16_t>(mi), static_cast<std::uint16_t>(s)};
 }
 
 TEST(FormatDateTest, MasksGiveTheirTexts) {
@@ -19,12 +20,12 @@ TEST(FormatDateTest, MasksGiveTheirTexts) {
       {Dt(1997, 7, 5), "DD NNN YY  ", "05 Jul 97  "},
       {Dt(2003, 12, 31), "DD NNN YY  ", "31 Dec 03  "},
       {Dt(1997, 7, 5, 9, 5, 7), "YYYY-MM-DD HH:II:SS", "1997-07-05  9:05:07"},
-      {Dt(1997, 7, 5, 23, 59, 0), "yy/mm/dd hh:ii", "97/07/05 23:59"},   // codes in lower case
+      {Dt(1997, 7, 5, 23, 59, 0), "yy/mm/dd hh:ii", "97/07/05 23:59"},  // codes in lower case
       {Dt(2000, 1, 1), "DD-MM-YY", "01-01-00"},
-      {Dt(2000, 1, 1), "DD DD", "01 DD"},                                // first occurrence only
-      {Dt(1997, 7, 5), "Date: DD.", "Date: 05."},                        // other text unchanged
+      {Dt(2000, 1, 1), "DD DD", "01 DD"},          // first occurrence only
+      {Dt(1997, 7, 5), "Date: DD.", "Date: 05."},  // other text unchanged
       {Dt(1997, 13, 5), "NNN", "???"},
-      {Dt(1997, 7, 123), "DD", "12"},                                    // leftmost digits kept
+      {Dt(1997, 7, 123), "DD", "12"},  // leftmost digits kept
       {Dt(5, 7, 5), "YYYY", "0005"},
       {Dt(1997, 7, 5), "", ""},
       {Dt(1997, 7, 5), "Y", "Y"},
@@ -45,7 +46,7 @@ TEST(JulianTest, EpochAndRoundTrip) {
   EXPECT_EQ(DateToJulian(1970, 1, 1), 2440588);
   EXPECT_EQ(DateToJulian(2000, 3, 1) - DateToJulian(2000, 2, 28), 2);  // leap day
   EXPECT_EQ(DateToJulian(1900, 3, 1) - DateToJulian(1900, 2, 28), 1);  // no leap day
-  for (std::int32_t n = 2415021; n < 2488070; n += 37) {  // 1900 .. 2100
+  for (std::int32_t n = 2415021; n < 2488070; n += 37) {               // 1900 .. 2100
     CalendarDate d = JulianToDate(n);
     EXPECT_EQ(DateToJulian(d.year, d.month, d.day), n);
   }

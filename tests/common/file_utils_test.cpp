@@ -54,7 +54,8 @@ TEST_F(FileUtilsTest, CopyFileResults) {
   EXPECT_EQ(CopyFile(HostFileSystem(), paths_, " D:\\SRC.BIN ", "D:\\dst.bin"), kCopied);
   EXPECT_EQ(dir_.Read("dst.bin"), big);
   EXPECT_EQ(CopyFile(HostFileSystem(), paths_, "D:\\SRC.BIN", " D:\\SRC.BIN"), kCopySameName);
-  EXPECT_EQ(CopyFile(HostFileSystem(), paths_, "D:\\SRC.BIN", "d:\\src.bin"), kCopySameName);  // same file, other text
+  EXPECT_EQ(CopyFile(HostFileSystem(), paths_, "D:\\SRC.BIN", "d:\\src.bin"),
+            kCopySameName);  // same file, other text
   EXPECT_EQ(dir_.Read("src.bin"), big);
   EXPECT_EQ(CopyFile(HostFileSystem(), paths_, "D:\\NONE.BIN", "D:\\X.BIN"), kCopyNoSource);
   EXPECT_EQ(CopyFile(HostFileSystem(), paths_, "D:\\SRC.BIN", "D:\\NODIR\\X.BIN"), kCopyNoDestination);

@@ -3,7 +3,6 @@
 #include <gtest/gtest.h>
 
 #include <cerrno>
-
 #include <string>
 #include <vector>
 
@@ -45,7 +44,7 @@ TEST_F(SharedFilesTest, ABbsOfManyBasesReadsItsDirectoryOnce) {
 
 TEST_F(SharedFilesTest, SizeAndExistenceOfFilesAndDirectories) {
   dir_.Write("max/msg/Muffin.SQD", "0123456789");
-  EXPECT_EQ(files_.FileSizeOf("C:\\MAX\\MSG\\MUFFIN.SQD"), 10);  // door path, any case
+  EXPECT_EQ(files_.FileSizeOf("C:\\MAX\\MSG\\MUFFIN.SQD"), 10);      // door path, any case
   EXPECT_EQ(files_.FileSizeOf(dir_.Sub("max/msg/muffin.sqd")), 10);  // host path
   EXPECT_EQ(files_.FileSizeOf("C:\\MAX\\MSG\\NONE.SQD"), -1);
   EXPECT_EQ(files_.FileSizeOf("C:\\MAX\\MSG"), -1);  // a directory is no file
@@ -179,7 +178,7 @@ TEST_F(SharedFilesTest, LockOfOneDescriptorBlocksAnotherUntilTheRetriesEnd) {
   ASSERT_EQ(files_.LockRange(holder, 0, 1), 0);
   EXPECT_EQ(files_.LockRange(other, 0, 1), 33);
   EXPECT_EQ(files_.LastFileError(), 33);
-  EXPECT_EQ(clock_.MonotonicMs(), 149 * 100);  // 150 attempts, 100 ms apart
+  EXPECT_EQ(clock_.MonotonicMs(), 149 * 100);   // 150 attempts, 100 ms apart
   EXPECT_EQ(files_.LockRange(other, 1, 1), 0);  // other bytes are free
   ASSERT_EQ(files_.UnlockRange(holder, 0, 1), 0);
   EXPECT_EQ(files_.LockRange(other, 0, 1), 0);

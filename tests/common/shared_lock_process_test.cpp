@@ -1,10 +1,9 @@
 // LockRange between two real processes: a child holds byte 0 of a file through its own
 // open; the parent's LockRange waits (its clock's sleeps are where the test lets the
 // child go) and then gets the lock, or gives up after its retries.
+#include <gtest/gtest.h>
 #include <sys/wait.h>
 #include <unistd.h>
-
-#include <gtest/gtest.h>
 
 #include <functional>
 

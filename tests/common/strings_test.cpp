@@ -14,8 +14,8 @@ TEST(StringsTest, Numbers) {
   struct Case {
     const char* text;
     std::int32_t want;
-  } cases[] = {{"12", 12}, {"12x", 0}, {"-7", -7}, {"+7", 7}, {"", 0}, {" 1", 0}, {"1 ", 0}, {"x", 0},
-               {"2147483648", 0}, {"-2147483648", INT32_MIN}};
+  } cases[] = {{"12", 12}, {"12x", 0}, {"-7", -7}, {"+7", 7},         {"", 0},
+               {" 1", 0},  {"1 ", 0},  {"x", 0},   {"2147483648", 0}, {"-2147483648", INT32_MIN}};
   for (const auto& c : cases) EXPECT_EQ(StrToInt(c.text), c.want) << "'" << c.text << "'";
   EXPECT_EQ(ZeroPad(7, 3), "007");
   EXPECT_EQ(ZeroPad(1234, 2), "1234");

@@ -82,9 +82,19 @@ TEST(TextTest, TextToInt) {
     const char* text;
     std::int32_t want;
   } cases[] = {
-      {"  42  ", 42}, {"4x", 0}, {"-17", -17}, {"+5", 5}, {"", 0}, {"   ", 0}, {"-", 0},
-      {"2147483647", 2147483647}, {"-2147483648", INT32_MIN}, {"2147483648", 0},
-      {"99999999999999999999", 0}, {"1 2", 0}, {"\t7", 0},
+      {"  42  ", 42},
+      {"4x", 0},
+      {"-17", -17},
+      {"+5", 5},
+      {"", 0},
+      {"   ", 0},
+      {"-", 0},
+      {"2147483647", 2147483647},
+      {"-2147483648", INT32_MIN},
+      {"2147483648", 0},
+      {"99999999999999999999", 0},
+      {"1 2", 0},
+      {"\t7", 0},
   };
   for (const auto& c : cases) EXPECT_EQ(TextToInt(c.text), c.want) << "'" << c.text << "'";
 }
@@ -117,7 +127,8 @@ TEST(NetAddressTest, Parse) {
   EXPECT_EQ(a, (NetAddress{2, 250, 100, 3}));
   ASSERT_TRUE(ParseNetAddress("1:2/3", &a));
   EXPECT_EQ(a, (NetAddress{1, 2, 3, 0}));
-  for (const char* bad : {"", "1:2", "1:2/", "1:2/3.", "1:2/3.4.5", "x:2/3", "1:2/3 ", "70000:1/1", "1/2:3"}) {
+  for (const char* bad :
+       {"", "1:2", "1:2/", "1:2/3.", "1:2/3.4.5", "x:2/3", "1:2/3 ", "70000:1/1", "1/2:3"}) {
     NetAddress keep{9, 9, 9, 9};
     EXPECT_FALSE(ParseNetAddress(bad, &keep)) << bad;
     EXPECT_EQ(keep, (NetAddress{9, 9, 9, 9}));

@@ -1,6 +1,6 @@
-#include <gtest/gtest.h>
-
 #include "config/connection_config.h"
+
+#include <gtest/gtest.h>
 
 namespace plim {
 namespace {

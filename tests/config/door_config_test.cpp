@@ -117,13 +117,17 @@ TEST(DoorConfigTest, TextsAndNumbers) {
   DoorConfig c = Load(
       "Welcome=\n"
       "LogFile=\n"
-      "Latest=" + std::string(30, 'L') + "\n"
+      "Latest=" +
+      std::string(30, 'L') +
+      "\n"
       "BBSCity=Hometown of the long name\n"
       "MainZone=70000\n"
       "mainnet=2x\n"
       "mainnode=-5\n"
       "bluefreqs=3\n"
-      "PrmPath=" + std::string(100, 'p') + "\n"
+      "PrmPath=" +
+      std::string(100, 'p') +
+      "\n"
       "WorkDirectory=c:\\door\\work\n"
       "WORKDIRECTORY=second\n"
       "UUCPGate=1:2/3.4\n"
@@ -153,8 +157,8 @@ TEST(DoorConfigTest, UploadLimitsInMegabytes) {
   const struct {
     const char* value;
     std::uint32_t file_mb;
-  } cases[] = {{"8", 8}, {" 70000 ", 70000}, {"1048576", 1048576}, {"0", 64}, {"-5", 64},
-               {"1048577", 64}, {"99999999999", 64}, {"12MB", 64}, {"", 64}};
+  } cases[] = {{"8", 8},        {" 70000 ", 70000},  {"1048576", 1048576}, {"0", 64}, {"-5", 64},
+               {"1048577", 64}, {"99999999999", 64}, {"12MB", 64},         {"", 64}};
   for (const auto& c : cases) {
     DoorConfig got = Load(std::string("UploadFileLimit=") + c.value + "\nUploadTotalLimit=" + c.value + "\n");
     EXPECT_EQ(got.upload_file_limit_mb, c.file_mb) << c.value;
@@ -212,7 +216,8 @@ TEST(DoorConfigTest, DriveKeysMapDriveLetters) {
 
 TEST(DoorConfigTest, ReadsTheFileOnDiskWithCrLf) {
   test::TempDir dir;
-  dir.Write("plim.ini", "; sample\r\n[General]\r\nLogFile=door.log\r\nqwktype=TRUE\r\nDriveC=" + dir.path() + "\r\n");
+  dir.Write("plim.ini",
+            "; sample\r\n[General]\r\nLogFile=door.log\r\nqwktype=TRUE\r\nDriveC=" + dir.path() + "\r\n");
   DoorConfig c = LoadDoorConfig(HostFileSystem(), dir.Sub("plim.ini"), dir.path());
   EXPECT_EQ(c.log_file, "door.log");
   EXPECT_FALSE(c.qwk_type);
@@ -239,7 +244,8 @@ TEST(DoorConfigTest, PerKeyReadsGiveTheSameValues) {
   std::string ini = "[general]\nLogFile=a.log\n[other]\nWelcome=w.txt\nLogFile=b.log\nmainnet=12\n";
   dir.Write("plim.ini", ini);
   DoorConfig c = LoadDoorConfig(HostFileSystem(), dir.Sub("plim.ini"), "C:\\D");
-  EXPECT_EQ(c.log_file, ReadProfileString(HostFileSystem(), dir.Sub("plim.ini"), "general", "LogFile", "Plim.log"));
+  EXPECT_EQ(c.log_file,
+            ReadProfileString(HostFileSystem(), dir.Sub("plim.ini"), "general", "LogFile", "Plim.log"));
   EXPECT_EQ(c.welcome, ReadProfileString(HostFileSystem(), dir.Sub("plim.ini"), "general", "Welcome", ""));
   EXPECT_EQ(c.welcome, "w.txt");
   EXPECT_EQ(c.main_net, ReadProfileInt(HostFileSystem(), dir.Sub("plim.ini"), "general", "mainnet", 0));

@@ -12,7 +12,8 @@ namespace {
 
 using namespace std::string_literals;
 
-std::string Get(const std::string& text, const char* key, const char* def = "dflt", const char* section = "general") {
+std::string Get(const std::string& text, const char* key, const char* def = "dflt",
+                const char* section = "general") {
   return ProfileText::FromBytes(text).GetString(section, key, def);
 }
 
@@ -49,10 +50,12 @@ TEST(ProfileTest, KeyMatching) {
       {"[general]\n[next]\nkey=later\n", "key", "later"},                        // found in a later section
       {"[general]\nkey=\n", "key", "dflt"},                                      // empty value
       {"[general]\nkey=a=b\n", "key", "a=b"},
-      {"[general]\nKEY=MiXeD\n", "key", "MiXeD"},                                // value case kept
-      {"[general]\nkey=v", "key", "v"},                                          // no final newline
-      {"[general]\rkey=v\r", "key", "v"},                                        // CR endings
-      {"[general]\nkey=v\x1A" "key2=w\n", "key2", "dflt"},                       // Ctrl-Z ends the file
+      {"[general]\nKEY=MiXeD\n", "key", "MiXeD"},  // value case kept
+      {"[general]\nkey=v", "key", "v"},            // no final newline
+      {"[general]\rkey=v\r", "key", "v"},          // CR endings
+      {"[general]\nkey=v\x1A"
+       "key2=w\n",
+       "key2", "dflt"},  // Ctrl-Z ends the file
   };
   for (const auto& c : cases) EXPECT_EQ(Get(c.text, c.key), c.want) << c.text;
 }

@@ -62,8 +62,8 @@ class CallerSettingsFaultsTest : public ::testing::Test {
 TEST_F(CallerSettingsFaultsTest, AFailedSaveLosesNoRecordAndTheNextSaveIsFound) {
   const Fault faults[] = {
       {"the disk full", [](FaultyFileSystem& fs) { fs.FailWritesAfter(0); }, true},
-      {"the disk full inside the record", [](FaultyFileSystem& fs) { fs.FailWritesAfter(kUserSettingsSize / 2); },
-       true},
+      {"the disk full inside the record",
+       [](FaultyFileSystem& fs) { fs.FailWritesAfter(kUserSettingsSize / 2); }, true},
       {"the file refused", [](FaultyFileSystem& fs) { fs.DenyPath("plimuser"); }, true},
       // Saved anyway once the lock's retries are spent: the settings are not lost for it.
       {"its lock held by another node", [](FaultyFileSystem& fs) { fs.HoldLocks(); }, false},

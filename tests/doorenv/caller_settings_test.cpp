@@ -1,12 +1,13 @@
 // plimuser.dat: the record codec, matching, load and save, the session's level, damaged
 // files and two nodes writing at once.
+#include "doorenv/caller_settings.h"
+
 #include <gtest/gtest.h>
 
 #include <memory>
 #include <set>
 #include <thread>
 
-#include "doorenv/caller_settings.h"
 #include "platform/file.h"
 #include "platform/host_files.h"
 #include "support/temp_dir.h"

@@ -1,7 +1,8 @@
 // ParseCommandLine: switches, forced values and their order rules, failures and exit codes.
+#include "doorenv/command_line.h"
+
 #include <gtest/gtest.h>
 
-#include "doorenv/command_line.h"
 #include "doorenv/door_defaults.h"
 #include "doorenv/exit_codes.h"
 #include "doorenv/session_start.h"
@@ -52,8 +53,8 @@ class CommandLineTest : public ::testing::Test {
 };
 
 TEST_F(CommandLineTest, EmptyLineUnknownSwitchAndBareWordShowUsage) {
-  for (std::vector<std::string> args : std::vector<std::vector<std::string>>{
-           {}, {"/Q"}, {"DOOR.SYS"}, {"/"}, {"/?"}, {"-h"}, {"/L", "/W"}}) {
+  for (std::vector<std::string> args :
+       std::vector<std::vector<std::string>>{{}, {"/Q"}, {"DOOR.SYS"}, {"/"}, {"/?"}, {"-h"}, {"/L", "/W"}}) {
     EXPECT_EQ(Parse(args).action, StartAction::kShowUsage) << args.size();
   }
 }
@@ -109,8 +110,9 @@ TEST_F(CommandLineTest, OnlineTimeAndEventCaps) {
   struct Case {
     std::vector<std::string> extra;
     int minutes;
-  } cases[] = {{{}, 60}, {{"/T30"}, 30}, {{"/T30", "/E20"}, 20}, {{"/E0"}, 60},
-               {{"/T90", "/E0"}, 90}, {{"/E45"}, 45}, {{"/T65535"}, 60}, {{"/T-1"}, 60}};
+  } cases[] = {{{}, 60},          {{"/T30"}, 30},        {{"/T30", "/E20"}, 20},
+               {{"/E0"}, 60},     {{"/T90", "/E0"}, 90}, {{"/E45"}, 45},
+               {{"/T65535"}, 60}, {{"/T-1"}, 60}};
   for (const auto& c : cases) {
     std::vector<std::string> args = {Dorinfo("DORINFO1.DEF", "COM0")};
     args.insert(args.end(), c.extra.begin(), c.extra.end());
@@ -127,7 +129,7 @@ TEST_F(CommandLineTest, BadNumbersEndWithExitCode1AndTheSwitchText) {
     const char* text;
   } cases[] = {
       {"/Sfast", "Error In Forced Baud Rate: FAST"},     {"/N1x", "Error In Forced Node Number: 1X"},
-      {"/U", "Error In Forced User Number: "},            {"/A12.5", "Error In Forced Security Level: 12.5"},
+      {"/U", "Error In Forced User Number: "},           {"/A12.5", "Error In Forced Security Level: 12.5"},
       {"/T99999", "Error In Forced Online Time: 99999"}, {"/E 5", "Error In Forced Event Time:  5"},
       {"-s+5", "Error In Forced Baud Rate: +5"},
   };
@@ -154,12 +156,13 @@ TEST_F(CommandLineTest, LocalAndDropFileSwitchesActInOrder) {
 
 TEST_F(CommandLineTest, ForcedLevelUserNumberAndBaudWinOverTheDropFile) {
   dir_.Write("DOOR.SYS", JoinLines(DoorSysLines(31)));
-  ASSERT_EQ(Parse({"/A10", "/U70000", "/S2400", "/D=" + dir_.Sub("DOOR.SYS")}).action, StartAction::kContinue);
+  ASSERT_EQ(Parse({"/A10", "/U70000", "/S2400", "/D=" + dir_.Sub("DOOR.SYS")}).action,
+            StartAction::kContinue);
   EXPECT_EQ(user_.security_level, 10);
   EXPECT_EQ(user_.record_number, 70000 & 0xFFFF);
   EXPECT_EQ(user_.baud, 2400u);
   ASSERT_EQ(Parse({"/S0", "/A-1", "/D=" + dir_.Sub("DOOR.SYS")}).action, StartAction::kContinue);
-  EXPECT_EQ(user_.baud, 19200u);        // /S0 forces nothing
+  EXPECT_EQ(user_.baud, 19200u);         // /S0 forces nothing
   EXPECT_EQ(user_.security_level, 120);  // -1 counts as not given
 }
 

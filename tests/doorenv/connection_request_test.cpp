@@ -1,7 +1,7 @@
 // What the drop file chose for the line, turned into the connection request.
-#include <gtest/gtest.h>
-
 #include "doorenv/connection_request.h"
+
+#include <gtest/gtest.h>
 
 namespace plim {
 namespace {

@@ -75,10 +75,10 @@ TEST(Door32SysTest, EmulationAsNumberOrWord) {
   struct Case {
     const char* text;
     Emulation emulation;
-  } cases[] = {{"0", Emulation::kAscii}, {"1", Emulation::kAnsi},   {"2", Emulation::kAvatar},
-               {"3", Emulation::kRip},   {"4", Emulation::kMax},    {"ASCII", Emulation::kAscii},
+  } cases[] = {{"0", Emulation::kAscii},   {"1", Emulation::kAnsi},    {"2", Emulation::kAvatar},
+               {"3", Emulation::kRip},     {"4", Emulation::kMax},     {"ASCII", Emulation::kAscii},
                {"ANSI", Emulation::kAnsi}, {"ansi", Emulation::kAnsi}, {"Avatar", Emulation::kAvatar},
-               {"RIP", Emulation::kRip}, {"MAX", Emulation::kMax}};
+               {"RIP", Emulation::kRip},   {"MAX", Emulation::kMax}};
   for (const auto& c : cases) {
     DoorUser u;
     u.emulation = Emulation::kMax;

@@ -1,10 +1,11 @@
 // The start-up's early ends on the real DoorIo: the failure reaches the sysop's console
 // and ERROR.LOG and the process ends with the failure's exit code.
+#include "doorenv/door_io_screen.h"
+
 #include <gtest/gtest.h>
 
 #include <memory>
 
-#include "doorenv/door_io_screen.h"
 #include "doorenv/exit_codes.h"
 #include "platform/connection.h"
 #include "platform/console.h"
@@ -19,7 +20,8 @@ namespace {
 class DoorIoScreenTest : public ::testing::Test {
  protected:
   DoorIoScreenTest()
-      : connection_(MakeNoConnection()), io_(user_, *connection_, console_, keyboard_, clock_, HostFileSystem()) {
+      : connection_(MakeNoConnection()),
+        io_(user_, *connection_, console_, keyboard_, clock_, HostFileSystem()) {
     user_.local_mode = true;
     io_.SetLogLocation(paths_, dir_.path() + "/", "plim.log");
   }

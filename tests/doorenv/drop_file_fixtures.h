@@ -44,8 +44,8 @@ inline std::vector<std::string> DoorSysLines(std::size_t count) {
 }
 
 inline std::vector<std::string> DorinfoLines() {
-  return {"Test BBS", "SAM", "SYSOP", "COM2", "38400 BAUD,N,8,1", " 0", "JOHN", "PUBLIC",
-          "Anytown, USA", "1", "100", "45"};
+  return {"Test BBS",     "SAM", "SYSOP", "COM2", "38400 BAUD,N,8,1", " 0", "JOHN", "PUBLIC",
+          "Anytown, USA", "1",   "100",   "45"};
 }
 
 }  // namespace plim::test

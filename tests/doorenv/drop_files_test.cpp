@@ -1,10 +1,11 @@
 // DORINFO#.DEF, DOOR.SYS and MX_USER.DAT: fields, line endings, short and damaged files.
+#include "doorenv/drop_files.h"
+
 #include <gtest/gtest.h>
 
 #include <cctype>
 
 #include "doorenv/drop_file_lines.h"
-#include "doorenv/drop_files.h"
 #include "doorenv/exit_codes.h"
 #include "drop_file_fixtures.h"
 #include "platform/byte_codec.h"
@@ -90,7 +91,7 @@ TEST(DorinfoTest, NodeComesFromTheNameDigitOrLetter) {
     const char* name;
     int node;
   } cases[] = {{"C:\\NODE1\\DORINFO3.DEF", 3}, {"/SRV/BBS/DORINFO9.DEF", 9}, {"DORINFOA.DEF", 10},
-               {"DORINFOZ.DEF", 35},          {"DORINFO.DEF", 1},            {"X", 1}};
+               {"DORINFOZ.DEF", 35},           {"DORINFO.DEF", 1},           {"X", 1}};
   for (const auto& c : cases) {
     DoorUser u = Fresh();
     ParseDorinfo(JoinLines(DorinfoLines()), c.name, "PW", u);
@@ -100,7 +101,8 @@ TEST(DorinfoTest, NodeComesFromTheNameDigitOrLetter) {
 
 TEST(DorinfoTest, ShortFileAndBadNumbersKeepDefaults) {
   DoorUser u = Fresh();
-  ParseDorinfo(JoinLines({"Only BBS", "A", "B", "COMX", "fast", "", "", "", "", "x"}), "DORINFO2.DEF", "PW", u);
+  ParseDorinfo(JoinLines({"Only BBS", "A", "B", "COMX", "fast", "", "", "", "", "x"}), "DORINFO2.DEF", "PW",
+               u);
   DoorUser d;
   EXPECT_EQ(u.bbs_name, "Only BBS");
   EXPECT_EQ(u.com_port, 0);
@@ -145,7 +147,8 @@ TEST(DropFileRefusalTest, UnreadableLevelOrNodeIsRefused) {
   LineChoice line;
   auto door32 = ParseDoor32Sys("2\n5\n38400\nBBS\n1\nJane\nJane\n100\n45\nANSI\n256\n", u, line);
   ASSERT_TRUE(door32.has_value());
-  EXPECT_EQ(door32->log_text, "DOOR32.SYS line 11: node \"256\" is not a node number 1-255 - the door will not start");
+  EXPECT_EQ(door32->log_text,
+            "DOOR32.SYS line 11: node \"256\" is not a node number 1-255 - the door will not start");
   door32 = ParseDoor32Sys("2\n5\n38400\nBBS\n1\nJane\nJane\nlots\n45\nANSI\n2\n", u, line);
   ASSERT_TRUE(door32.has_value());
   EXPECT_EQ(door32->exit_code, 1);
@@ -362,15 +365,17 @@ TEST(DropFileReadTest, FindsTheFileInAnyCaseAndFailsWithExitCode2) {
   auto dos = ReadDoorSys(HostFileSystem(), {"C:\\MAX\\NODE1\\DOOR.SYS", &no_drives}, u);
   ASSERT_TRUE(dos);
   EXPECT_EQ(dos->screen_text, "Unable To Open C:\\MAX\\NODE1\\DOOR.SYS!");
-  EXPECT_NE(dos->LogLine().find("host path /MAX/NODE1/DOOR.SYS is not a readable file: plim.ini has no DriveC key "
-                                "for the drive C: of C:\\MAX\\NODE1\\DOOR.SYS (DriveC=/srv/bbs maps it)"),
-            std::string::npos)
+  EXPECT_NE(
+      dos->LogLine().find("host path /MAX/NODE1/DOOR.SYS is not a readable file: plim.ini has no DriveC key "
+                          "for the drive C: of C:\\MAX\\NODE1\\DOOR.SYS (DriveC=/srv/bbs maps it)"),
+      std::string::npos)
       << dos->LogLine();
 
   auto empty = ReadDorinfo(HostFileSystem(), {"", nullptr}, "PW", u);
   ASSERT_TRUE(empty);
   EXPECT_EQ(empty->screen_text, "Unable To Open !");
-  EXPECT_TRUE(ReadMxUser(HostFileSystem(), {dir.path() + "/node1", nullptr}, u));  // a directory is no drop file
+  EXPECT_TRUE(
+      ReadMxUser(HostFileSystem(), {dir.path() + "/node1", nullptr}, u));  // a directory is no drop file
 }
 
 TEST(DropFileReadTest, DosPathsGoThroughTheDriveMap) {

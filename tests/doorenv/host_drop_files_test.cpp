@@ -3,11 +3,11 @@
 // bytes), door32.sys naming the kept session socket.
 #include <gtest/gtest.h>
 
-#include "fixture/fixture_builder.h"
-#include "fixture/fixture_host_toml.h"
 #include "config/connection_config.h"
 #include "doorenv/connection_request.h"
 #include "doorenv/drop_files.h"
+#include "fixture/fixture_builder.h"
+#include "fixture/fixture_host_toml.h"
 #include "platform/clock.h"
 #include "platform/file.h"
 #include "platform/host_files.h"
@@ -27,7 +27,7 @@ LastUserRecord Caller() {
 TEST(HostDropFilesTest, DoorSysDigestNeverShiftsTheFieldsAfterIt) {
   const std::string digests[] = {
       FixturePasswordDigest(),
-      std::string("abcdefghij\n12345", 16),   // the tail after the LF reads as a level
+      std::string("abcdefghij\n12345", 16),  // the tail after the LF reads as a level
       std::string("abcdefghijklmn\n7", 16),
       std::string("abcdefghijk\n\n999", 16),  // two LFs, a numeric tail
       std::string("abcdefghijklmnop", 16),    // no LF at all
@@ -57,7 +57,7 @@ TEST(HostDropFilesTest, DoorSysDigestNeverShiftsTheFieldsAfterIt) {
 TEST(HostDropFilesTest, DoorSysLineFourteenOfAnyLengthWithLineFeeds) {
   const std::string lines14[] = {
       std::string("\x9e\x10\x7d\x9d\x37\x2b\xb6\x82\x6b\xd8\x1d\x35\x42\x0a\x3f\xc1\x05", 17),
-      std::string("abcdefghijklmno\n500", 19),    // the tail reads as a level
+      std::string("abcdefghijklmno\n500", 19),  // the tail reads as a level
       std::string("\n500\n1\nabcdefghijklmnop", 23),
       std::string("abcdefghijklmnop\n\x01\x02\x03", 20),
       std::string(40, '\n'),
@@ -129,9 +129,10 @@ TEST(HostDropFilesTest, Door32SysNamesTheSessionSocket) {
 TEST(HostDropFilesTest, ReadersFindTheFixtureNodeDirectoryFiles) {
   test::TempDir dir;
   FakeClock clock(1700000000);
-  auto built = BuildFixtureBbsFromText("form toml\nclass Normal 10\narea A\nlastuser 10\n  name Ten Caller\n  level 30\n"
-                                       "  minutes 50\n",
-                                       dir.Sub("bbs"), clock);
+  auto built = BuildFixtureBbsFromText(
+      "form toml\nclass Normal 10\narea A\nlastuser 10\n  name Ten Caller\n  level 30\n"
+      "  minutes 50\n",
+      dir.Sub("bbs"), clock);
   ASSERT_TRUE(built.ok()) << built.status().ToString();
   // The command line as the BBS expands "/D=%#Door.Sys" (%# is the node's drop directory);
   // a sysop typing the name in another case still finds it.
@@ -148,12 +149,14 @@ TEST(HostDropFilesTest, ReadersFindTheFixtureNodeDirectoryFiles) {
   DoorUser u;
   LineChoice line;
   EXPECT_TRUE(IsDoor32Name(drop_dir + "door32.sys"));
-  EXPECT_FALSE(ReadDoor32Sys(HostFileSystem(), DropFileName{drop_dir + "door32.sys", nullptr}, u, line).has_value());
+  EXPECT_FALSE(
+      ReadDoor32Sys(HostFileSystem(), DropFileName{drop_dir + "door32.sys", nullptr}, u, line).has_value());
   EXPECT_EQ(u.user_name, "Ten Caller");
   EXPECT_EQ(u.node, 10);
   EXPECT_EQ(line.kind, LineKind::kSocket);
   DoorUser d;
-  EXPECT_FALSE(ReadDorinfo(HostFileSystem(), DropFileName{drop_dir + "Dorinfo1.Def", nullptr}, "PW", d).has_value());
+  EXPECT_FALSE(
+      ReadDorinfo(HostFileSystem(), DropFileName{drop_dir + "Dorinfo1.Def", nullptr}, "PW", d).has_value());
   EXPECT_EQ(d.user_name, "Ten Caller");
   EXPECT_EQ(d.security_level, 30);
 }

@@ -1,8 +1,9 @@
 // NODE<n>.CTL: the 136-byte record, its defaults, short files and the fatal screens.
+#include "doorenv/node_control.h"
+
 #include <gtest/gtest.h>
 
 #include "doorenv/exit_codes.h"
-#include "doorenv/node_control.h"
 #include "doorenv/node_control_reader.h"
 #include "platform/host_files.h"
 #include "recording_screen.h"
@@ -11,7 +12,9 @@
 namespace plim {
 namespace {
 
-std::string AsText(const Bytes& b) { return std::string(b.begin(), b.end()); }
+std::string AsText(const Bytes& b) {
+  return std::string(b.begin(), b.end());
+}
 
 NodeControl Sample() {
   NodeControl n;
@@ -70,10 +73,10 @@ TEST(NodeControlCodecTest, ShortRecordKeepsDefaultsOfFieldsItDoesNotReach) {
   struct Case {
     std::size_t size;
     bool has_level, has_bbs, has_rate, has_port_base;
-  } cases[] = {{0, false, false, false, false},   {49, false, false, false, false},
-               {50, true, false, false, false},   {90, true, false, false, false},
-               {91, true, true, false, false},    {120, true, true, true, false},
-               {135, true, true, true, false},    {136, true, true, true, true}};
+  } cases[] = {{0, false, false, false, false}, {49, false, false, false, false},
+               {50, true, false, false, false}, {90, true, false, false, false},
+               {91, true, true, false, false},  {120, true, true, true, false},
+               {135, true, true, true, false},  {136, true, true, true, true}};
   for (const auto& c : cases) {
     NodeControl n;
     DecodeNodeControl(Bytes(full.begin(), full.begin() + c.size), n);
@@ -119,7 +122,9 @@ TEST(NodeControlCodecTest, DefaultsAreDatedToday) {
 
 class NodeControlReaderTest : public ::testing::Test {
  protected:
-  void WriteNode(int node, const NodeControl& n) { dir_.Write(NodeControlFileName(node), AsText(EncodeNodeControl(n))); }
+  void WriteNode(int node, const NodeControl& n) {
+    dir_.Write(NodeControlFileName(node), AsText(EncodeNodeControl(n)));
+  }
   test::TempDir dir_;
 };
 
@@ -191,11 +196,10 @@ TEST_F(NodeControlReaderTest, MissingFileGivesTheFatalScreenAndExitCode6) {
   EXPECT_EQ(failure->log_text, "FATAL ERROR - NODE3.CTL NOT FOUND!");
   test::RecordingScreen screen;
   ShowStartupFailure(screen, *failure);
-  EXPECT_EQ(screen.ops, (std::vector<std::string>{
-                            "clear", "color 15,4", "line !!! FATAL ERROR !!!", "line ", "color 12,0",
-                            "line NODE3.CTL Not Found!", "line ", "color 4,0",
-                            "line Please Run The Configuration Program",
-                            "line To Create A Control File For Node #3!"}));
+  EXPECT_EQ(screen.ops, (std::vector<std::string>{"clear", "color 15,4", "line !!! FATAL ERROR !!!", "line ",
+                                                  "color 12,0", "line NODE3.CTL Not Found!", "line ",
+                                                  "color 4,0", "line Please Run The Configuration Program",
+                                                  "line To Create A Control File For Node #3!"}));
 }
 
 TEST_F(NodeControlReaderTest, BackslashHomeDirectoryIsFatalButEmptyIsAccepted) {
@@ -211,10 +215,10 @@ TEST_F(NodeControlReaderTest, BackslashHomeDirectoryIsFatalButEmptyIsAccepted) {
   EXPECT_EQ(failure->log_text, "FATAL ERROR - No BBS Home Directory Defined In NODE2.CTL!");
   test::RecordingScreen screen;
   ShowStartupFailure(screen, *failure);
-  EXPECT_EQ(screen.lines, (std::vector<std::string>{"!!! FATAL ERROR !!!", "",
-                                                     "No BBS Home Directory Defined In NODE2.CTL!", "",
-                                                     "Please Run The Configuration Program",
-                                                     "To Correct This Error..............."}));
+  EXPECT_EQ(screen.lines,
+            (std::vector<std::string>{
+                "!!! FATAL ERROR !!!", "", "No BBS Home Directory Defined In NODE2.CTL!", "",
+                "Please Run The Configuration Program", "To Correct This Error..............."}));
 
   n.home_directory = "";
   WriteNode(2, n);

@@ -1,10 +1,11 @@
 // Program-start defaults, the session-start log lines and the node control options.
+#include "doorenv/session_start.h"
+
 #include <gtest/gtest.h>
 
 #include "common/log_sink.h"
 #include "doorenv/door_defaults.h"
 #include "doorenv/node_control_options.h"
-#include "doorenv/session_start.h"
 
 namespace plim {
 namespace {
@@ -45,11 +46,10 @@ TEST(SessionStartTest, LogLinesInOrder) {
   RecordingLogSink log;
   u.user_name = "Jane Caller";
   WriteSessionStart(log, u, "/bbs/run/tmp/node02/Door.Sys", 3u << 20, "Tue 22-Dec-26");
-  EXPECT_EQ(log.lines, (std::vector<std::string>{"BEGIN Jane Caller, drop file /bbs/run/tmp/node02/Door.Sys",
-                                                 "Connection Speed.....: 38400 Baud",
-                                                 "Available Memory.....: 3 MB",
-                                                 "Terminal Emulation...: AVATAR",
-                                                 "Active Date..........: Tue 22-Dec-26"}));
+  EXPECT_EQ(log.lines, (std::vector<std::string>{
+                           "BEGIN Jane Caller, drop file /bbs/run/tmp/node02/Door.Sys",
+                           "Connection Speed.....: 38400 Baud", "Available Memory.....: 3 MB",
+                           "Terminal Emulation...: AVATAR", "Active Date..........: Tue 22-Dec-26"}));
 }
 
 TEST(SessionStartTest, EmulationOutsideTheKnownFiveHasNoLine) {
@@ -74,11 +74,11 @@ TEST(NodeControlOptionsTest, SetsFieldsAndRejectsBadValuesUnchanged) {
   struct Good {
     const char* name;
     const char* value;
-  } good[] = {{"sysop-first", "Sam"},  {"sysop-last", "Sysop"}, {"sysop-level", "10000"},
-              {"bbs-name", "Board"},   {"home", "C:\\MAX"},     {"fossil", "on"},
+  } good[] = {{"sysop-first", "Sam"},  {"sysop-last", "Sysop"},   {"sysop-level", "10000"},
+              {"bbs-name", "Board"},   {"home", "C:\\MAX"},       {"fossil", "on"},
               {"third-driver", "yes"}, {"locked-rate", "115200"}, {"data-bits", "7"},
-              {"parity", "e"},         {"stop-bits", "2"},      {"in-buffer", "8192"},
-              {"out-buffer", "1024"},  {"transfer-option", "3"}, {"irq", "5"},
+              {"parity", "e"},         {"stop-bits", "2"},        {"in-buffer", "8192"},
+              {"out-buffer", "1024"},  {"transfer-option", "3"},  {"irq", "5"},
               {"port-base", "2f8"}};
   for (const auto& g : good) EXPECT_TRUE(ApplyNodeControlOption(g.name, g.value, n).ok()) << g.name;
   EXPECT_EQ(n.sysop_level, 10000);
@@ -92,10 +92,19 @@ TEST(NodeControlOptionsTest, SetsFieldsAndRejectsBadValuesUnchanged) {
   struct Bad {
     const char* name;
     const char* value;
-  } bad[] = {{"sysop-first", "A name far longer than twenty"}, {"home", "/srv/bbs/maximus"},
-             {"sysop-level", "70000"}, {"data-bits", "9"}, {"parity", "X"}, {"stop-bits", "0"},
-             {"irq", "16"}, {"port-base", "12345"}, {"port-base", "GG"}, {"fossil", "maybe"},
-             {"in-buffer", "0"}, {"colour", "red"}, {"locked-rate", "-5"}};
+  } bad[] = {{"sysop-first", "A name far longer than twenty"},
+             {"home", "/srv/bbs/maximus"},
+             {"sysop-level", "70000"},
+             {"data-bits", "9"},
+             {"parity", "X"},
+             {"stop-bits", "0"},
+             {"irq", "16"},
+             {"port-base", "12345"},
+             {"port-base", "GG"},
+             {"fossil", "maybe"},
+             {"in-buffer", "0"},
+             {"colour", "red"},
+             {"locked-rate", "-5"}};
   for (const auto& b : bad) {
     Status s = ApplyNodeControlOption(b.name, b.value, n);
     EXPECT_FALSE(s.ok()) << b.name << "=" << b.value;

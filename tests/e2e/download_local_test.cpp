@@ -57,22 +57,23 @@ struct DownloadCase {
   bool demo;  // the demo BBS, else kBbs
   PacketKind kind;
   const char* archive;
-  int archiver = 0;  // 0 ZIP (7-Zip packs, unzip unpacks), 4 ARJ
+  int archiver = 0;      // 0 ZIP (7-Zip packs, unzip unpacks), 4 ARJ
   bool welcome = false;  // the caller asked for the Welcome bulletin
 };
 
 class DownloadLocalTest : public ::testing::TestWithParam<DownloadCase> {};
 
-INSTANTIATE_TEST_SUITE_P(Packets, DownloadLocalTest,
-                         ::testing::Values(DownloadCase{"Qwk", false, PacketKind::kQwk, "MUFFIN.QWK"},
-                                           DownloadCase{"BlueWave", false, PacketKind::kBlueWave, "MUFFIN.TU1"},
-                                           DownloadCase{"DemoQwk", true, PacketKind::kQwk, "MUFFIN.QWK"},
-                                           DownloadCase{"DemoBlueWave", true, PacketKind::kBlueWave, "MUFFIN.TU1"},
-                                           DownloadCase{"ArjQwk", false, PacketKind::kQwk, "MUFFIN.QWK", 4},
-                                           DownloadCase{"ArjBlueWave", false, PacketKind::kBlueWave, "MUFFIN.TU1", 4},
-                                           DownloadCase{"ZipWelcome", false, PacketKind::kQwk, "MUFFIN.QWK", 0, true},
-                                           DownloadCase{"ArjWelcome", false, PacketKind::kBlueWave, "MUFFIN.TU1", 4, true}),
-                         [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(
+    Packets, DownloadLocalTest,
+    ::testing::Values(DownloadCase{"Qwk", false, PacketKind::kQwk, "MUFFIN.QWK"},
+                      DownloadCase{"BlueWave", false, PacketKind::kBlueWave, "MUFFIN.TU1"},
+                      DownloadCase{"DemoQwk", true, PacketKind::kQwk, "MUFFIN.QWK"},
+                      DownloadCase{"DemoBlueWave", true, PacketKind::kBlueWave, "MUFFIN.TU1"},
+                      DownloadCase{"ArjQwk", false, PacketKind::kQwk, "MUFFIN.QWK", 4},
+                      DownloadCase{"ArjBlueWave", false, PacketKind::kBlueWave, "MUFFIN.TU1", 4},
+                      DownloadCase{"ZipWelcome", false, PacketKind::kQwk, "MUFFIN.QWK", 0, true},
+                      DownloadCase{"ArjWelcome", false, PacketKind::kBlueWave, "MUFFIN.TU1", 4, true}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 TEST_P(DownloadLocalTest, ArchiveInTheDownloadDirectoryHoldsExactlyThePacket) {
   const DownloadCase& c = GetParam();
@@ -115,8 +116,9 @@ TEST_P(DownloadLocalTest, ArchiveInTheDownloadDirectoryHoldsExactlyThePacket) {
     }
     ASSERT_TRUE(scan.has_mail);
     auto writer = MakePacketWriter(s, scope, reference);
-    auto packed = PackMail(s.io.view(), scope, *writer, c.kind == PacketKind::kQwk ? PacketFormat::kQwk : PacketFormat::kBlueWave,
-                           scan, true, 1, s.menu.packet_limit);
+    auto packed = PackMail(s.io.view(), scope, *writer,
+                           c.kind == PacketKind::kQwk ? PacketFormat::kQwk : PacketFormat::kBlueWave, scan,
+                           true, 1, s.menu.packet_limit);
     ASSERT_TRUE(packed.ok()) << packed.status().ToString();
     ASSERT_GT(packed->written, 0u);
     expected_pointers = packed->last_read;

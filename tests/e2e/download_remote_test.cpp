@@ -3,8 +3,8 @@
 // caller's connection, a socketpair whose other end is the caller's rz. The caller gets
 // the archive and the pointers move; a caller whose receiver refuses the file gets
 // "It appears there was an error." and keeps the mail unread.
-#include <gtest/gtest.h>
 #include <fcntl.h>
+#include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/socket.h>
 #include <sys/wait.h>
@@ -41,14 +41,18 @@ area Muffin
 pid_t StartCaller(const std::vector<std::string>& argv, int fd, const std::string& dir) {
   const pid_t pid = ::fork();
   if (pid == 0) {
-    static const char kRequest[] = "**\x18" "B00";
+    static const char kRequest[] =
+        "**\x18"
+        "B00";
     std::size_t matched = 0;
     ::alarm(30);
     while (kRequest[matched] != '\0') {
       char ch;
       if (::read(fd, &ch, 1) != 1) ::_exit(125);
-      if (ch == kRequest[matched]) ++matched;
-      else matched = ch != '*' ? 0 : matched == 2 ? 2 : 1;  // "***" still ends in "**"
+      if (ch == kRequest[matched])
+        ++matched;
+      else
+        matched = ch != '*' ? 0 : matched == 2 ? 2 : 1;  // "***" still ends in "**"
     }
     ::alarm(0);
     ::dup2(fd, 0);

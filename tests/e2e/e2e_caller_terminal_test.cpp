@@ -2,7 +2,6 @@
 // the host's Door.Sys with its long line 14, stray keys that cost a prompt and not a
 // screen, and --help, /? and --version without a terminal.
 #include <gtest/gtest.h>
-
 #include <sys/wait.h>
 
 #include <chrono>
@@ -61,21 +60,22 @@ TEST(CommandLineManners, HelpAndVersionAnswerAtOnceWithoutATerminal) {
     SCOPED_TRACE(arg);
     const std::string out = dir.Sub("out.txt");
     const auto t0 = std::chrono::steady_clock::now();
-    const int rc = std::system(("cd " + dir.path() + " && " + BuildProgram("plim") + " '" + arg + "' </dev/null >" +
-                                out + " 2>&1")
-                                   .c_str());
+    const int rc = std::system(
+        ("cd " + dir.path() + " && " + BuildProgram("plim") + " '" + arg + "' </dev/null >" + out + " 2>&1")
+            .c_str());
     EXPECT_LT(std::chrono::steady_clock::now() - t0, seconds(5));
     EXPECT_TRUE(WIFEXITED(rc));
     EXPECT_EQ(WEXITSTATUS(rc), 0);
     auto text = ReadWholeFile(out);
     ASSERT_TRUE(text.ok());
     const std::string s(text->begin(), text->end());
-    EXPECT_NE(s.find(std::string(arg) == "--version" ? "plim 2.00" : "/D={Node Work Path}"), std::string::npos) << s;
+    EXPECT_NE(s.find(std::string(arg) == "--version" ? "plim 2.00" : "/D={Node Work Path}"),
+              std::string::npos)
+        << s;
     // Nothing of a session: no log in the directory it ran in.
     EXPECT_FALSE(PathExistsOnDisk(dir.Sub("plim.log")));
   }
 }
-
 
 // A caller whose terminal answers the UTF-8 probe as a UTF-8 terminal gets the door's
 // screens in UTF-8 (box characters as their UTF-8 forms, no raw CP437 byte); one that
@@ -137,7 +137,6 @@ TEST(CallerCharset, Utf8TerminalGetsUtf8ScreensCp437TerminalCp437) {
   }
 }
 
-
 // A caller's terminal of 132 x 50: the status line is drawn on row 50 of the sysop's
 // screen, across 132 columns, and a page of a text file fills the taller screen.
 TEST(ScreenSize, TerminalOf132By50GetsItsStatusLineOnRow50) {
@@ -176,7 +175,6 @@ TEST(ScreenSize, TerminalOf132By50GetsItsStatusLineOnRow50) {
   EXPECT_EQ(door.caller().Wait(), 0);
 }
 
-
 // The host's Door.Sys: line 14 is the 16-byte digest plus the next byte of the user record
 // (17 bytes), here with a LF in it; on a local logon (COM0) the next field must not become
 // the level (500 is the node file's sysop level there). A caller the node's last-user
@@ -193,9 +191,32 @@ TEST(HostDoorSys, SeventeenByteLineFourteenWithALineFeedOnALocalLogon) {
     E2eDoor door(DoorSetup{});
     ASSERT_TRUE(door.ok()) << door.error();
     const std::string digest("\x9e\x10\x7d\x9d\x37\x2b\xb6\x82\x6b\xd8\x1d\x35\x42\x0a\x3f\xc1\x05", 17);
-    const std::vector<std::string> lines = {"COM0:", "0", "8", "1", "0", "Y", "Y", "Y", "Y", c.name, "Anytown",
-                                            "000-000-0000", "000-000-0000", digest, c.level, "500", "12/22/26",
-                                            "3600", "60", "GR", "24", "N", "1", "1", "12/31/99", "1"};
+    const std::vector<std::string> lines = {"COM0:",
+                                            "0",
+                                            "8",
+                                            "1",
+                                            "0",
+                                            "Y",
+                                            "Y",
+                                            "Y",
+                                            "Y",
+                                            c.name,
+                                            "Anytown",
+                                            "000-000-0000",
+                                            "000-000-0000",
+                                            digest,
+                                            c.level,
+                                            "500",
+                                            "12/22/26",
+                                            "3600",
+                                            "60",
+                                            "GR",
+                                            "24",
+                                            "N",
+                                            "1",
+                                            "1",
+                                            "12/31/99",
+                                            "1"};
     std::string text;
     for (const auto& l : lines) text += l + "\n";
     const std::string path = door.Path("Door.Sys");
@@ -218,12 +239,11 @@ TEST(HostDoorSys, SeventeenByteLineFourteenWithALineFeedOnALocalLogon) {
   }
 }
 
-
-
 // A UTF-8 caller's transfers pass untouched: a Zmodem download (its CRCs check every byte)
 // arrives whole and the packet unpacks.
 TEST(CallerCharset, Utf8CallersDownloadIsNotTranslated) {
-  if (!HaveProgram("rz") || !HaveProgram("7z") || !HaveProgram("unzip")) GTEST_SKIP() << "lrzsz, 7z or unzip missing";
+  if (!HaveProgram("rz") || !HaveProgram("7z") || !HaveProgram("unzip"))
+    GTEST_SKIP() << "lrzsz, 7z or unzip missing";
   DoorSetup setup;
   setup.utf8_terminal = true;
   E2eDoor door(setup);

@@ -6,11 +6,11 @@
 
 #include <cstdlib>
 
+#include "common/strings.h"
 #include "e2e/e2e_flow.h"
 #include "e2e/e2e_packets.h"
 #include "e2e/e2e_rig.h"
 #include "e2e/e2e_text.h"
-#include "common/strings.h"
 #include "platform/dos_path.h"
 #include "platform/file.h"
 #include "platform/host_files.h"
@@ -24,9 +24,9 @@ constexpr int kReadableMessages = 22;
 struct DownloadCase {
   const char* name;
   bool qwk;
-  int protocol;                  // 0 Zmodem, 1 Xmodem, 2 Ymodem
-  std::vector<std::string> rz;   // the caller's receiver
-  bool toml = false;             // the BBS keeps its configuration as TOML (Linux release)
+  int protocol;                 // 0 Zmodem, 1 Xmodem, 2 Ymodem
+  std::vector<std::string> rz;  // the caller's receiver
+  bool toml = false;            // the BBS keeps its configuration as TOML (Linux release)
 };
 
 class DownloadTest : public ::testing::TestWithParam<DownloadCase> {};
@@ -42,7 +42,8 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_P(DownloadTest, PacketArrivesWholeAndPointersMove) {
-  if (!HaveProgram("rz") || !HaveProgram("7z") || !HaveProgram("unzip")) GTEST_SKIP() << "lrzsz, 7z or unzip missing";
+  if (!HaveProgram("rz") || !HaveProgram("7z") || !HaveProgram("unzip"))
+    GTEST_SKIP() << "lrzsz, 7z or unzip missing";
   DoorSetup setup;
   setup.qwk = GetParam().qwk;
   setup.protocol = GetParam().protocol;
@@ -62,7 +63,9 @@ TEST_P(DownloadTest, PacketArrivesWholeAndPointersMove) {
   const std::string received = door.Path("caller");
   // The TOML host hands a native door the caller's raw telnet stream on its standard
   // input/output: the caller's side is a telnet client in front of rz there.
-  EXPECT_EQ(GetParam().toml ? door.RunOnTelnetLine(GetParam().rz, received) : door.RunOnLine(GetParam().rz, received), 0);
+  EXPECT_EQ(GetParam().toml ? door.RunOnTelnetLine(GetParam().rz, received)
+                            : door.RunOnLine(GetParam().rz, received),
+            0);
   ASSERT_TRUE(BackToMenu(door)) << Printable(door.caller().output());
   door.caller().Send("Q");
   EXPECT_EQ(door.caller().Wait(), 0);
@@ -89,7 +92,8 @@ TEST_P(DownloadTest, PacketArrivesWholeAndPointersMove) {
   // Every pointer file of the areas with mail was written.
   const auto pointers_after = door.LastReadFiles();
   EXPECT_NE(pointers_after.at("local.sql"), pointers_before.at("local.sql"));
-  EXPECT_NE(pointers_after.at("muffin.sql"), pointers_before.count("muffin.sql") ? pointers_before.at("muffin.sql") : Bytes{});
+  EXPECT_NE(pointers_after.at("muffin.sql"),
+            pointers_before.count("muffin.sql") ? pointers_before.at("muffin.sql") : Bytes{});
   EXPECT_EQ(pointers_after.at("sysop.sql"), pointers_before.at("sysop.sql"));
   EXPECT_TRUE(door.CheckBases().ok()) << door.CheckBases().ToString();
   EXPECT_NE(door.Log().find("Result of transfer:OK"), std::string::npos) << door.Log();

@@ -17,7 +17,11 @@ bool AnswerUpToTransfer(E2eDoor& door, int protocol, char command) {
   if (!c.Expect("(y/N) ?")) return false;
   c.Send("N");
   if (!c.Expect("CANCEL.", std::chrono::seconds(30))) return false;
-  if (protocol == 0) return c.Expect("**\x18" "B", std::chrono::seconds(15));
+  if (protocol == 0)
+    return c.Expect(
+        "**\x18"
+        "B",
+        std::chrono::seconds(15));
   return true;
 }
 
@@ -25,7 +29,11 @@ bool StartUpload(E2eDoor& door, int protocol) {
   ScriptedCaller& c = door.caller();
   c.Send("U");
   if (!c.Expect("CANCEL.", std::chrono::seconds(15))) return false;
-  if (protocol == 0) return c.Expect("**\x18" "B", std::chrono::seconds(15));
+  if (protocol == 0)
+    return c.Expect(
+        "**\x18"
+        "B",
+        std::chrono::seconds(15));
   return true;
 }
 
@@ -54,8 +62,8 @@ bool BackToMenu(E2eDoor& door, int seconds) {
   return false;
 }
 
-bool MakeQwkReplyArchive(const std::string& dir, const std::string& root, const std::vector<QwkReply>& replies,
-                         bool store) {
+bool MakeQwkReplyArchive(const std::string& dir, const std::string& root,
+                         const std::vector<QwkReply>& replies, bool store) {
   std::string msg(128, ' ');
   msg.replace(0, root.size(), root);
   for (const QwkReply& r : replies) {
@@ -77,8 +85,8 @@ bool MakeQwkReplyArchive(const std::string& dir, const std::string& root, const 
   }
   const std::string msg_path = JoinPath(dir, root + ".MSG");
   if (!WriteWholeFile(msg_path, Bytes(msg.begin(), msg.end())).ok()) return false;
-  const std::string cmd = "cd '" + dir + "' && 7z a -tzip " + (store ? "-mx0 " : "") + "'" + root + ".REP' '" + root +
-                          ".MSG' >/dev/null 2>&1";
+  const std::string cmd = "cd '" + dir + "' && 7z a -tzip " + (store ? "-mx0 " : "") + "'" + root +
+                          ".REP' '" + root + ".MSG' >/dev/null 2>&1";
   const bool ok = std::system(cmd.c_str()) == 0;
   (void)RemoveFile(msg_path);
   return ok;

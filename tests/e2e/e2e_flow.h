@@ -24,12 +24,12 @@ struct QwkReply {
   int conference;
   std::string to, subject, text;  // text lines joined by '\n'
   bool is_private = false;
-  std::uint32_t reference = 0;    // the number of the message it answers
+  std::uint32_t reference = 0;  // the number of the message it answers
 };
 
 // Writes <dir>/<ROOT>.REP: a ZIP holding <ROOT>.MSG with the replies (stored when `store`,
 // so bytes of the texts appear as they are in the archive). True when 7z made it.
-bool MakeQwkReplyArchive(const std::string& dir, const std::string& root, const std::vector<QwkReply>& replies,
-                         bool store = false);
+bool MakeQwkReplyArchive(const std::string& dir, const std::string& root,
+                         const std::vector<QwkReply>& replies, bool store = false);
 
 }  // namespace plim::test

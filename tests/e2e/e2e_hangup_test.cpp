@@ -3,12 +3,10 @@
 // The door ends with exit code 3 when it can, no base is damaged, no pointer moves for a
 // packet that did not arrive, and the caller's settings are not saved.
 #include <gtest/gtest.h>
-
 #include <signal.h>
 
 #include <cstdio>
 #include <filesystem>
-
 #include <set>
 #include <thread>
 
@@ -72,7 +70,8 @@ TEST(CarrierLost, DuringTheTransfer) {
 std::vector<QwkReply> ManyReplies(int n) {
   std::vector<QwkReply> r;
   for (int i = 1; i <= n; ++i)
-    r.push_back({2, "All", "Bulk reply " + std::to_string(i), "Line one of reply " + std::to_string(i) + ".\nEnd."});
+    r.push_back(
+        {2, "All", "Bulk reply " + std::to_string(i), "Line one of reply " + std::to_string(i) + ".\nEnd."});
   return r;
 }
 
@@ -191,7 +190,8 @@ TEST(SysopKeys, F9InALocalSessionEjects) {
   E2eDoor door(setup);
   ASSERT_TRUE(door.ok()) << door.error();
   ASSERT_TRUE(door.Start(CallerLine::kPty));
-  ASSERT_TRUE(door.caller().Expect("Command: ", std::chrono::seconds(15))) << Printable(door.caller().output());
+  ASSERT_TRUE(door.caller().Expect("Command: ", std::chrono::seconds(15)))
+      << Printable(door.caller().output());
   door.caller().Send("\x1b[20~");
   EXPECT_EQ(door.caller().Wait(), 0) << Printable(door.caller().output());
   EXPECT_NE(door.Log().find("SysOp Ejected Caller From The Program"), std::string::npos) << door.Log();

@@ -57,7 +57,8 @@ void StoreSquish(SharedFiles& files, const std::string& base_path, int count, bo
 // Writes *.MSG files numbered after the highest present, with upper-case names.
 void StoreMsgFiles(const std::string& dir, int count) {
   std::uint32_t high = 0;
-  for (const DirEntry& e : FindFiles(dir, "*.msg")) high = std::max<std::uint32_t>(high, std::atoi(e.name.c_str()));
+  for (const DirEntry& e : FindFiles(dir, "*.msg"))
+    high = std::max<std::uint32_t>(high, std::atoi(e.name.c_str()));
   for (int i = 1; i <= count; ++i) {
     FidoHeader h;
     h.from = "Tosser";
@@ -93,7 +94,8 @@ QwkPacketCheck Download(E2eDoor& door, const std::string& into) {
 }
 
 TEST(MailMeanwhileTest, MessagesStoredDuringTheSessionComeInTheNextPacket) {
-  if (!HaveProgram("rz") || !HaveProgram("7z") || !HaveProgram("unzip")) GTEST_SKIP() << "lrzsz, 7z or unzip missing";
+  if (!HaveProgram("rz") || !HaveProgram("7z") || !HaveProgram("unzip"))
+    GTEST_SKIP() << "lrzsz, 7z or unzip missing";
   DoorSetup setup;
   setup.bbs = BbsWithANewEcho();
   setup.tagged = {1, 2, 3, 5};

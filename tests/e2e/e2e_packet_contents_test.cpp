@@ -4,9 +4,8 @@
 // directory comes with them; bad bulletin keys are logged and the mail still arrives; a
 // missing archiver is told and the session goes on; private mail goes only to its sender,
 // its addressee and the sysop.
-#include <sys/stat.h>
-
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <algorithm>
 #include <set>
@@ -23,7 +22,9 @@
 namespace plim::test {
 namespace {
 
-bool Tools() { return HaveProgram("rz") && HaveProgram("7z") && HaveProgram("unzip"); }
+bool Tools() {
+  return HaveProgram("rz") && HaveProgram("7z") && HaveProgram("unzip");
+}
 
 void AppendIni(const E2eDoor& door, const std::string& lines) {
   ASSERT_TRUE(AppendToFile(JoinPath(door.start_dir(), "plim.ini"), lines).ok());
@@ -43,7 +44,8 @@ std::string DownloadAndUnpack(E2eDoor& door, bool telnet) {
     return "";
   }
   const std::vector<std::string> rz = {"rz", "-b", "-y"};
-  EXPECT_EQ(telnet ? door.RunOnTelnetLine(rz, door.Path("caller")) : door.RunOnLine(rz, door.Path("caller")), 0);
+  EXPECT_EQ(telnet ? door.RunOnTelnetLine(rz, door.Path("caller")) : door.RunOnLine(rz, door.Path("caller")),
+            0);
   EXPECT_TRUE(BackToMenu(door)) << Printable(door.caller().output());
   door.caller().Send("Q");
   EXPECT_EQ(door.caller().Wait(), 0);
@@ -59,7 +61,8 @@ std::string DownloadAndUnpack(E2eDoor& door, bool telnet) {
 
 std::vector<std::string> PacketFiles(bool qwk) {
   if (qwk)  // QWKE, the callers' default
-    return {"001.ndx", "002.ndx", "003.ndx", "control.dat", "door.id", "messages.dat", "personal.ndx", "toreader.ext"};
+    return {"001.ndx", "002.ndx",      "003.ndx",      "control.dat",
+            "door.id", "messages.dat", "personal.ndx", "toreader.ext"};
   return {"muffin.dat", "muffin.fti", "muffin.inf", "muffin.mix"};
 }
 
@@ -86,8 +89,10 @@ DoorSetup BulletinCaller(const FormCase& c) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Forms, PacketContentsTest,
-                         ::testing::Values(FormCase{"QwkPrm", true, false}, FormCase{"BlueWavePrm", false, false},
-                                           FormCase{"QwkToml", true, true}, FormCase{"BlueWaveToml", false, true}),
+                         ::testing::Values(FormCase{"QwkPrm", true, false},
+                                           FormCase{"BlueWavePrm", false, false},
+                                           FormCase{"QwkToml", true, true},
+                                           FormCase{"BlueWaveToml", false, true}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 // The caller wants every bulletin: a relative name, an absolute one elsewhere, a relative
@@ -106,8 +111,8 @@ TEST_P(PacketContentsTest, BulletinsArriveByTheirPlainNamesAndNothingElse) {
               MakeDirectories(JoinPath(start, "bulletins/logoffs/ab")).ok());
   ASSERT_TRUE(WriteWholeFile(JoinPath(start, cut_is_a_directory), Bytes{'G'}).ok());
   ASSERT_TRUE(WriteWholeFile(JoinPath(start, "newfiles.txt"), Bytes{'N'}).ok());
-  AppendIni(door, "Welcome=welcome.txt\nLatest=" + door.Path("elsewhere/latest.txt") + "\nLogoff=" +
-                      cut_is_a_directory + "\nFiles=" + JoinPath(start, "newfiles.txt") + "\n");
+  AppendIni(door, "Welcome=welcome.txt\nLatest=" + door.Path("elsewhere/latest.txt") +
+                      "\nLogoff=" + cut_is_a_directory + "\nFiles=" + JoinPath(start, "newfiles.txt") + "\n");
 
   const std::string unpacked = DownloadAndUnpack(door, GetParam().toml);
   ASSERT_FALSE(unpacked.empty());

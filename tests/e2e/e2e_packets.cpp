@@ -83,7 +83,8 @@ QwkPacketCheck CheckQwkPacket(const std::string& dir) {
   const std::string text(control.begin(), control.end());
   if (text.find("Muffin Test BBS") == std::string::npos) c.problems += "control.dat lacks the BBS name; ";
   const Bytes& id = files["door.id"];
-  if (std::string(id.begin(), id.end()).find("DOOR = ") == std::string::npos) c.problems += "door.id lacks DOOR; ";
+  if (std::string(id.begin(), id.end()).find("DOOR = ") == std::string::npos)
+    c.problems += "door.id lacks DOOR; ";
   return c;
 }
 

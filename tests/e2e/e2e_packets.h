@@ -14,16 +14,16 @@ namespace plim::test {
 bool UnpackZip(const std::string& archive, const std::string& dir);
 
 struct QwkPacketCheck {
-  std::string problems;   // empty when the packet is sound
-  int messages = 0;       // message headers in messages.dat
+  std::string problems;  // empty when the packet is sound
+  int messages = 0;      // message headers in messages.dat
   std::set<int> conferences;
 };
 QwkPacketCheck CheckQwkPacket(const std::string& dir);
 
 struct BlueWavePacketCheck {
   std::string problems;
-  int messages = 0;        // .fti records
-  int areas_with_mail = 0; // .mix records
+  int messages = 0;         // .fti records
+  int areas_with_mail = 0;  // .mix records
 };
 BlueWavePacketCheck CheckBlueWavePacket(const std::string& dir, const std::string& root);
 

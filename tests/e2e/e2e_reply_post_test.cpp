@@ -11,13 +11,13 @@
 #include <cstdlib>
 
 #include "bbsdata/bbs_fixture.h"
-#include "fixture/fixture_host_toml.h"
 #include "bbsdata/message_base_factory.h"
 #include "bbsdata/open_area.h"
 #include "e2e/e2e_flow.h"
 #include "e2e/e2e_packets.h"
 #include "e2e/e2e_rig.h"
 #include "e2e/e2e_text.h"
+#include "fixture/fixture_host_toml.h"
 #include "msgbase/fido_store.h"
 #include "packets/bluewave_format.h"
 #include "packets/bluewave_reply_format.h"
@@ -116,7 +116,9 @@ struct Bases {
   }
 };
 
-std::vector<std::string> Lines(std::initializer_list<const char*> l) { return {l.begin(), l.end()}; }
+std::vector<std::string> Lines(std::initializer_list<const char*> l) {
+  return {l.begin(), l.end()};
+}
 
 class ReplyUploadTest : public ::testing::TestWithParam<const char*> {
  protected:
@@ -192,14 +194,16 @@ TEST_P(ReplyUploadTest, QwkRepliesArePostedAsTheBbsPostsThem) {
   EXPECT_EQ(echo.Kludge("MSGID").rfind("1:234/56.7 ", 0), 0u) << echo.control;
   EXPECT_EQ(echo.Kludge("PID"), "Plim 2.00");
   EXPECT_EQ(echo.Kludge("REPLY"), b.Messages(4).at(0).Kludge("MSGID"));
-  EXPECT_NE(echo.control.find("\x01MSGID: "), std::string::npos) << "Squish keeps kludges in the control information";
-  EXPECT_EQ(echo.TextLines(),
-            Lines({"To the echo.", "", "--- MultiMail/Linux v0.52", " * Origin: Muffin's own echo (1:234/56.7)"}));
+  EXPECT_NE(echo.control.find("\x01MSGID: "), std::string::npos)
+      << "Squish keeps kludges in the control information";
+  EXPECT_EQ(echo.TextLines(), Lines({"To the echo.", "", "--- MultiMail/Linux v0.52",
+                                     " * Origin: Muffin's own echo (1:234/56.7)"}));
 
   const StoredMessage plain = b.Only(5, "Echo plain");
   EXPECT_EQ(plain.from, "Jim");
   EXPECT_EQ(plain.Lines().at(0).rfind("\x01MSGID: 1:234/56 ", 0), 0u) << "the door's own address for 0:0/0";
-  EXPECT_EQ(plain.TextLines(), Lines({"The door's address.", "--- Plim 2.00", " * Origin: Muffin Test BBS (1:234/56)"}));
+  EXPECT_EQ(plain.TextLines(),
+            Lines({"The door's address.", "--- Plim 2.00", " * Origin: Muffin Test BBS (1:234/56)"}));
 
   const StoredMessage net = b.Only(6, "Netmail");
   EXPECT_EQ(net.dest, (NetAddress{2, 250, 100, 3}));
@@ -210,7 +214,8 @@ TEST_P(ReplyUploadTest, QwkRepliesArePostedAsTheBbsPostsThem) {
   EXPECT_EQ(b.Messages(6).size(), 1u) << "the netmail without an address is not posted";
 
   EXPECT_EQ(EchoTossAsTheTosserReadsIt(door), "ECHO_REAL\nECHO_PLAIN\n");
-  EXPECT_EQ(FileNames(JoinPath(door.start_dir(), "work/node1/bad")).size(), 2u) << "each upload kept: a reply was refused";
+  EXPECT_EQ(FileNames(JoinPath(door.start_dir(), "work/node1/bad")).size(), 2u)
+      << "each upload kept: a reply was refused";
   EXPECT_TRUE(door.CheckBases().ok()) << door.CheckBases().ToString();
 }
 
@@ -219,7 +224,8 @@ std::map<int, std::string> InfTags(const std::string& inf_path) {
   std::map<int, std::string> tags;
   auto inf = ReadWholeFile(inf_path);
   if (!inf.ok()) return tags;
-  for (std::size_t at = kBlueWaveInfHeaderSize; at + kBlueWaveInfAreaSize <= inf->size(); at += kBlueWaveInfAreaSize) {
+  for (std::size_t at = kBlueWaveInfHeaderSize; at + kBlueWaveInfAreaSize <= inf->size();
+       at += kBlueWaveInfAreaSize) {
     const std::string number(reinterpret_cast<const char*>(inf->data() + at), 6);
     tags[std::atoi(number.c_str())] = std::string(reinterpret_cast<const char*>(inf->data() + at + 6));
   }
@@ -275,7 +281,8 @@ TEST_P(ReplyUploadTest, BlueWaveRepliesFindTheTagsThePacketShowed) {
   add(8, "BW long two", "To the second long tag.\r\n");
   add(6, "BW netmail", "Netmail text.\r\n", 0, NetAddress{3, 33, 3, 0});
   ASSERT_TRUE(WriteWholeFile(JoinPath(out, "MUFFIN.UPL"), BlueWaveUplBytes(header, records)).ok());
-  const std::string zip = "cd '" + out + "' && 7z a -tzip '" + door.Path("caller") + "/MUFFIN.NEW' . >/dev/null 2>&1";
+  const std::string zip =
+      "cd '" + out + "' && 7z a -tzip '" + door.Path("caller") + "/MUFFIN.NEW' . >/dev/null 2>&1";
   ASSERT_EQ(std::system(zip.c_str()), 0);
 
   const std::string first = Upload(door, "MUFFIN.NEW");
@@ -294,7 +301,8 @@ TEST_P(ReplyUploadTest, BlueWaveRepliesFindTheTagsThePacketShowed) {
   const StoredMessage echo = b.Only(4, "BW echo");
   EXPECT_EQ(echo.Kludge("MSGID").rfind("1:234/56.7 ", 0), 0u);
   EXPECT_EQ(echo.Kludge("REPLY"), b.Messages(4).at(0).Kludge("MSGID"));
-  EXPECT_EQ(echo.TextLines(), Lines({"Echo text.", "--- TestReader 1.0", " * Origin: Muffin's own echo (1:234/56.7)"}));
+  EXPECT_EQ(echo.TextLines(),
+            Lines({"Echo text.", "--- TestReader 1.0", " * Origin: Muffin's own echo (1:234/56.7)"}));
   EXPECT_EQ(b.Only(7, "BW long one").from, "Jim Caller");
   EXPECT_EQ(b.Only(8, "BW long two").from, "Jim Caller");
   const StoredMessage net = b.Only(6, "BW netmail");
@@ -302,8 +310,10 @@ TEST_P(ReplyUploadTest, BlueWaveRepliesFindTheTagsThePacketShowed) {
   EXPECT_EQ(net.from, "Jim");
   EXPECT_EQ(net.Kludge("INTL"), "3:33/3 1:234/56");
 
-  EXPECT_EQ(EchoTossAsTheTosserReadsIt(door), "ECHO_REAL\nA_VERY_LONG_ECHO_AREA_ONE\nA_VERY_LONG_ECHO_AREA_TWO\n");
-  EXPECT_TRUE(FileNames(JoinPath(door.start_dir(), "work/node1/bad")).empty()) << "nothing was lost: nothing kept";
+  EXPECT_EQ(EchoTossAsTheTosserReadsIt(door),
+            "ECHO_REAL\nA_VERY_LONG_ECHO_AREA_ONE\nA_VERY_LONG_ECHO_AREA_TWO\n");
+  EXPECT_TRUE(FileNames(JoinPath(door.start_dir(), "work/node1/bad")).empty())
+      << "nothing was lost: nothing kept";
   EXPECT_TRUE(door.CheckBases().ok()) << door.CheckBases().ToString();
 }
 

@@ -1,26 +1,25 @@
 #include "e2e/e2e_rig.h"
 
+#include <fcntl.h>
 #include <poll.h>
+#include <pty.h>
 #include <signal.h>
 #include <sys/socket.h>
-#include <fcntl.h>
 #include <sys/wait.h>
 #include <unistd.h>
-
-#include <pty.h>
 
 #include <algorithm>
 #include <atomic>
 #include <cctype>
+#include <cstdlib>
 #include <filesystem>
 #include <mutex>
-#include <cstdlib>
 #include <thread>
 
 #include "common/shared_file.h"
-#include "fixture/fixture_host_toml.h"
 #include "doorenv/caller_settings.h"
 #include "doorenv/node_control.h"
+#include "fixture/fixture_host_toml.h"
 #include "msgbase/squish_base.h"
 #include "msgbase/squish_check.h"
 #include "platform/clock.h"
@@ -74,8 +73,12 @@ lastuser 1
 
 namespace {
 
-std::string Text(const Bytes& b) { return std::string(b.begin(), b.end()); }
-Bytes ToBytes(const std::string& s) { return Bytes(s.begin(), s.end()); }
+std::string Text(const Bytes& b) {
+  return std::string(b.begin(), b.end());
+}
+Bytes ToBytes(const std::string& s) {
+  return Bytes(s.begin(), s.end());
+}
 
 void PutText(Bytes& b, std::size_t off, std::size_t capacity, const std::string& s) {
   std::size_t n = std::min(s.size(), capacity);
@@ -85,7 +88,9 @@ void PutText(Bytes& b, std::size_t off, std::size_t capacity, const std::string&
 
 }  // namespace
 
-std::string BuildProgram(const std::string& name) { return std::string(PLIM_BUILD_DIR) + "/" + name; }
+std::string BuildProgram(const std::string& name) {
+  return std::string(PLIM_BUILD_DIR) + "/" + name;
+}
 
 bool HaveProgram(const std::string& program) {
   return FindProgramOnPath(HostFileSystem(), program).has_value();
@@ -129,7 +134,8 @@ Status E2eDoor::Build() {
     node.sysop_last_name = "Sysop";
     node.sysop_level = 100;
     node.bbs_name = setup_.node_bbs_name;
-    if (Status s = WriteWholeFile(JoinPath(start_dir_, NodeControlFileName(setup_.node)), EncodeNodeControl(node));
+    if (Status s =
+            WriteWholeFile(JoinPath(start_dir_, NodeControlFileName(setup_.node)), EncodeNodeControl(node));
         !s.ok())
       return s;
   }
@@ -140,7 +146,8 @@ Status E2eDoor::Build() {
     me.protocol = setup_.protocol;
     me.archiver = setup_.archiver;
     me.SetWantsQwke(setup_.qwke);
-    if (setup_.bulletins) me.include_welcome = me.include_latest = me.include_logoff = me.include_new_files = 1;
+    if (setup_.bulletins)
+      me.include_welcome = me.include_latest = me.include_logoff = me.include_new_files = 1;
     if (Status s = WriteWholeFile(CallerSettingsPath(start_dir_), EncodeUserSettings(me)); !s.ok()) return s;
   }
 
@@ -151,10 +158,32 @@ Status E2eDoor::Build() {
     case DropKind::kDoorSys:
     case DropKind::kLocalDoorSys: {
       const std::string port = setup_.drop == DropKind::kDoorSys ? "COM1:" : "COM0:";
-      const std::vector<std::string> lines = {port, "38400", "8", node, "38400", "Y", "Y", "Y", "Y", setup_.caller_name,
-                                              "Muffin Town", "555-0123", "555-0123", "",
-                                              std::to_string(setup_.level), "1", "12/22/26", "3600", "60", "GR", "24",
-                                              "Y", "", "", "", "1"};
+      const std::vector<std::string> lines = {port,
+                                              "38400",
+                                              "8",
+                                              node,
+                                              "38400",
+                                              "Y",
+                                              "Y",
+                                              "Y",
+                                              "Y",
+                                              setup_.caller_name,
+                                              "Muffin Town",
+                                              "555-0123",
+                                              "555-0123",
+                                              "",
+                                              std::to_string(setup_.level),
+                                              "1",
+                                              "12/22/26",
+                                              "3600",
+                                              "60",
+                                              "GR",
+                                              "24",
+                                              "Y",
+                                              "",
+                                              "",
+                                              "",
+                                              "1"};
       std::string t;
       for (const auto& l : lines) t += l + "\r\n";
       name = "DOOR.SYS";
@@ -162,8 +191,9 @@ Status E2eDoor::Build() {
       break;
     }
     case DropKind::kDorinfo: {
-      const std::vector<std::string> lines = {"Muffin Test BBS", "SAM", "SYSOP", "COM1", "38400 BAUD,N,8,1", " 0",
-                                              "JIM", "CALLER", "Muffin Town", "1", "10", "60"};
+      const std::vector<std::string> lines = {"Muffin Test BBS",  "SAM", "SYSOP", "COM1",
+                                              "38400 BAUD,N,8,1", " 0",  "JIM",   "CALLER",
+                                              "Muffin Town",      "1",   "10",    "60"};
       std::string t;
       for (const auto& l : lines) t += l + "\r\n";
       name = "DORINFO" + node + ".DEF";
@@ -186,8 +216,9 @@ Status E2eDoor::Build() {
     case DropKind::kDoor32Socket:
     case DropKind::kDoor32Stdio: {
       const bool socket = setup_.drop == DropKind::kDoor32Socket;
-      std::string t = std::string(socket ? "2" : "2") + "\r\n" + (socket ? std::to_string(setup_.door32_handle) : "-1") +
-                      "\r\n38400\r\nLinux BBS 3.04\r\n1\r\nJim Caller\r\nJim\r\n10\r\n60\r\nANSI\r\n" + node + "\r\n";
+      std::string t =
+          std::string(socket ? "2" : "2") + "\r\n" + (socket ? std::to_string(setup_.door32_handle) : "-1") +
+          "\r\n38400\r\nLinux BBS 3.04\r\n1\r\nJim Caller\r\nJim\r\n10\r\n60\r\nANSI\r\n" + node + "\r\n";
       name = "DOOR32.SYS";
       drop = ToBytes(t);
       break;
@@ -290,7 +321,8 @@ int E2eDoor::RunOnLine(const std::vector<std::string>& argv, const std::string& 
   return WaitChild(pid, timeout_seconds);
 }
 
-int E2eDoor::RunOnTelnetLine(const std::vector<std::string>& argv, const std::string& cwd, int timeout_seconds) {
+int E2eDoor::RunOnTelnetLine(const std::vector<std::string>& argv, const std::string& cwd,
+                             int timeout_seconds) {
   if (caller_.fd() < 0) return -1;
   int sv[2];
   if (::socketpair(AF_UNIX, SOCK_STREAM, 0, sv) != 0) return -1;
@@ -389,7 +421,8 @@ Status E2eDoor::CheckBases() const {
   auto bases = SquishBasesUnder(bbs_.output_dir);
   if (bases.empty()) return Status::Invalid("no Squish base found");
   for (const auto& [name, base] : bases) {
-    if (Status s = CheckSquishBase(HostFileSystem(), base); !s.ok()) return Status::Invalid(name + ".sqd: " + s.ToString());
+    if (Status s = CheckSquishBase(HostFileSystem(), base); !s.ok())
+      return Status::Invalid(name + ".sqd: " + s.ToString());
   }
   return Status::Ok();
 }
@@ -470,7 +503,9 @@ LocalConsolePty::LocalConsolePty() {
   reader_->thread = std::thread([this] {
     char buf[4096];
     while (!reader_->stop) {
-      struct pollfd p {master_, POLLIN, 0};
+      struct pollfd p {
+        master_, POLLIN, 0
+      };
       if (::poll(&p, 1, 20) <= 0) continue;
       ssize_t n = ::read(master_, buf, sizeof buf);
       if (n <= 0) {

@@ -34,24 +34,24 @@ struct DoorSetup {
   std::string bbs = kE2eBbs;
   DropKind drop = DropKind::kDoorSys;
   int node = 1;
-  bool node_file = true;          // write NODE<n>.CTL
+  bool node_file = true;  // write NODE<n>.CTL
   std::vector<int> tagged{1, 2, 3};
-  int protocol = 0;               // 0 Zmodem, 1 Xmodem(-1k), 2 Ymodem
-  int archiver = 0;               // 0 ZIP
-  bool qwk = true;                // QWK (qwktype=FALSE) or BlueWave (qwktype=TRUE)
-  bool qwke = true;               // the caller's Extended QWK switch
-  std::string extra_ini;          // more plim.ini lines
-  int door32_handle = 5;          // the DOOR32.SYS socket descriptor
+  int protocol = 0;       // 0 Zmodem, 1 Xmodem(-1k), 2 Ymodem
+  int archiver = 0;       // 0 ZIP
+  bool qwk = true;        // QWK (qwktype=FALSE) or BlueWave (qwktype=TRUE)
+  bool qwke = true;       // the caller's Extended QWK switch
+  std::string extra_ini;  // more plim.ini lines
+  int door32_handle = 5;  // the DOOR32.SYS socket descriptor
   // The caller's plimuser.dat record (none when settings_record is false); the BBS's
   // last-user record in `bbs` names the caller of a remote session.
   bool settings_record = true;
   std::string caller_name = "Jim Caller", caller_alias = "Jim";
-  int level = 10;                 // the caller's level in DOOR.SYS and plimuser.dat
-  bool bulletins = false;         // the caller wants all four bulletins
+  int level = 10;                                 // the caller's level in DOOR.SYS and plimuser.dat
+  bool bulletins = false;                         // the caller wants all four bulletins
   std::string node_bbs_name = "Muffin Test BBS";  // NODE<n>.CTL's BBS name ("The_BBS": none)
-  bool capture_stderr = false;    // the door's standard error goes to StandardError()
-  bool utf8_terminal = false;     // ReachMainMenu answers the UTF-8 probe as a UTF-8 terminal
-  int screen_rows = 25;           // the size ReachMainMenu's cursor reports give
+  bool capture_stderr = false;                    // the door's standard error goes to StandardError()
+  bool utf8_terminal = false;                     // ReachMainMenu answers the UTF-8 probe as a UTF-8 terminal
+  int screen_rows = 25;                           // the size ReachMainMenu's cursor reports give
   int screen_columns = 80;
 };
 

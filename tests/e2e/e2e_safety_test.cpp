@@ -73,7 +73,9 @@ long ImageRssKb(pid_t pid) {
   return kb;
 }
 
-std::vector<std::string> Bad(const E2eDoor& door) { return FileNames(JoinPath(door.start_dir(), "work/node1/bad")); }
+std::vector<std::string> Bad(const E2eDoor& door) {
+  return FileNames(JoinPath(door.start_dir(), "work/node1/bad"));
+}
 
 // A link in place of node1, node1/bad or node1/upload1 that leads to the message-base
 // directory: the door refuses to start, as without a work directory, and says why in the
@@ -111,8 +113,9 @@ bool MakeZerosReply(E2eDoor& door, const std::string& packer, std::uint64_t byte
   if (!f.ok() || !f->Truncate(bytes).ok()) return false;  // sparse: no disk used
   f->Close();
   const std::string archive = JoinPath(door.Path("caller"), "MUFFIN.REP");
-  std::vector<std::string> args = packer == "zip" ? std::vector<std::string>{"-q", "-9", archive, "MUFFIN.MSG"}
-                                                  : std::vector<std::string>{"a", "-y", "-e", archive, "MUFFIN.MSG"};
+  std::vector<std::string> args = packer == "zip"
+                                      ? std::vector<std::string>{"-q", "-9", archive, "MUFFIN.MSG"}
+                                      : std::vector<std::string>{"a", "-y", "-e", archive, "MUFFIN.MSG"};
   SystemProcessRunner runner;
   RunOptions o;
   o.working_dir = src;
@@ -148,8 +151,9 @@ TEST(HostileUpload, ReplyThatExpandsPastTheLimitIsRefusedInBoundedMemory) {
     ::testing::Test::RecordProperty(std::string("menu_rss_kb_") + c.packer, static_cast<int>(menu_kb));
     ASSERT_TRUE(StartUpload(door, 0)) << Printable(door.caller().output());
     EXPECT_EQ(door.RunOnLine({"sz", "-b", "MUFFIN.REP"}, door.Path("caller")), 0);
-    EXPECT_TRUE(door.caller().Expect("Your reply packet unpacks to more than this BBS accepts; nothing was posted.",
-                                     std::chrono::seconds(60)))
+    EXPECT_TRUE(
+        door.caller().Expect("Your reply packet unpacks to more than this BBS accepts; nothing was posted.",
+                             std::chrono::seconds(60)))
         << Printable(door.caller().output());
     ASSERT_TRUE(BackToMenu(door)) << Printable(door.caller().output());
     const long peak_kb = PeakRssKb(door.caller().pid());
@@ -168,8 +172,9 @@ TEST(HostileUpload, ReplyThatExpandsPastTheLimitIsRefusedInBoundedMemory) {
     EXPECT_EQ(door.Subjects("muffin"), subjects);
     EXPECT_EQ(Bad(door), (std::vector<std::string>{"MUFFIN.REP.1"}));
     const std::string log = door.Log();
-    EXPECT_NE(log.find("Upload: MUFFIN.REP unpacks to more than 64 MB in one file (UploadFileLimit); refused"),
-              std::string::npos)
+    EXPECT_NE(
+        log.find("Upload: MUFFIN.REP unpacks to more than 64 MB in one file (UploadFileLimit); refused"),
+        std::string::npos)
         << log;
     EXPECT_NE(log.find("Replies posted: 0, not posted: 1"), std::string::npos) << log;
     EXPECT_FALSE(PathExistsOnDisk(JoinPath(door.start_dir(), "work/node1/upload1")));
@@ -180,7 +185,8 @@ TEST(HostileUpload, ReplyThatExpandsPastTheLimitIsRefusedInBoundedMemory) {
 // Refused replies, then the caller hangs up at "Press Any Key": the packet is already in
 // bad/ and the totals are in the log; the upload directory is gone.
 TEST(HangupAtThePrompt, RefusedRepliesAreKeptAndCountedFirst) {
-  if (!HaveProgram("sz") || !HaveProgram("7z") || !HaveProgram("unzip")) GTEST_SKIP() << "lrzsz, 7z or unzip missing";
+  if (!HaveProgram("sz") || !HaveProgram("7z") || !HaveProgram("unzip"))
+    GTEST_SKIP() << "lrzsz, 7z or unzip missing";
   E2eDoor door(DoorSetup{});
   ASSERT_TRUE(door.ok()) << door.error();
   ASSERT_TRUE(MakeQwkReplyArchive(door.Path("caller"), "MUFFIN",
@@ -191,7 +197,8 @@ TEST(HangupAtThePrompt, RefusedRepliesAreKeptAndCountedFirst) {
   ASSERT_TRUE(door.ReachMainMenu()) << Printable(door.caller().output());
   ASSERT_TRUE(StartUpload(door, 0)) << Printable(door.caller().output());
   EXPECT_EQ(door.RunOnLine({"sz", "-b", "MUFFIN.REP"}, door.Path("caller")), 0);
-  ASSERT_TRUE(door.caller().Expect("Not posted: ", std::chrono::seconds(30))) << Printable(door.caller().output());
+  ASSERT_TRUE(door.caller().Expect("Not posted: ", std::chrono::seconds(30)))
+      << Printable(door.caller().output());
   ASSERT_TRUE(door.caller().Expect("Press Any Key To Continue", std::chrono::seconds(30)));
   door.caller().Hangup();
   EXPECT_EQ(door.caller().Wait(), kCarrierLost);

@@ -2,13 +2,12 @@
 // caller on a socketpair or a PTY; terminal detection answered and not answered, the
 // banner and main menu, Q with the settings saved, and the fatal start-up errors.
 #include <gtest/gtest.h>
-
 #include <signal.h>
 
 #include "e2e/e2e_rig.h"
 #include "e2e/e2e_text.h"
-#include "platform/file.h"
 #include "platform/dos_path.h"
+#include "platform/file.h"
 #include "platform/host_files.h"
 
 namespace plim::test {
@@ -26,13 +25,14 @@ class StartupTest : public ::testing::TestWithParam<StartCase> {};
 
 INSTANTIATE_TEST_SUITE_P(
     DropFiles, StartupTest,
-    ::testing::Values(StartCase{"DoorSysSocketpair", DropKind::kDoorSys, CallerLine::kSocketPair, {}},
-                      StartCase{"DoorSysPty", DropKind::kDoorSys, CallerLine::kPty, {}},
-                      StartCase{"DorinfoSocketpair", DropKind::kDorinfo, CallerLine::kSocketPair, {}},
-                      StartCase{"Door32Socket", DropKind::kDoor32Socket, CallerLine::kSocketPair, {}},
-                      StartCase{"Door32StdioPty", DropKind::kDoor32Stdio, CallerLine::kPty, {}},
-                      // MX_USER.DAT names no port: /O makes it a remote session on stdio.
-                      StartCase{"MxUserOnlineSocketpair", DropKind::kMxUser, CallerLine::kSocketPair, {"/O", "/N1"}}),
+    ::testing::Values(
+        StartCase{"DoorSysSocketpair", DropKind::kDoorSys, CallerLine::kSocketPair, {}},
+        StartCase{"DoorSysPty", DropKind::kDoorSys, CallerLine::kPty, {}},
+        StartCase{"DorinfoSocketpair", DropKind::kDorinfo, CallerLine::kSocketPair, {}},
+        StartCase{"Door32Socket", DropKind::kDoor32Socket, CallerLine::kSocketPair, {}},
+        StartCase{"Door32StdioPty", DropKind::kDoor32Stdio, CallerLine::kPty, {}},
+        // MX_USER.DAT names no port: /O makes it a remote session on stdio.
+        StartCase{"MxUserOnlineSocketpair", DropKind::kMxUser, CallerLine::kSocketPair, {"/O", "/N1"}}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // The probe answered with a cursor report: ANSI, the banner, the main menu; Q ends with
@@ -74,7 +74,8 @@ TEST(StartupUnanswered, NoAnswerAsksAboutAnsiAndYGoesOn) {
   ASSERT_TRUE(door.ReachMainMenu(false)) << Printable(door.caller().output());
   const std::string screen = StripAnsi(door.caller().output());
   EXPECT_NE(screen.find("No Graphics Detected"), std::string::npos);
-  EXPECT_NE(screen.find("ANSI  graphics capabilities could not be detected in your terminal"), std::string::npos);
+  EXPECT_NE(screen.find("ANSI  graphics capabilities could not be detected in your terminal"),
+            std::string::npos);
   door.caller().Send("Q");
   EXPECT_EQ(door.caller().Wait(), 0);
 }
@@ -86,7 +87,8 @@ TEST(StartupUnanswered, NoKeepsAscii) {
   ASSERT_TRUE(door.Start(CallerLine::kSocketPair, {"/O", "/N1"}));
   ASSERT_TRUE(door.caller().Expect("force ANSI graphics on? [Y/N] ", std::chrono::seconds(15)));
   door.caller().Send("N");
-  ASSERT_TRUE(door.caller().Expect("Command: ", std::chrono::seconds(15))) << Printable(door.caller().output());
+  ASSERT_TRUE(door.caller().Expect("Command: ", std::chrono::seconds(15)))
+      << Printable(door.caller().output());
   door.caller().Send("Q");
   EXPECT_EQ(door.caller().Wait(), 0);
   EXPECT_NE(door.Log().find("Terminal Emulation...: ASCII"), std::string::npos) << door.Log();
@@ -105,7 +107,8 @@ TEST(StartupUnanswered, DropFileEmulationInsteadOfTheQuestion) {
     E2eDoor door(setup);
     ASSERT_TRUE(door.ok()) << door.error();
     ASSERT_TRUE(door.Start());
-    ASSERT_TRUE(door.caller().Expect("Command: ", std::chrono::seconds(15))) << Printable(door.caller().output());
+    ASSERT_TRUE(door.caller().Expect("Command: ", std::chrono::seconds(15)))
+        << Printable(door.caller().output());
     EXPECT_EQ(door.caller().output().find("[Y/N]"), std::string::npos);
     door.caller().Send("Q");
     EXPECT_EQ(door.caller().Wait(), 0);
@@ -161,8 +164,9 @@ TEST(StartupNodeTool, NodeFileFromPlimNodectl) {
   setup.bbs = std::string(kE2eBbs) + "lastuser 2\n  name Jim Caller\n  alias Jim\n  level 10\n  minutes 60\n";
   E2eDoor door(setup);
   ASSERT_TRUE(door.ok()) << door.error();
-  const std::string cmd = "'" + BuildProgram("plim-nodectl") + "' --node=2 --sysop-first=Sam --sysop-last=Sysop " +
-                          "--sysop-level=100 --bbs-name='Muffin Test BBS' --dir='" + door.start_dir() + "' >/dev/null";
+  const std::string cmd =
+      "'" + BuildProgram("plim-nodectl") + "' --node=2 --sysop-first=Sam --sysop-last=Sysop " +
+      "--sysop-level=100 --bbs-name='Muffin Test BBS' --dir='" + door.start_dir() + "' >/dev/null";
   ASSERT_EQ(std::system(cmd.c_str()), 0);
   ASSERT_TRUE(PathExistsOnDisk(JoinPath(door.start_dir(), "NODE2.CTL")));
   ASSERT_TRUE(door.Start());

@@ -4,18 +4,17 @@
 // changed settings survive a hang-up; plim-check exits non-zero for what the door would
 // stop on.
 #include <gtest/gtest.h>
-
 #include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <chrono>
 
+#include "doorenv/caller_settings.h"
 #include "e2e/e2e_rig.h"
 #include "e2e/e2e_text.h"
-#include "platform/dos_path.h"
-#include "doorenv/caller_settings.h"
 #include "platform/byte_codec.h"
+#include "platform/dos_path.h"
 #include "platform/file.h"
 #include "platform/host_files.h"
 #include "platform/process.h"
@@ -25,10 +24,12 @@ namespace {
 
 using std::chrono::seconds;
 
-std::string DoorSysText(const std::string& node, const std::string& level, const std::string& port = "COM1:") {
-  const std::vector<std::string> lines = {port, "38400", "8", node, "38400", "Y", "Y", "Y", "Y", "Jim Caller",
-                                          "Muffin Town", "555-0123", "555-0123", "", level, "1", "12/22/26",
-                                          "3600", "60", "GR", "24", "Y", "", "", "", "1"};
+std::string DoorSysText(const std::string& node, const std::string& level,
+                        const std::string& port = "COM1:") {
+  const std::vector<std::string> lines = {
+      port,         "38400",       "8",        node,       "38400", "Y",   "Y", "Y",        "Y",
+      "Jim Caller", "Muffin Town", "555-0123", "555-0123", "",      level, "1", "12/22/26", "3600",
+      "60",         "GR",          "24",       "Y",        "",      "",    "",  "1"};
   std::string t;
   for (const auto& l : lines) t += l + "\r\n";
   return t;
@@ -44,7 +45,8 @@ std::string LogLineWith(const std::string& log, const std::string& text) {
   if (at == std::string::npos) return {};
   const std::size_t begin = log.rfind('\n', at);
   const std::size_t end = log.find('\r', at);
-  return log.substr(begin == std::string::npos ? 0 : begin + 1, end - (begin == std::string::npos ? 0 : begin + 1));
+  return log.substr(begin == std::string::npos ? 0 : begin + 1,
+                    end - (begin == std::string::npos ? 0 : begin + 1));
 }
 
 struct FailureCase {
@@ -84,12 +86,24 @@ class StartupFailureTest : public ::testing::TestWithParam<FailureCase> {
 INSTANTIATE_TEST_SUITE_P(
     Mistakes, StartupFailureTest,
     ::testing::Values(
-        FailureCase{"DropFileMissing", 2, {"Unable To Open ", "/run/tmp/node01/Door.Sys!", "host path ", "/D="}, true},
-        FailureCase{"NodeFileMissing", 6, {"NODE1.CTL NOT FOUND", "host path ", "plim-nodectl --node=1"}, true},
-        FailureCase{"WorkDirectoryMissing", 6, {"No work directory - create one: WorkDirectory=", "/work", "mkdir"}, false},
+        FailureCase{"DropFileMissing",
+                    2,
+                    {"Unable To Open ", "/run/tmp/node01/Door.Sys!", "host path ", "/D="},
+                    true},
+        FailureCase{
+            "NodeFileMissing", 6, {"NODE1.CTL NOT FOUND", "host path ", "plim-nodectl --node=1"}, true},
+        FailureCase{"WorkDirectoryMissing",
+                    6,
+                    {"No work directory - create one: WorkDirectory=", "/work", "mkdir"},
+                    false},
         FailureCase{"Node256", 1, {"node \"256\" is not a node number 1-255"}, true},
-        FailureCase{"LevelTooBig", 1, {"DOOR.SYS line 15: security level \"99999\" is not a level 0-65535"}, true},
-        FailureCase{"SocketNotOpen", 1, {"The caller's socket 9 named by ", "door32.sys is not an open socket", "not close-on-exec"}, true}),
+        FailureCase{
+            "LevelTooBig", 1, {"DOOR.SYS line 15: security level \"99999\" is not a level 0-65535"}, true},
+        FailureCase{
+            "SocketNotOpen",
+            1,
+            {"The caller's socket 9 named by ", "door32.sys is not an open socket", "not close-on-exec"},
+            true}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_P(StartupFailureTest, OneLogLineWithThePathAndTheFix) {
@@ -111,7 +125,8 @@ TEST_P(StartupFailureTest, OneLogLineWithThePathAndTheFix) {
     ASSERT_TRUE(door.Start());
     // The work directory and the archivers are checked after the terminal detection.
     if (name == "WorkDirectoryMissing") {
-      for (int probe = 0; probe < 2 && door.caller().Expect("\x1b[6n"); ++probe) door.caller().Send("\x1b[25;80R");
+      for (int probe = 0; probe < 2 && door.caller().Expect("\x1b[6n"); ++probe)
+        door.caller().Send("\x1b[25;80R");
     }
     door.caller().Drain(std::chrono::milliseconds(300));
     EXPECT_EQ(door.caller().Wait(seconds(20)), GetParam().exit_code) << Printable(door.caller().output());
@@ -119,7 +134,8 @@ TEST_P(StartupFailureTest, OneLogLineWithThePathAndTheFix) {
     const std::string line = LogLineWith(log, GetParam().expected.front());
     ASSERT_FALSE(line.empty()) << log;
     EXPECT_NE(line.find("PLIM [1] "), std::string::npos) << line;
-    for (const std::string& piece : GetParam().expected) EXPECT_NE(line.find(piece), std::string::npos) << line;
+    for (const std::string& piece : GetParam().expected)
+      EXPECT_NE(line.find(piece), std::string::npos) << line;
     EXPECT_NE(log.find("END "), std::string::npos) << log;
     EXPECT_NE(log.find("(exit code " + std::to_string(GetParam().exit_code) + ")"), std::string::npos) << log;
     EXPECT_EQ(PathExistsOnDisk(JoinPath(door.start_dir(), "ERROR.LOG")) ||
@@ -248,7 +264,8 @@ struct CheckRun {
   std::string output;
 };
 
-CheckRun RunCheck(const E2eDoor& door, const std::string& ini, const std::string& more, const std::string& as = "") {
+CheckRun RunCheck(const E2eDoor& door, const std::string& ini, const std::string& more,
+                  const std::string& as = "") {
   const std::string out = door.Path("check.txt");
   const std::string cmd = "cd " + door.start_dir() + " && env -u MAX_INSTALL_PATH -u MAXIMUS " + as +
                           BuildProgram("plim-check") + " --ini " + ini + " " + more + " >" + out + " 2>&1";
@@ -272,7 +289,8 @@ TEST(PlimCheck, ExitsNonZeroForEachThingTheDoorWouldStopOn) {
 
   CheckRun no_node = RunCheck(door, ini, "--node 2");
   EXPECT_EQ(no_node.exit_code, 1) << no_node.output;
-  EXPECT_NE(no_node.output.find("NODE2.CTL not found: the door ends with exit code 6 - write it with plim-nodectl --node=2"),
+  EXPECT_NE(no_node.output.find(
+                "NODE2.CTL not found: the door ends with exit code 6 - write it with plim-nodectl --node=2"),
             std::string::npos)
       << no_node.output;
 
@@ -308,7 +326,8 @@ TEST(PlimCheck, ExitsNonZeroForEachThingTheDoorWouldStopOn) {
   EXPECT_EQ(no_work.exit_code, 1) << no_work.output;
   EXPECT_NE(no_work.output.find("!! WorkDirectory=" + JoinPath(door.start_dir(), "work")), std::string::npos)
       << no_work.output;
-  EXPECT_NE(no_work.output.find("does not exist: the door ends with exit code 6 - mkdir it"), std::string::npos);
+  EXPECT_NE(no_work.output.find("does not exist: the door ends with exit code 6 - mkdir it"),
+            std::string::npos);
   ASSERT_TRUE(MakeDirectories(JoinPath(door.start_dir(), "work")).ok());
 
   // A start directory the door's user cannot write (checked as that user).
@@ -317,14 +336,14 @@ TEST(PlimCheck, ExitsNonZeroForEachThingTheDoorWouldStopOn) {
                            JoinPath(door.start_dir(), "work"))
                               .c_str()),
               0);
-    CheckRun read_only = RunCheck(door, ini, "", "/usr/bin/setpriv --reuid=nobody --regid=nogroup --clear-groups ");
+    CheckRun read_only =
+        RunCheck(door, ini, "", "/usr/bin/setpriv --reuid=nobody --regid=nogroup --clear-groups ");
     EXPECT_EQ(read_only.exit_code, 1) << read_only.output;
     EXPECT_NE(read_only.output.find("!! start directory " + door.start_dir() + " cannot be written"),
               std::string::npos)
         << read_only.output;
   }
 }
-
 
 }  // namespace
 }  // namespace plim::test

@@ -27,7 +27,8 @@ const std::vector<QwkReply> kReplies = {
 };
 
 TEST(Upload, QwkReplyBySzLandsInTheBases) {
-  if (!HaveProgram("sz") || !HaveProgram("7z") || !HaveProgram("unzip")) GTEST_SKIP() << "lrzsz, 7z or unzip missing";
+  if (!HaveProgram("sz") || !HaveProgram("7z") || !HaveProgram("unzip"))
+    GTEST_SKIP() << "lrzsz, 7z or unzip missing";
   E2eDoor door(DoorSetup{});
   ASSERT_TRUE(door.ok()) << door.error();
   ASSERT_TRUE(MakeQwkReplyArchive(door.Path("caller"), "MUFFIN", kReplies));
@@ -57,13 +58,15 @@ bool HasFF(const std::string& path) {
 // DOOR32.SYS type 2 with an inherited socket: the line is raw telnet. The caller's side
 // is a telnet client (IAC doubled both ways) in front of rz and sz.
 TEST(TelnetSocket, ZmodemDownloadAndUploadWithFFBytes) {
-  if (!HaveProgram("rz") || !HaveProgram("7z") || !HaveProgram("unzip")) GTEST_SKIP() << "lrzsz, 7z or unzip missing";
+  if (!HaveProgram("rz") || !HaveProgram("7z") || !HaveProgram("unzip"))
+    GTEST_SKIP() << "lrzsz, 7z or unzip missing";
   DoorSetup setup;
   setup.drop = DropKind::kDoor32Socket;
   // Texts full of 0xFF so that the stored reply archive and the packet carry them.
-  setup.bbs = std::string(kE2eBbs) +
-              "area Binary\n  access Normal\n  desc Bytes\n  attr public\n"
-              "  message public Sam Sysop|Jim Caller|FF bytes|\xff\xff\xff\xff\xff\xff\xff\xff\xff\xff\xff\xff\n";
+  setup.bbs =
+      std::string(kE2eBbs) +
+      "area Binary\n  access Normal\n  desc Bytes\n  attr public\n"
+      "  message public Sam Sysop|Jim Caller|FF bytes|\xff\xff\xff\xff\xff\xff\xff\xff\xff\xff\xff\xff\n";
   setup.tagged = {1, 2, 3, 5};
   E2eDoor door(setup);
   ASSERT_TRUE(door.ok()) << door.error();

@@ -80,7 +80,8 @@ std::string EntryValue(const std::string& entry, const std::string& key) {
 }
 
 TEST(ReadmeHostRecipe, FollowedLineByLineServesCallersOnBothEntries) {
-  if (!HaveProgram("rz") || !HaveProgram("7z") || !HaveProgram("unzip")) GTEST_SKIP() << "lrzsz, 7z or unzip missing";
+  if (!HaveProgram("rz") || !HaveProgram("7z") || !HaveProgram("unzip"))
+    GTEST_SKIP() << "lrzsz, 7z or unzip missing";
   const std::string readme = ReadText(std::string(PLIM_SOURCE_DIR) + "/README.md");
   const auto blocks = CodeBlocks(readme, "### Running the door under the current Linux release of Maximus");
   const std::string setup_commands = BlockStartingWith(blocks, "mkdir -p");
@@ -88,7 +89,8 @@ TEST(ReadmeHostRecipe, FollowedLineByLineServesCallersOnBothEntries) {
   const std::string wrapper = BlockStartingWith(blocks, "#!/bin/sh", "exec ");
   const std::string native = BlockStartingWith(blocks, "[[option]]", "Xtern_Run");
   const std::string door32 = BlockStartingWith(blocks, "[[option]]", "Door32_Run");
-  ASSERT_FALSE(setup_commands.empty() || ini_text.empty() || wrapper.empty() || native.empty() || door32.empty())
+  ASSERT_FALSE(setup_commands.empty() || ini_text.empty() || wrapper.empty() || native.empty() ||
+               door32.empty())
       << "the README's host section lost a block (" << blocks.size() << " blocks)";
   // The entries as the host reads them: the access key it knows, a hotkey other than O.
   for (const std::string& entry : {native, door32}) {
@@ -102,7 +104,7 @@ TEST(ReadmeHostRecipe, FollowedLineByLineServesCallersOnBothEntries) {
   setup.bbs = "form toml\n" + bbs.substr(bbs.find('\n') + 1);
   E2eDoor door(setup);  // its BBS (in the host's form) and its caller; its own door is not used
   ASSERT_TRUE(door.ok()) << door.error();
-  const std::string srv = door.Path("bbs");          // stands for /srv/bbs
+  const std::string srv = door.Path("bbs");           // stands for /srv/bbs
   const std::string prefix = door.Path("usr-local");  // stands for /usr/local
   auto local = [&](std::string text) {
     ReplaceAll(text, "/srv/bbs", srv);
@@ -123,7 +125,8 @@ TEST(ReadmeHostRecipe, FollowedLineByLineServesCallersOnBothEntries) {
   } restore{saved_path};
 
   // The set-up commands, plim.ini and the wrapper, as the README gives them.
-  ASSERT_EQ(std::system(("(set -e\n" + local(setup_commands) + ") >/dev/null").c_str()), 0) << local(setup_commands);
+  ASSERT_EQ(std::system(("(set -e\n" + local(setup_commands) + ") >/dev/null").c_str()), 0)
+      << local(setup_commands);
   const std::string door_dir = srv + "/doors/plim";
   const std::string ini = local(ini_text), script = local(wrapper);
   ASSERT_TRUE(WriteWholeFile(door_dir + "/plim.ini", Bytes(ini.begin(), ini.end())).ok());
@@ -159,7 +162,11 @@ TEST(ReadmeHostRecipe, FollowedLineByLineServesCallersOnBothEntries) {
   c.Send("Y");
   ASSERT_TRUE(c.Expect("(y/N) ?"));
   c.Send("N");
-  ASSERT_TRUE(c.Expect("**\x18" "B", seconds(30))) << Printable(c.Unread());
+  ASSERT_TRUE(
+      c.Expect("**\x18"
+               "B",
+               seconds(30)))
+      << Printable(c.Unread());
   const std::string received = door.Path("caller");
   EXPECT_EQ(door.RunOnTelnetLine({"rz", "-b", "-y"}, received), 0);
   ASSERT_TRUE(BackToMenu(door)) << Printable(c.Unread());
@@ -170,7 +177,8 @@ TEST(ReadmeHostRecipe, FollowedLineByLineServesCallersOnBothEntries) {
   ASSERT_TRUE(UnpackZip(JoinPath(received, got[0]), door.Path("unpacked"))) << got[0];
   EXPECT_TRUE(IsRegularFile(ResolveCase(door.Path("unpacked/messages.dat"))));
   const std::string log = ReadText(door_dir + "/plim.log");
-  EXPECT_NE(log.find("BEGIN Jim Caller, drop file " + srv + "/run/tmp/node01/Door.Sys"), std::string::npos) << log;
+  EXPECT_NE(log.find("BEGIN Jim Caller, drop file " + srv + "/run/tmp/node01/Door.Sys"), std::string::npos)
+      << log;
   EXPECT_NE(log.find("Result of transfer:OK"), std::string::npos) << log;
   EXPECT_NE(log.find("END normal (exit code 0)"), std::string::npos) << log;
 

@@ -7,14 +7,16 @@
 #include <cstdlib>
 #include <string>
 
-#include "platform/host_files.h"
-#include "support/without_colours.h"
 #include "platform/file.h"
+#include "platform/host_files.h"
 #include "support/temp_dir.h"
+#include "support/without_colours.h"
 
 namespace plim::test {
 
-inline std::string BuiltProgram(const std::string& name) { return std::string(PLIM_BUILD_DIR) + "/" + name; }
+inline std::string BuiltProgram(const std::string& name) {
+  return std::string(PLIM_BUILD_DIR) + "/" + name;
+}
 
 // Builds the demo under dir/demo; false (with a test failure) when it could not.
 inline bool BuildDemoBbs(const TempDir& dir, std::string* demo) {

@@ -3,7 +3,6 @@
 // the caller's terminal: it answers the detection probes (or not), takes the ANSI
 // question, uses the menu and drops carrier, which ends the door with exit code 3.
 #include <gtest/gtest.h>
-
 #include <signal.h>
 
 #include <chrono>
@@ -25,9 +24,10 @@ const std::string kAvatarAnsiProbe = std::string("\x16\x08\x02") + "F\x1b[6n";
 
 // `graphics`: line 20, what the BBS says of the caller's terminal ("" says nothing).
 std::string DoorSys(const char* graphics = "GR") {
-  const char* lines[] = {"COM1:", "38400", "8", "1", "38400", "Y", "Y", "Y", "Y", "Jim Caller", "Muffin Town",
-                         "555-0123", "555-0123", "", "10", "1", "12/22/26", "3600", "60", graphics, "24", "Y",
-                         "", "", "", "2"};
+  const char* lines[] = {"COM1:",    "38400",      "8",           "1",        "38400",    "Y", "Y",  "Y",
+                         "Y",        "Jim Caller", "Muffin Town", "555-0123", "555-0123", "",  "10", "1",
+                         "12/22/26", "3600",       "60",          graphics,   "24",       "Y", "",   "",
+                         "",         "2"};
   std::string s;
   for (const char* l : lines) s += std::string(l) + "\r\n";
   return s;
@@ -50,7 +50,8 @@ class SessionRemote : public ::testing::Test {
  protected:
   void SetUp() override { ASSERT_TRUE(test::BuildDemoBbs(dir_, &demo_)); }
 
-  bool StartDoor(const std::string& drop_name, const std::string& drop, const std::string& arg, int socket_fd = -1) {
+  bool StartDoor(const std::string& drop_name, const std::string& drop, const std::string& arg,
+                 int socket_fd = -1) {
     dir_.Write("demo/" + drop_name, drop);
     CallerOptions options;
     options.working_dir = demo_;
@@ -94,7 +95,8 @@ TEST_F(SessionRemote, NoAnswerAsksAboutAnsi) {
   const std::string& demo = demo_;
   ASSERT_TRUE(StartDoor("DOOR.SYS", DoorSys(""), "/D=DOOR.SYS"));
   ASSERT_TRUE(caller.Expect("Do you wish", 20s)) << caller.output();
-  EXPECT_NE(test::WithoutColours(caller.output()).find("\xFE No Graphics Detected........."), std::string::npos);
+  EXPECT_NE(test::WithoutColours(caller.output()).find("\xFE No Graphics Detected........."),
+            std::string::npos);
   ASSERT_TRUE(caller.Expect(" to attempt to force ANSI graphics on? [Y/N] ", 20s)) << caller.output();
   caller.Send("Y");
   ASSERT_TRUE(caller.Expect("QWK Command: ", 20s)) << caller.Unread();
@@ -108,8 +110,9 @@ TEST_F(SessionRemote, NoAnswerAsksAboutAnsi) {
 TEST_F(SessionRemote, Door32SysSocketHandle) {
   ScriptedCaller& caller = caller_;
   const std::string& demo = demo_;
-  ASSERT_TRUE(StartDoor("door32.sys", "2\r\n5\r\n38400\r\nA BBS 1.0\r\n1\r\nJim Caller\r\nJim\r\n10\r\n60\r\n1\r\n1\r\n\r\n",
-                        "/D=" + demo + "/DOOR32.SYS", 5));
+  ASSERT_TRUE(StartDoor(
+      "door32.sys", "2\r\n5\r\n38400\r\nA BBS 1.0\r\n1\r\nJim Caller\r\nJim\r\n10\r\n60\r\n1\r\n1\r\n\r\n",
+      "/D=" + demo + "/DOOR32.SYS", 5));
   AnswerAsAnsiTerminal(caller);
   ASSERT_TRUE(caller.Expect("QWK Command: ", 20s)) << caller.output();
   caller.Send("i");

@@ -51,13 +51,15 @@ std::vector<Posted> NewMessages(Session& s, int area, std::size_t skip) {
 class UploadLocalTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    if (!FindProgramOnPath(HostFileSystem(), "zip") || !FindProgramOnPath(HostFileSystem(), "unzip")) GTEST_SKIP() << "zip/unzip not installed";
+    if (!FindProgramOnPath(HostFileSystem(), "zip") || !FindProgramOnPath(HostFileSystem(), "unzip"))
+      GTEST_SKIP() << "zip/unzip not installed";
     const std::string demo = DemoBbs();
     ASSERT_FALSE(demo.empty());
     rig.Build(demo);
     Session& s = *rig.session;
     // The demo's caller, with the keys of his last-user record (the echo needs key 1A).
-    PrmSource source(HostFileSystem(), rig.built.prm_door_path, rig.built.last_user_door_path, rig.built.drives);
+    PrmSource source(HostFileSystem(), rig.built.prm_door_path, rig.built.last_user_door_path,
+                     rig.built.drives);
     ASSERT_FALSE(TryLoadLastUser(source, s.bbs, 1).has_value());
     s.caller_settings.alias = "Joe";
     local_before = NewMessages(s, 1, 0).size();
@@ -130,7 +132,7 @@ TEST_F(UploadLocalTest, BlueWaveRepliesLandInTheDemoBases) {
     Bytes e = EncodeBlueWaveUplRecord(r);
     upl.insert(upl.end(), e.begin(), e.end());
   };
-  add("LOCAL", "00000.MSG", 0, 0);    // presented under its name: it has no echo tag
+  add("LOCAL", "00000.MSG", 0, 0);  // presented under its name: it has no echo tag
   add("MUFFIN", "00001.MSG", 0, 0);
   add("NETMAIL", "00002.MSG", kBwUplNetmail | kBwUplPrivate, kBwUplCrash);
   const std::string long_line(300, 'L');
@@ -144,7 +146,8 @@ TEST_F(UploadLocalTest, BlueWaveRepliesLandInTheDemoBases) {
   auto local = NewMessages(s, 1, local_before);
   ASSERT_EQ(local.size(), 1u);
   EXPECT_NE(local[0].text.find("Local text\n"), std::string::npos);
-  EXPECT_NE(local[0].text.find(long_line.substr(0, 200)), std::string::npos) << "kept whole, read back in pieces";
+  EXPECT_NE(local[0].text.find(long_line.substr(0, 200)), std::string::npos)
+      << "kept whole, read back in pieces";
   EXPECT_NE(local[0].text.find("--- DemoReader\n"), std::string::npos);
   auto echo = NewMessages(s, 2, echo_before);
   ASSERT_EQ(echo.size(), 1u);

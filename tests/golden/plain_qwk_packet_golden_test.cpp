@@ -52,11 +52,13 @@ std::string Words(int n) {
 
 std::vector<Letter> ChatLetters() {
   std::string long_text;
-  for (int i = 0; i < 60; ++i) long_text += "Line " + std::to_string(i) + " of a text that fills several blocks.\r";
+  for (int i = 0; i < 60; ++i)
+    long_text += "Line " + std::to_string(i) + " of a text that fills several blocks.\r";
   return {
       {"Sysop Sam", "All", "Wrapping",
-       Words(40) + "\r" + std::string(150, 'x') + "\rsoft\x8Dreturn\r\nline feed\rCP437 \x82\x94\xC9\xCD\xBB\ttab\r"
-       "This mentions SEEN-BY: in the middle\rno line end at the end"},
+       Words(40) + "\r" + std::string(150, 'x') +
+           "\rsoft\x8Dreturn\r\nline feed\rCP437 \x82\x94\xC9\xCD\xBB\ttab\r"
+           "This mentions SEEN-BY: in the middle\rno line end at the end"},
       {"Sysop Sam", "John Doe", "To the caller", "Hi\r\n", true},
       {"Maximilian Alexander Montgomery III", "Annelise Charlotte von Hohenzollern",
        "A sixty character subject about packets, readers and doors!!", "Long names.\r"},
@@ -86,7 +88,8 @@ std::map<std::string, Bytes> PlainPacket(const std::string& dir) {
   Store(echo, {"Ann Echo", "All", "Echo",
                "\x01MSGID: 1:234/99 5f00abcd\rA message as the tosser stored it.\r\r--- FarTosser 1.0\r"
                " * Origin: Far away (1:234/99)\rSEEN-BY: 234/56 99\r\x01PATH: 234/99\r"});
-  Store(netmail, {"Ned Netter", "John Doe", "Netmail", "\x01INTL 1:234/56 1:234/99\rHello John,\r\nfrom far.\r", true},
+  Store(netmail,
+        {"Ned Netter", "John Doe", "Netmail", "\x01INTL 1:234/56 1:234/99\rHello John,\r\nfrom far.\r", true},
         NetAddress{1, 234, 99, 0});
   Store(netmail, {"Ned Netter", "Bob Other", "Not for John", "Private.\r", true}, NetAddress{1, 234, 99, 0});
 

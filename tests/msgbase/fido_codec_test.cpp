@@ -34,9 +34,9 @@ TEST(FidoHeaderTest, EncodesEveryFieldAtItsOffsetDateWordFirst) {
   EXPECT_EQ(b[72], 'S');
   EXPECT_EQ(std::string(b.begin() + 144, b.begin() + 163), "05 Jul 97  14:30:00");
   EXPECT_EQ(b[163], 0);
-  const std::pair<std::size_t, std::uint16_t> words[] = {
-      {164, 0x0102}, {166, 0x0304}, {168, 0x0506}, {170, 0x0708}, {172, 0x090A},
-      {174, 0x0B0C}, {184, 0x1112}, {186, 0x1314}, {188, 0x1516}};
+  const std::pair<std::size_t, std::uint16_t> words[] = {{164, 0x0102}, {166, 0x0304}, {168, 0x0506},
+                                                         {170, 0x0708}, {172, 0x090A}, {174, 0x0B0C},
+                                                         {184, 0x1112}, {186, 0x1314}, {188, 0x1516}};
   for (auto [off, v] : words) EXPECT_EQ(LoadU16(&b[off]), v) << off;
   // 5 July 1997: date word ((97-80)<<9 | 7<<5 | 5) at 176, time word (14<<11 | 30<<5) at 178.
   EXPECT_EQ(LoadU16(&b[176]), (17 << 9) | (7 << 5) | 5);
@@ -75,13 +75,13 @@ TEST(FidoDateTextTest, RecognisesTheFourForms) {
     const char* date;
     const char* time;
   } cases[] = {
-      {"05 Jul 97  14:30:00", "07-05-97", "14:30"},   // FTS-0001
-      {"05 Jul 97 14:30:00", "07-05-97", "14:30"},    // one blank before the time
-      {"Sat 05 Jul 97 14:30", "07-05-97", "14:30"},   // SEAdog
-      {"Sat  5 Jul 97  9:05", "07-05-97", "09:05"},   // blanks become zeros
-      {"05-07-1997 14:30", "07-05-97", "14:30"},      // DD-MM-YYYY
-      {"31 dec 03  23:59:00", "12-31-03", "23:59"},   // month name in any case
-      {"01 Foo 99  00:00:00", "00-01-99", "00:00"},   // unknown month: 00
+      {"05 Jul 97  14:30:00", "07-05-97", "14:30"},  // FTS-0001
+      {"05 Jul 97 14:30:00", "07-05-97", "14:30"},   // one blank before the time
+      {"Sat 05 Jul 97 14:30", "07-05-97", "14:30"},  // SEAdog
+      {"Sat  5 Jul 97  9:05", "07-05-97", "09:05"},  // blanks become zeros
+      {"05-07-1997 14:30", "07-05-97", "14:30"},     // DD-MM-YYYY
+      {"31 dec 03  23:59:00", "12-31-03", "23:59"},  // month name in any case
+      {"01 Foo 99  00:00:00", "00-01-99", "00:00"},  // unknown month: 00
   };
   for (const Case& c : cases) {
     auto got = ParseFidoDateText(c.text);
@@ -113,13 +113,25 @@ TEST(FidoKludgeTest, PointsAndLinesThatAreNotKludges) {
     const char* line;
     NetAddress orig, dest;
   } cases[] = {
-      {"\x01" "FMPT 3", {1, 0, 0, 3}, {1, 0, 0, 0}},
-      {"\x01" "TOPT 7", {1, 0, 0, 0}, {1, 0, 0, 7}},
-      {"\n\x01topt 7", {1, 0, 0, 0}, {1, 0, 0, 7}},           // LF before, lower case
-      {"INTL 2:250/100 3:1/1", {1, 0, 0, 0}, {1, 0, 0, 0}},   // no ^A: text
+      {"\x01"
+       "FMPT 3",
+       {1, 0, 0, 3},
+       {1, 0, 0, 0}},
+      {"\x01"
+       "TOPT 7",
+       {1, 0, 0, 0},
+       {1, 0, 0, 7}},
+      {"\n\x01topt 7", {1, 0, 0, 0}, {1, 0, 0, 7}},             // LF before, lower case
+      {"INTL 2:250/100 3:1/1", {1, 0, 0, 0}, {1, 0, 0, 0}},     // no ^A: text
       {"\x01INTL x:250/100 :1/1", {1, 0, 0, 0}, {1, 0, 0, 0}},  // no numeric zones
-      {"\x01" "FMPT 70000", {1, 0, 0, 0}, {1, 0, 0, 0}},
-      {"\x01" "FMPT", {1, 0, 0, 0}, {1, 0, 0, 0}},
+      {"\x01"
+       "FMPT 70000",
+       {1, 0, 0, 0},
+       {1, 0, 0, 0}},
+      {"\x01"
+       "FMPT",
+       {1, 0, 0, 0},
+       {1, 0, 0, 0}},
       {"\x01", {1, 0, 0, 0}, {1, 0, 0, 0}},
   };
   for (const Case& c : cases) {
@@ -132,15 +144,17 @@ TEST(FidoKludgeTest, PointsAndLinesThatAreNotKludges) {
 
 TEST(FidoKludgeTest, LinesAsWritten) {
   EXPECT_EQ(FidoIntlLine({2, 250, 100, 5}, {1, 123, 4, 0}), "\x01INTL 2:250/100 1:123/4\r");
-  EXPECT_EQ(FidoPointLine("FMPT", 3), "\x01" "FMPT 3\r");
+  EXPECT_EQ(FidoPointLine("FMPT", 3),
+            "\x01"
+            "FMPT 3\r");
 }
 
 TEST(FidoNumberOfNameTest, OnlyWholeDecimalNamesWithTheMsgExtension) {
   const std::pair<const char*, std::uint32_t> cases[] = {
-      {"1.msg", 1},       {"7.MSG", 7},      {"12.Msg", 12},  {"0012.msg", 12},
-      {"31999.msg", 31999}, {"0.msg", 0},    {"32000.MSG", 0}, {"ABC.MSG", 0},
-      {"5.tmp.msg", 0},   {"5a.msg", 0},     {".msg", 0},     {"5.msgx", 0},
-      {"5.ms", 0},        {"99999999999.msg", 0}, {"readme.txt", 0}, {"-1.msg", 0},
+      {"1.msg", 1},         {"7.MSG", 7},           {"12.Msg", 12},    {"0012.msg", 12},
+      {"31999.msg", 31999}, {"0.msg", 0},           {"32000.MSG", 0},  {"ABC.MSG", 0},
+      {"5.tmp.msg", 0},     {"5a.msg", 0},          {".msg", 0},       {"5.msgx", 0},
+      {"5.ms", 0},          {"99999999999.msg", 0}, {"readme.txt", 0}, {"-1.msg", 0},
   };
   for (auto [name, n] : cases) EXPECT_EQ(FidoNumberOfName(name), n) << name;
 }

@@ -1,10 +1,9 @@
 // Several processes store into the same *.MSG directory at once, each through its own
 // FidoMsgBase (as the door on several nodes and a tosser do): afterwards every message is
 // there exactly once, under a number of its own, and no temporary file is left.
+#include <gtest/gtest.h>
 #include <sys/wait.h>
 #include <unistd.h>
-
-#include <gtest/gtest.h>
 
 #include <map>
 #include <set>

@@ -1,8 +1,8 @@
 // Last-read pointers of a *.MSG area: "lastread" for slot 0, "lastread.bbs" for the rest.
 #include <gtest/gtest.h>
 
-#include "platform/file.h"
 #include "fido_fixture.h"
+#include "platform/file.h"
 #include "platform/host_files.h"
 
 namespace plim {

@@ -4,9 +4,9 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "fido_fixture.h"
 #include "msgbase/fido_date_text.h"
 #include "platform/file.h"
-#include "fido_fixture.h"
 #include "platform/host_files.h"
 
 namespace plim {
@@ -18,7 +18,8 @@ using test::SampleHeader;
 
 TEST(FidoScanTest, CountsOnlyMessageFilesAndPositions) {
   FidoArea area;
-  for (const char* name : {"1.MSG", "2.MSG", "7.MSG", "README.TXT", "0.MSG", "32000.MSG", "ABC.MSG", "5.tmp.msg"})
+  for (const char* name :
+       {"1.MSG", "2.MSG", "7.MSG", "README.TXT", "0.MSG", "32000.MSG", "ABC.MSG", "5.tmp.msg"})
     area.WriteMessage(name, SampleHeader(), "x");
   auto base = area.Open();
   EXPECT_EQ(base->GetMsgCount(), 3u);
@@ -110,7 +111,9 @@ TEST(FidoReadTest, HeaderFieldsZonesAndKludges) {
   h.reply_to = 3;
   h.next_reply = 9;
   h.attribute = msgattr::kPrivate | msgattr::kLocal | msgattr::kAuditRequest;
-  area.WriteMessage("4.msg", h, "\x01INTL 2:123/4 1:250/100\r\x01" "FMPT 3\r\x01TOPT 8\rHi\r");
+  area.WriteMessage("4.msg", h,
+                    "\x01INTL 2:123/4 1:250/100\r\x01"
+                    "FMPT 3\r\x01TOPT 8\rHi\r");
   area.WriteMessage("5.msg", SampleHeader(), "No kludges\r");
   auto base = area.Open({.default_zone = 2});
   base->SeekFirst(1);
@@ -188,7 +191,8 @@ TEST(FidoReadTest, UnparsableDateText) {
 }
 
 // Reads the text of message 1 with GetString(max_len) until the end.
-std::vector<std::pair<std::string, bool>> Lines(FidoArea& area, const std::string& text, std::uint16_t max_len) {
+std::vector<std::pair<std::string, bool>> Lines(FidoArea& area, const std::string& text,
+                                                std::uint16_t max_len) {
   area.WriteMessage("1.msg", SampleHeader(), text);
   auto base = area.Open();
   base->SeekFirst(1);
@@ -211,9 +215,14 @@ TEST(FidoTextTest, GetStringWrapsAtSpaces) {
   // A line ended by CR does not eat the next line's blank.
   EXPECT_EQ(Lines(area, "ab\r cd\r", 9), (L{{"ab", false}, {" cd", false}, {"", true}}));
   // No blank: exactly max_len bytes, the next call goes on with the following byte.
-  EXPECT_EQ(Lines(area, "abcdefghijkl\r", 5), (L{{"abcde", true}, {"fghij", true}, {"kl", false}, {"", true}}));
+  EXPECT_EQ(Lines(area, "abcdefghijkl\r", 5),
+            (L{{"abcde", true}, {"fghij", true}, {"kl", false}, {"", true}}));
   // LF, soft CR and NUL never reach a line; the text ends at its NUL.
-  EXPECT_EQ(Lines(area, "a\nb\x8d" "c\r\nd\0hidden\r", 79), (L{{"abc", false}, {"d", true}}));
+  EXPECT_EQ(Lines(area,
+                  "a\nb\x8d"
+                  "c\r\nd\0hidden\r",
+                  79),
+            (L{{"abc", false}, {"d", true}}));
   EXPECT_EQ(Lines(area, "", 79), (L{{"", true}}));
 }
 
@@ -278,12 +287,15 @@ TEST(FidoTextTest, GetStringMatchesTheByteRuleOnRandomTexts) {
     std::string text;
     const std::uint32_t size = random(round % 3 == 0 ? 20000 : 600);
     while (text.size() < size) {
-      if (random(40) == 0) text += std::string(random(300), 'w');
-      else text.push_back(alphabet[random(sizeof alphabet)]);
+      if (random(40) == 0)
+        text += std::string(random(300), 'w');
+      else
+        text.push_back(alphabet[random(sizeof alphabet)]);
     }
     if (random(4) == 0) text += std::string(1, '\0') + "after the end\r";
     area.WriteMessage("1.msg", SampleHeader(), text);
-    const std::uint16_t max_len = static_cast<std::uint16_t>(std::vector<int>{0, 1, 5, 40, 79, 254, 300}[random(7)]);
+    const std::uint16_t max_len =
+        static_cast<std::uint16_t>(std::vector<int>{0, 1, 5, 40, 79, 254, 300}[random(7)]);
     auto fast = area.Open();
     auto slow = area.Open();
     fast->SeekFirst(1);
@@ -309,12 +321,12 @@ TEST(FidoReadTest, KludgesAnywhereInTheText) {
     std::uint16_t dest_zone, orig_zone;
   } cases[] = {
       {intl, 3, 4},
-      {"\n\x8d" + intl, 3, 4},                               // LF and soft CR before byte 1
-      {std::string(8100, 'x') + "\r" + intl, 3, 4},          // the line crosses a block boundary
+      {"\n\x8d" + intl, 3, 4},                       // LF and soft CR before byte 1
+      {std::string(8100, 'x') + "\r" + intl, 3, 4},  // the line crosses a block boundary
       {std::string(20000, 'y') + "\r" + intl + "end\r", 3, 4},
-      {"text \x01INTL 3:1/2 4:5/6\r", 9, 9},                 // byte 1 inside a line: text
-      {"a\r" + std::string(1, '\0') + intl, 9, 9},           // after the NUL: not the text
-      {"\x01INTL 3:1/2 4:5/6", 3, 4},                        // the last line needs no CR
+      {"text \x01INTL 3:1/2 4:5/6\r", 9, 9},        // byte 1 inside a line: text
+      {"a\r" + std::string(1, '\0') + intl, 9, 9},  // after the NUL: not the text
+      {"\x01INTL 3:1/2 4:5/6", 3, 4},               // the last line needs no CR
   };
   for (const Case& c : cases) {
     area.WriteMessage("1.msg", SampleHeader(), c.text);

@@ -31,11 +31,16 @@ TEST(FidoStoreTest, EveryHeaderFieldRoundTrips) {
   base->SetOrig({2, 250, 100, 3});
   base->SetDest({1, 123, 4, 5});
   const std::pair<void (FidoMsgBase::*)(bool), std::uint16_t> flags[] = {
-      {&FidoMsgBase::SetPrivate, msgattr::kPrivate},       {&FidoMsgBase::SetCrash, msgattr::kCrash},
-      {&FidoMsgBase::SetReceived, msgattr::kReceived},     {&FidoMsgBase::SetSent, msgattr::kSent},
-      {&FidoMsgBase::SetFileAttach, msgattr::kFileAttach}, {&FidoMsgBase::SetKillSent, msgattr::kKillSent},
-      {&FidoMsgBase::SetLocal, msgattr::kLocal},           {&FidoMsgBase::SetFileRequest, msgattr::kFileRequest},
-      {&FidoMsgBase::SetReceiptRequest, msgattr::kReceiptRequest}, {&FidoMsgBase::SetReceipt, msgattr::kReceipt},
+      {&FidoMsgBase::SetPrivate, msgattr::kPrivate},
+      {&FidoMsgBase::SetCrash, msgattr::kCrash},
+      {&FidoMsgBase::SetReceived, msgattr::kReceived},
+      {&FidoMsgBase::SetSent, msgattr::kSent},
+      {&FidoMsgBase::SetFileAttach, msgattr::kFileAttach},
+      {&FidoMsgBase::SetKillSent, msgattr::kKillSent},
+      {&FidoMsgBase::SetLocal, msgattr::kLocal},
+      {&FidoMsgBase::SetFileRequest, msgattr::kFileRequest},
+      {&FidoMsgBase::SetReceiptRequest, msgattr::kReceiptRequest},
+      {&FidoMsgBase::SetReceipt, msgattr::kReceipt},
       {&FidoMsgBase::SetAuditRequest, msgattr::kAuditRequest}};
   std::uint16_t all = 0;
   for (auto [set, bit] : flags) {
@@ -68,7 +73,9 @@ TEST(FidoStoreTest, EveryHeaderFieldRoundTrips) {
   EXPECT_EQ(DateTimeOfFidoStamp(h.arrived).year, now.year);
   EXPECT_EQ(DateTimeOfFidoStamp(h.arrived).minute, now.minute);
   // One INTL (zones), FMPT and TOPT (points), each a line of its own, then the text.
-  EXPECT_EQ(raw.substr(190), std::string("\x01INTL 1:123/4 2:250/100\r\x01" "FMPT 3\r\x01TOPT 5\rHello\r") + '\0');
+  EXPECT_EQ(raw.substr(190), std::string("\x01INTL 1:123/4 2:250/100\r\x01"
+                                         "FMPT 3\r\x01TOPT 5\rHello\r") +
+                                 '\0');
 
   auto again = area.Open({.default_zone = 2});
   again->SeekFirst(1);

@@ -71,7 +71,10 @@ TEST(MessageBaseGetStringTest, LongWordIsCutAtMaxLenAndContinues) {
 }
 
 TEST(MessageBaseGetStringTest, DropsLfNulAndSoftCr) {
-  TextOnlyBase b(std::string("a\nb\x8D" "c\r\nd", 8));
+  TextOnlyBase b(
+      std::string("a\nb\x8D"
+                  "c\r\nd",
+                  8));
   auto lines = ReadAll(b, 70);
   ASSERT_EQ(lines.size(), 2u);
   EXPECT_EQ(lines[0].text, "abc");

@@ -13,7 +13,9 @@
 namespace plim {
 namespace {
 
-std::uint32_t Bits(const std::string& path) { return PermissionBits(path).value_or(07777); }
+std::uint32_t Bits(const std::string& path) {
+  return PermissionBits(path).value_or(07777);
+}
 
 std::uint16_t StoreOne(MessageBase& b) {
   b.StartNewMsg();

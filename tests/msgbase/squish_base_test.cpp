@@ -20,10 +20,10 @@ TEST_F(SquishBaseTest, NewBaseLayout) {
   Bytes d = Data();
   ASSERT_EQ(d.size(), 256u);
   EXPECT_EQ(LoadU16(&d[0]), 256);
-  EXPECT_EQ(LoadU32(&d[4]), 0u);     // num_msg
-  EXPECT_EQ(LoadU32(&d[20]), 1u);    // uid
-  EXPECT_EQ(LoadU32(&d[120]), 256u); // end_frame
-  EXPECT_EQ(LoadU16(&d[130]), 28);   // sz_sqhdr
+  EXPECT_EQ(LoadU32(&d[4]), 0u);      // num_msg
+  EXPECT_EQ(LoadU32(&d[20]), 1u);     // uid
+  EXPECT_EQ(LoadU32(&d[120]), 256u);  // end_frame
+  EXPECT_EQ(LoadU16(&d[130]), 28);    // sz_sqhdr
   EXPECT_EQ(std::string(reinterpret_cast<const char*>(&d[24])), BasePath().substr(0, 77));
   EXPECT_EQ(Index().size(), 0u);
   EXPECT_EQ(*FileSize(dir_.Sub("area.sql")), 0u);
@@ -81,9 +81,7 @@ TEST_F(SquishBaseTest, FreeFrameReusedOnlyWhenStrictlyLonger) {
 }
 
 TEST_F(SquishBaseTest, PurgeKeepsSkippedAndDropsNextOldest) {
-  {
-    auto b = Create(3);
-  }
+  { auto b = Create(3); }
   PatchU32(".sqd", 12, 1);  // skip_msg 1
   auto b = Open();
   for (int i = 0; i < 4; ++i) ASSERT_EQ(Store(*b, "All", "m" + std::to_string(i + 1), "text"), 0);
@@ -190,7 +188,7 @@ TEST_F(SquishBaseTest, EveryHeaderFieldRoundTrips) {
               r->IsReceipt() && r->IsAuditRequest());
   EXPECT_FALSE(r->IsExportPending());
   EXPECT_EQ(r->msg_header().attr, 0x17FFFu & (0x0001 | 0x0002 | 0x0004 | 0x0008 | 0x0010 | 0x0080 | 0x0100 |
-                                                0x0800 | 0x1000 | 0x2000 | 0x4000 | 0x10000));
+                                              0x0800 | 0x1000 | 0x2000 | 0x4000 | 0x10000));
   EXPECT_EQ(r->GetCost(), 0);
   EXPECT_EQ(ReadText(*r), "line one\rtwo");
   r->RewindText();
@@ -254,13 +252,16 @@ TEST_F(SquishBaseTest, KludgesGoToTheControlInformation) {
   b->WriteKludgeLine("PID: Test\r");
   b->WriteLine("Body");
   ASSERT_EQ(b->WriteMsg(), 0);
-  const std::string control = "\x01INTL 1:2/3 2:250/100\x01" "FMPT 3\x01TOPT 4\x01MSGID: 2:250/100.3 12345678\x01PID: Test";
+  const std::string control =
+      "\x01INTL 1:2/3 2:250/100\x01"
+      "FMPT 3\x01TOPT 4\x01MSGID: 2:250/100.3 12345678\x01PID: Test";
   const std::uint32_t ofs = LoadU32(&Index()[0]);
   const Bytes d = Data();
   const SquishFrameHeader f = DecodeSquishFrameHeader(&d[ofs]);
   EXPECT_EQ(f.clen, control.size() + 1);
   EXPECT_EQ(f.msg_length, kSquishMsgHeaderLength + control.size() + 1 + 5 + 1);
-  EXPECT_EQ(std::string(d.begin() + ofs + 28 + 238, d.begin() + ofs + 28 + 238 + f.clen), control + std::string(1, '\0'));
+  EXPECT_EQ(std::string(d.begin() + ofs + 28 + 238, d.begin() + ofs + 28 + 238 + f.clen),
+            control + std::string(1, '\0'));
 
   auto r = Open();
   ASSERT_TRUE(r->ReadHeaderOf(1));
@@ -362,7 +363,8 @@ TEST_F(SquishBaseTest, FindsMessagesForUser) {
   ASSERT_EQ(Store(*b, "Alias", "4", "t"), 0);
   auto r = Open();
   std::vector<std::string> found;
-  for (r->FirstForUser("joe user", "alias"); r->ForUserFound(); r->NextForUser()) found.push_back(r->GetSubj());
+  for (r->FirstForUser("joe user", "alias"); r->ForUserFound(); r->NextForUser())
+    found.push_back(r->GetSubj());
   EXPECT_EQ(found, (std::vector<std::string>{"1", "3", "4"}));
 }
 

@@ -28,7 +28,8 @@ class SquishDamagedBaseTest : public SquishDamageTest {
  protected:
   void SetUp() override {
     auto b = Create();
-    for (const char* s : {"one", "two", "three"}) ASSERT_EQ(Store(*b, "All", s, std::string("text of ") + s), 0);
+    for (const char* s : {"one", "two", "three"})
+      ASSERT_EQ(Store(*b, "All", s, std::string("text of ") + s), 0);
     Bytes idx = Index();
     for (int i = 0; i < 3; ++i) ofs_[i] = LoadU32(&idx[static_cast<std::size_t>(i) * 12]);
   }
@@ -169,9 +170,7 @@ TEST_F(SquishDamageTest, BadHeaderLengthsAreRefused) {
   for (Case c : {Case{400, squish_error::kDamaged}, Case{357, squish_error::kDamaged},
                  Case{20, squish_error::kDamaged}, Case{356, 0}, Case{0, 0}}) {
     SCOPED_TRACE(c.len);
-    {
-      auto b = Create();
-    }
+    { auto b = Create(); }
     Bytes hdr(2);
     StoreU16(hdr.data(), c.len);
     Patch(".sqd", 0, hdr);

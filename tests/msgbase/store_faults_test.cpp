@@ -41,14 +41,18 @@ struct Fault {
 std::vector<Fault> Faults(BaseKind kind) {
   std::vector<Fault> faults;
   if (kind == BaseKind::kSquish) {
-    faults.push_back({"the data file refused", [](FaultyFileSystem& fs) { fs.DenyPath(".sqd"); }, Outcome::kFails});
-    faults.push_back({"the index refused", [](FaultyFileSystem& fs) { fs.DenyPath(".sqi"); }, Outcome::kFails});
-    faults.push_back({"a lock held elsewhere", [](FaultyFileSystem& fs) { fs.HoldLocks(); }, Outcome::kFails});
+    faults.push_back(
+        {"the data file refused", [](FaultyFileSystem& fs) { fs.DenyPath(".sqd"); }, Outcome::kFails});
+    faults.push_back(
+        {"the index refused", [](FaultyFileSystem& fs) { fs.DenyPath(".sqi"); }, Outcome::kFails});
+    faults.push_back(
+        {"a lock held elsewhere", [](FaultyFileSystem& fs) { fs.HoldLocks(); }, Outcome::kFails});
   } else {
     faults.push_back(
         {"the area directory refused", [](FaultyFileSystem& fs) { fs.DenyPath("/area/"); }, Outcome::kFails});
     // A *.MSG store takes no lock: a new file is made under a name nobody else has.
-    faults.push_back({"a lock held elsewhere", [](FaultyFileSystem& fs) { fs.HoldLocks(); }, Outcome::kFailsOrStores});
+    faults.push_back(
+        {"a lock held elsewhere", [](FaultyFileSystem& fs) { fs.HoldLocks(); }, Outcome::kFailsOrStores});
   }
   faults.push_back({"short reads", [](FaultyFileSystem& fs) { fs.ShortReads(3); }, Outcome::kFailsOrStores});
   return faults;
@@ -184,16 +188,20 @@ TEST_P(StoreFaultsTest, ADiskFullAfterAnyNumberOfBytesLosesNothing) {
 }
 
 TEST_P(StoreFaultsTest, ALastReadPointerThatCannotBeWrittenMovesNoOther) {
-  { auto b = OpenBase(host_files_, /*create=*/true); ASSERT_EQ(Store(*b, "one"), 0); }
+  {
+    auto b = OpenBase(host_files_, /*create=*/true);
+    ASSERT_EQ(Store(*b, "one"), 0);
+  }
   {
     auto b = OpenBase(host_files_);
     b->SetLastRead(0, 5);
     b->SetLastRead(3, 7);
   }
   const Fault full{"the disk full", [](FaultyFileSystem& fs) { fs.FailWritesAfter(0); }, Outcome::kFails};
-  const Fault refused{"the pointer file refused",
-                      [](FaultyFileSystem& fs) { fs.DenyPath(GetParam() == BaseKind::kSquish ? ".sql" : "lastread"); },
-                      Outcome::kFails};
+  const Fault refused{
+      "the pointer file refused",
+      [](FaultyFileSystem& fs) { fs.DenyPath(GetParam() == BaseKind::kSquish ? ".sql" : "lastread"); },
+      Outcome::kFails};
   for (const Fault& f : {full, refused}) {
     SCOPED_TRACE(f.name);
     {

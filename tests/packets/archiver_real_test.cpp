@@ -108,7 +108,8 @@ class RealArchiverTest : public ::testing::TestWithParam<RealCase> {
 
 TEST(LinuxArchiverConfigTest, PlimIniKeysReachTheTable) {
   const ArchiverSettings s = LinuxSettings();
-  EXPECT_EQ(ArchiveCommandTail(*LookupArchiver(s, 0), "MUFFIN.QWK", "qwklist"), " a -tzip MUFFIN.QWK @qwklist");
+  EXPECT_EQ(ArchiveCommandTail(*LookupArchiver(s, 0), "MUFFIN.QWK", "qwklist"),
+            " a -tzip MUFFIN.QWK @qwklist");
   EXPECT_EQ(ArchiveCommandTail(*LookupArchiver(s, 4), "MUFFIN.QWK", "qwklist"), " a -m1 MUFFIN.QWK !qwklist");
   EXPECT_EQ(LookupArchiver(s, 0)->unpack_program, "unzip");
 }
@@ -128,16 +129,17 @@ TEST_P(RealArchiverTest, ArchiveHoldsEveryPacketFile) {
   const std::string work = work_.Sub("work");
   const std::string archive = c.bluewave ? "MUFFIN.SA1" : "MUFFIN.QWK";
 
-  ASSERT_TRUE(ArchivePacket(HostFileSystem(), runner_, settings, ArchiveJob{*packer, c.code, archive, list_name, work}));
+  ASSERT_TRUE(ArchivePacket(HostFileSystem(), runner_, settings,
+                            ArchiveJob{*packer, c.code, archive, list_name, work}));
   EXPECT_FALSE(PathExistsOnDisk(JoinPath(work, list_name)));
   ASSERT_TRUE(IsRegularFile(JoinPath(work, archive)));
 
   TempDir unpacked;
   ProcessResult r;
-  const Status s = c.bluewave ? UnpackBlueWaveReply(HostFileSystem(), runner_, settings, c.code, *unpacker, JoinPath(work, archive),
-                                                    unpacked.path(), &r)
-                              : UnpackQwkReply(HostFileSystem(), runner_, settings, c.code, *unpacker, JoinPath(work, archive),
-                                               unpacked.path(), &r);
+  const Status s = c.bluewave ? UnpackBlueWaveReply(HostFileSystem(), runner_, settings, c.code, *unpacker,
+                                                    JoinPath(work, archive), unpacked.path(), &r)
+                              : UnpackQwkReply(HostFileSystem(), runner_, settings, c.code, *unpacker,
+                                               JoinPath(work, archive), unpacked.path(), &r);
   ASSERT_TRUE(s.ok()) << s.ToString();
   EXPECT_TRUE(r.ok());
   std::vector<std::string> got;
@@ -155,7 +157,9 @@ INSTANTIATE_TEST_SUITE_P(Archivers, RealArchiverTest,
                          ::testing::Values(RealCase{"ZipQwk", 0, false}, RealCase{"ZipBlueWave", 0, true},
                                            RealCase{"ArjQwk", 4, false}, RealCase{"ArjBlueWave", 4, true},
                                            RealCase{"LhaQwk", 2, false}, RealCase{"RarBlueWave", 3, true}),
-                         [](const ::testing::TestParamInfo<RealCase>& info) { return std::string(info.param.label); });
+                         [](const ::testing::TestParamInfo<RealCase>& info) {
+                           return std::string(info.param.label);
+                         });
 
 // Why the list names index files one by one: 7-Zip on this system matches "*.NDX"
 // case-sensitively and quietly archives none of the lower-case index files.
@@ -168,7 +172,8 @@ TEST(RealArchiverFactTest, SevenZipMatchesListPatternsCaseSensitively) {
   dir.Write("qwklist", "*.NDX\ncontrol.dat\n");
   QuietRunner runner;
   ArchiverSettings s = LinuxSettings();
-  ASSERT_TRUE(ArchivePacket(HostFileSystem(), runner, s, ArchiveJob{*seven, 0, "P.QWK", "qwklist", dir.path()}));
+  ASSERT_TRUE(
+      ArchivePacket(HostFileSystem(), runner, s, ArchiveJob{*seven, 0, "P.QWK", "qwklist", dir.path()}));
   TempDir out;
   const std::optional<std::string> unzip = FindProgramOnPath(HostFileSystem(), "unzip");
   if (!unzip) GTEST_SKIP() << "unzip is not installed";
@@ -188,7 +193,8 @@ TEST(RealArchiverFactTest, ArjTakesCarriageReturnAsPartOfListedName) {
   dir.Write("crlf.lst", "control.dat\r\n");
   QuietRunner runner;
   const ArchiverSettings s = LinuxSettings();
-  EXPECT_TRUE(ArchivePacket(HostFileSystem(), runner, s, ArchiveJob{*arj, 4, "P.ARJ", "crlf.lst", dir.path()}));
+  EXPECT_TRUE(
+      ArchivePacket(HostFileSystem(), runner, s, ArchiveJob{*arj, 4, "P.ARJ", "crlf.lst", dir.path()}));
   TempDir out;
   ASSERT_TRUE(UnpackQwkReply(HostFileSystem(), runner, s, 4, *arj, dir.Sub("P.ARJ"), out.path()).ok());
   EXPECT_TRUE(FindFiles(out.path(), "*").empty());

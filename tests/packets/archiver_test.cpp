@@ -42,7 +42,8 @@ TEST(ArchiverTableTest, SeveralAddSwitchesPassThrough) {
   s.zip_add = "-a -ex";
   const Archiver a = *LookupArchiver(s, 0);
   EXPECT_EQ(ArchiveCommandTail(a, "P.QWK", "qwklist"), " -a -ex P.QWK @qwklist");
-  EXPECT_EQ(ArchiveArguments(a, "P.QWK", "qwklist"), (std::vector<std::string>{"-a", "-ex", "P.QWK", "@qwklist"}));
+  EXPECT_EQ(ArchiveArguments(a, "P.QWK", "qwklist"),
+            (std::vector<std::string>{"-a", "-ex", "P.QWK", "@qwklist"}));
 }
 
 TEST(ArchiverTableTest, UnpackArgumentsForReplies) {
@@ -111,19 +112,28 @@ TEST_F(ArchivePacketTest, UnknownCodeRunsNothing) {
 TEST_F(ArchivePacketTest, UnpackRunsInAnEmptyDirectoryOnly) {
   TempDir unpack;
   ProcessResult result;
-  ASSERT_TRUE(UnpackQwkReply(HostFileSystem(), runner_, settings_, 3, "/usr/bin/rar", "/start/BBS.REP", unpack.path(), &result).ok());
+  ASSERT_TRUE(UnpackQwkReply(HostFileSystem(), runner_, settings_, 3, "/usr/bin/rar", "/start/BBS.REP",
+                             unpack.path(), &result)
+                  .ok());
   ASSERT_EQ(runner_.commands.size(), 1u);
   EXPECT_EQ(runner_.commands[0].Line(), "/usr/bin/rar e /start/BBS.REP -y");
   EXPECT_EQ(runner_.commands[0].options.working_dir, unpack.path());
-  ASSERT_TRUE(UnpackBlueWaveReply(HostFileSystem(), runner_, settings_, 3, "/usr/bin/rar", "/start/BBS.NEW", unpack.path()).ok());
+  ASSERT_TRUE(UnpackBlueWaveReply(HostFileSystem(), runner_, settings_, 3, "/usr/bin/rar", "/start/BBS.NEW",
+                                  unpack.path())
+                  .ok());
   EXPECT_EQ(runner_.commands[1].Line(), "/usr/bin/rar e /start/BBS.NEW");
 
   unpack.Write("plimuser.dat", "x");
-  EXPECT_EQ(UnpackQwkReply(HostFileSystem(), runner_, settings_, 0, "unzip", "/start/BBS.REP", unpack.path()).kind(),
+  EXPECT_EQ(UnpackQwkReply(HostFileSystem(), runner_, settings_, 0, "unzip", "/start/BBS.REP", unpack.path())
+                .kind(),
             ErrorKind::kInvalid);
-  EXPECT_EQ(UnpackBlueWaveReply(HostFileSystem(), runner_, settings_, 0, "unzip", "/start/BBS.NEW", unpack.path() + "/nope").kind(),
+  EXPECT_EQ(UnpackBlueWaveReply(HostFileSystem(), runner_, settings_, 0, "unzip", "/start/BBS.NEW",
+                                unpack.path() + "/nope")
+                .kind(),
             ErrorKind::kNotFound);
-  EXPECT_EQ(UnpackQwkReply(HostFileSystem(), runner_, settings_, 1, "x", "/start/BBS.REP", unpack.path()).kind(), ErrorKind::kInvalid);
+  EXPECT_EQ(
+      UnpackQwkReply(HostFileSystem(), runner_, settings_, 1, "x", "/start/BBS.REP", unpack.path()).kind(),
+      ErrorKind::kInvalid);
   EXPECT_EQ(runner_.commands.size(), 2u);
 }
 

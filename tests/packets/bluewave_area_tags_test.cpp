@@ -1,23 +1,25 @@
 // The tags a BlueWave packet shows its areas under: at most 20 characters, unique, the
 // same in the packet's .INF as the importer expects back in a reply.
+#include "packets/bluewave_area_tags.h"
+
 #include <gtest/gtest.h>
 
-#include "packets/bluewave_area_tags.h"
+#include "common/log_sink.h"
 #include "packets/bluewave_format.h"
 #include "packets/bluewave_writer.h"
-#include "common/log_sink.h"
 #include "platform/host_files.h"
 
 namespace plim {
 namespace {
 
 TEST(BlueWaveAreaTagsTest, LongTagsAreCutToUniqueTags) {
-  const std::vector<std::string> given = {"fido", "a_very_long_echo_area_one", "A_VERY_LONG_ECHO_AREA_TWO",
-                                          "A_VERY_LONG_ECHO_ARE", "", "A_VERY_LONG_ECHO_A~1", "EXACTLY_TWENTY_CHARS",
-                                          "ANOTHER_TAG_OF_21_CHR"};
+  const std::vector<std::string> given = {
+      "fido", "a_very_long_echo_area_one", "A_VERY_LONG_ECHO_AREA_TWO", "A_VERY_LONG_ECHO_ARE",
+      "",     "A_VERY_LONG_ECHO_A~1",      "EXACTLY_TWENTY_CHARS",      "ANOTHER_TAG_OF_21_CHR"};
   EXPECT_EQ(BlueWavePresentedTags(given),
-            (std::vector<std::string>{"FIDO", "A_VERY_LONG_ECHO_A~2", "A_VERY_LONG_ECHO_A~3", "A_VERY_LONG_ECHO_ARE", "",
-                                      "A_VERY_LONG_ECHO_A~1", "EXACTLY_TWENTY_CHARS", "ANOTHER_TAG_OF_21_CH"}));
+            (std::vector<std::string>{"FIDO", "A_VERY_LONG_ECHO_A~2", "A_VERY_LONG_ECHO_A~3",
+                                      "A_VERY_LONG_ECHO_ARE", "", "A_VERY_LONG_ECHO_A~1",
+                                      "EXACTLY_TWENTY_CHARS", "ANOTHER_TAG_OF_21_CH"}));
 }
 
 // The .INF the writer makes holds the same tags: a reply names its area by them.

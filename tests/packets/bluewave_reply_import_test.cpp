@@ -2,10 +2,11 @@
 // the older one) with text files, as a reader writes them, posted into Squish and *.MSG
 // areas; netmail attributes, the Internet gateway, dates, tear lines, long lines; every
 // refusal, confined text file names, and damaged indexes.
+#include "packets/bluewave_reply_import.h"
+
 #include <gtest/gtest.h>
 
 #include "packets/bluewave_reply_format.h"
-#include "packets/bluewave_reply_import.h"
 #include "platform/dos_path.h"
 #include "reply_rig.h"
 
@@ -193,8 +194,8 @@ TEST_F(BlueWaveReplyImportTest, TextNamesOutsideTheUploadDirectoryAreRefusedAndN
   ASSERT_TRUE(WriteWholeFile(victim, Bytes{'k', 'e', 'e', 'p'}).ok());
   ASSERT_TRUE(MakeDirectories(JoinPath(Dir(), "sub")).ok());
   Text("sub/x.msg", "hidden");
-  for (const char* name : {"../plimuser.dat", "..\\plimuser.dat", "/etc/passwd", "C:PLIM.INI", "sub/x.msg", "..",
-                           "."}) {
+  for (const char* name :
+       {"../plimuser.dat", "..\\plimuser.dat", "/etc/passwd", "C:PLIM.INI", "sub/x.msg", "..", "."}) {
     Import({Record("LOCAL", name)});
   }
   EXPECT_TRUE(IsRegularFile(victim));
@@ -228,7 +229,9 @@ TEST_F(BlueWaveReplyImportTest, BinaryTextIsStoredWithoutNulsOrForgedKludges) {
 TEST_F(BlueWaveReplyImportTest, OlderLayoutWhenAUpiFileIsPresent) {
   Bytes upl(kBwOldUplHeaderSize, 0);
   Bytes rec(kBwOldUplRecordSize, 0);
-  auto put = [&rec](std::size_t at, const std::string& s) { std::copy(s.begin(), s.end(), rec.begin() + at); };
+  auto put = [&rec](std::size_t at, const std::string& s) {
+    std::copy(s.begin(), s.end(), rec.begin() + at);
+  };
   put(36, "Sam");
   put(72, "Old style");
   put(148, "OLD1.MSG");

@@ -85,9 +85,11 @@ TEST_F(BlueWaveWriterTest, InfHeaderAtPublishedOffsets) {
 }
 
 TEST_F(BlueWaveWriterTest, PlimIniKeysReachTheHeader) {
-  dir_.Write("plim.ini", "[general]\r\nMainZone=1\r\nmainnet=396\r\nmainnode=45\r\nbluefreqs=5\r\n"
-                         "noconfig=FALSE\r\nnetcrash=TRUE\r\nKillSent=TRUE\r\nimmediate=FALSE\r\n"
-                         "Welcome=C:\\MAX\\WELCOME.BBS\r\nDriveC=" + dir_.Sub("c") + "\r\n");
+  dir_.Write("plim.ini",
+             "[general]\r\nMainZone=1\r\nmainnet=396\r\nmainnode=45\r\nbluefreqs=5\r\n"
+             "noconfig=FALSE\r\nnetcrash=TRUE\r\nKillSent=TRUE\r\nimmediate=FALSE\r\n"
+             "Welcome=C:\\MAX\\WELCOME.BBS\r\nDriveC=" +
+                 dir_.Sub("c") + "\r\n");
   dir_.Write("c/MAX/WELCOME.BBS", "Welcome\r\n");
   BlueWavePacketSettings s = Settings();
   const DoorConfig config = LoadDoorConfig(HostFileSystem(), dir_.Sub("plim.ini"), dir_.path());
@@ -121,7 +123,7 @@ TEST_F(BlueWaveWriterTest, DefaultsAnnounceOneFileRequestAndNoWelcome) {
 TEST_F(BlueWaveWriterTest, AreaRecordsPresentTagOrNameAndFlags) {
   BlueWavePacketSettings s = Settings();
   s.uucp_base = "NETMAIL";
-  s.bbs_areas[2].tag = "netmail";  // the gateway area: a netmail area with the UUCPBASE tag
+  s.bbs_areas[2].tag = "netmail";           // the gateway area: a netmail area with the UUCPBASE tag
   s.bbs_areas[3].caller_has_access = true;  // read-only news the caller may read
   PacketArea hidden = s.bbs_areas[0];       // an area the caller may not read
   hidden.number = 6;
@@ -171,7 +173,9 @@ TEST_F(BlueWaveWriterTest, MessageIndexTextAndMix) {
   m.next_reply = 7;
   m.orig = NetAddress{2, 250, 17, 3};
   m.attributes = msgattr::kLocal;
-  FakeMessageBase area1({m, Msg(301, "All", "a\x8d" "b\rc\n")});
+  FakeMessageBase area1({m, Msg(301, "All",
+                                "a\x8d"
+                                "b\rc\n")});
   FakeMessageBase area2;  // nothing new
   BlueWavePacketWriter w(HostFileSystem(), Settings(), log_);
   Pack(w, {{0, &area1}, {1, &area2}});
@@ -197,7 +201,7 @@ TEST_F(BlueWaveWriterTest, MessageIndexTextAndMix) {
 
   EXPECT_EQ(ReadText(dir_.Sub("MUFFINBB.dat")), " Hi\r ab\rc");
   const Bytes mix = File("mix");
-  const Bytes expected_mix = {'1', 0, 0, 0, 0, 0, 2, 0, 0, 0, 0, 0, 0, 0,
+  const Bytes expected_mix = {'1', 0, 0, 0, 0, 0, 2, 0, 0, 0, 0,    0, 0, 0,
                               '2', 0, 0, 0, 0, 0, 0, 0, 0, 0, 0x74, 1, 0, 0};
   EXPECT_EQ(mix, expected_mix);
 }
@@ -205,9 +209,9 @@ TEST_F(BlueWaveWriterTest, MessageIndexTextAndMix) {
 TEST_F(BlueWaveWriterTest, PersonalByPrivateNameAliasOrPrivilege) {
   const std::vector<FakeMessage> msgs = {
       Msg(1, "John Doe", "a", msgattr::kPrivate),  // personal, private flag
-      Msg(2, "John Doe", "b"),                      // public to the name: not personal
-      Msg(3, "JD", "c"),                            // the alias: personal, not private
-      Msg(4, "Other", "d", msgattr::kPrivate),      // someone else's private mail: the sysop's only
+      Msg(2, "John Doe", "b"),                     // public to the name: not personal
+      Msg(3, "JD", "c"),                           // the alias: personal, not private
+      Msg(4, "Other", "d", msgattr::kPrivate),     // someone else's private mail: the sysop's only
   };
   struct Case {
     bool privileged;
@@ -262,7 +266,8 @@ TEST_F(BlueWaveWriterTest, PrivateOnlyAreaSkipsOthersMailUnlessPrivileged) {
     BlueWavePacketSettings s = Settings();
     s.work_directory = dir.path();
     s.caller.privileged = privileged;
-    FakeMessageBase base({Msg(1, "Other", "x", msgattr::kPrivate), Msg(2, "John Doe", "y", msgattr::kPrivate)});
+    FakeMessageBase base(
+        {Msg(1, "Other", "x", msgattr::kPrivate), Msg(2, "John Doe", "y", msgattr::kPrivate)});
     BlueWavePacketWriter w(HostFileSystem(), s, log_);
     ASSERT_TRUE(w.Begin().ok());
     ASSERT_TRUE(w.BeginArea(FixtureAreas()[2]).ok());
@@ -324,7 +329,8 @@ TEST_F(BlueWaveWriterTest, MissingWelcomeBulletinIsLoggedAndNotAnnounced) {
   EXPECT_EQ(File("inf")[1], 0);  // the reader is not sent looking for it
   EXPECT_EQ(ReadText(dir_.Sub("bluelist")), "MUFFINBB.inf\nMUFFINBB.fti\nMUFFINBB.mix\nMUFFINBB.dat\n");
   ASSERT_EQ(log_.lines.size(), 1u);
-  EXPECT_EQ(log_.lines[0], "Bulletin Welcome left out of the packet (missing): " + dir_.Sub("no-such/welcome.bbs"));
+  EXPECT_EQ(log_.lines[0],
+            "Bulletin Welcome left out of the packet (missing): " + dir_.Sub("no-such/welcome.bbs"));
 }
 
 TEST_F(BlueWaveWriterTest, AbortRemovesEverythingWritten) {

@@ -1,8 +1,9 @@
 // The mail scan: the table, the totals, the lowering of pointers above the highest message,
 // the areas it leaves out and the one-area mode.
+#include "packets/mail_scan.h"
+
 #include <gtest/gtest.h>
 
-#include "packets/mail_scan.h"
 #include "packets/pack_mail_rig.h"
 
 namespace plim::test {
@@ -59,7 +60,8 @@ TEST_F(MailScanTest, TableRowsTotalsAndTheAreasLeftOut) {
   EXPECT_TRUE(r.has_mail);
   EXPECT_EQ(r.total, 19u);
   EXPECT_EQ(r.valid_bases, (std::vector<bool>{false, true, true, false, false, false}));
-  EXPECT_NE(out.find("     Base               Highest          LastRead             UnRead  "), std::string::npos);
+  EXPECT_NE(out.find("     Base               Highest          LastRead             UnRead  "),
+            std::string::npos);
   EXPECT_NE(out.find(ScanRow(1, "Local", 4, 0, 4)), std::string::npos);
   EXPECT_NE(out.find(ScanRow(2, "MUFFIN", 20, 5, 15)), std::string::npos);
   EXPECT_EQ(ScanRow(2, "MUFFIN", 20, 5, 15),
@@ -88,8 +90,9 @@ TEST_F(MailScanTest, EverythingFitsUnderTheLimit) {
 // under: its area name.
 TEST(MailScanNamesTest, AreaWithoutTagShowsItsName) {
   MailRig rig;
-  rig.Build("sysop Sam Sysop\nsystem S\npacket S\nclass Normal 10\n"
-            "area Chatter\n  tag\n  access Normal\n  messages 2 public\n");
+  rig.Build(
+      "sysop Sam Sysop\nsystem S\npacket S\nclass Normal 10\n"
+      "area Chatter\n  tag\n  access Normal\n  messages 2 public\n");
   rig.TagAll();
   rig.Output();
   MailScope scope = rig.Scope();

@@ -1,9 +1,10 @@
 // The BlueWave offline configuration: ROOT.OLC and ROOT.PDQ as readers write them make the
 // caller's tags exactly the listed areas the caller may use; without the area-change
 // announcement nothing changes; damaged files of any size are read safely.
+#include "packets/offline_config.h"
+
 #include <gtest/gtest.h>
 
-#include "packets/offline_config.h"
 #include "platform/dos_path.h"
 #include "reply_rig.h"
 
@@ -64,7 +65,8 @@ TEST_F(OfflineConfigTest, WithoutAreaChangesNothingChanges) {
 }
 
 TEST_F(OfflineConfigTest, PdqListsTagsOrNames) {
-  ApplyOfflineConfig(ParsePdq(EncodePdq(kPdqAreaChanges, {"local", "MSG_ECHO", "Netmail", "", "DIV"})), *rig.ctx);
+  ApplyOfflineConfig(ParsePdq(EncodePdq(kPdqAreaChanges, {"local", "MSG_ECHO", "Netmail", "", "DIV"})),
+                     *rig.ctx);
   EXPECT_EQ(Tagged(), (std::vector<int>{1, 3, 7}));
 }
 

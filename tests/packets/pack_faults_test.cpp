@@ -105,8 +105,11 @@ TEST_P(PackFaultsTest, APacketThatCannotBeWrittenFailsAndLeavesNothing) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(Formats, PackFaultsTest, ::testing::Values(PacketFormat::kQwk, PacketFormat::kBlueWave),
-                         [](const auto& info) { return info.param == PacketFormat::kQwk ? "Qwk" : "BlueWave"; });
+INSTANTIATE_TEST_SUITE_P(Formats, PackFaultsTest,
+                         ::testing::Values(PacketFormat::kQwk, PacketFormat::kBlueWave),
+                         [](const auto& info) {
+                           return info.param == PacketFormat::kQwk ? "Qwk" : "BlueWave";
+                         });
 
 }  // namespace
 }  // namespace plim::test

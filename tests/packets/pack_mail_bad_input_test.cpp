@@ -34,25 +34,30 @@ PackResult Pack(MailRig& rig, PacketFormat f, std::int16_t limit) {
 
 class PackBadInputTest : public ::testing::TestWithParam<PacketFormat> {};
 
-INSTANTIATE_TEST_SUITE_P(Formats, PackBadInputTest, ::testing::Values(PacketFormat::kQwk, PacketFormat::kBlueWave),
-                         [](const auto& info) { return std::string(info.param == PacketFormat::kQwk ? "QWK" : "BlueWave"); });
+INSTANTIATE_TEST_SUITE_P(Formats, PackBadInputTest,
+                         ::testing::Values(PacketFormat::kQwk, PacketFormat::kBlueWave),
+                         [](const auto& info) {
+                           return std::string(info.param == PacketFormat::kQwk ? "QWK" : "BlueWave");
+                         });
 
 TEST_P(PackBadInputTest, OddMessagesPackWhole) {
   MailRig rig;
-  rig.Build("layout dos\nclass Normal 10\narea Squishy\n  access Normal\n  attr public private\n"
-            "area Dir\n  access Normal\n  type msg\n  attr public private\n  messages 3 public\n");
+  rig.Build(
+      "layout dos\nclass Normal 10\narea Squishy\n  access Normal\n  attr public private\n"
+      "area Dir\n  access Normal\n  type msg\n  attr public private\n  messages 3 public\n");
   rig.TagAll();
   const std::string big(3 * 1024 * 1024, 'x');
   std::string big_lines;
   for (int i = 0; i < 40000; ++i) big_lines += "line " + std::to_string(i) + " of a long message\r";
   rig.area->OpenArea(1);
   MessageBase& base = *rig.area->base();
-  Store(base, "All", "", "");                                  // empty subject and text
-  Store(base, "All", "No line end", "just text");              // no CR at the end
-  Store(base, "All", "Big", big);                              // 3 MB in one line
-  Store(base, "All", "Many lines", big_lines);                 // about 1 MB of lines
-  Store(base, "All", "Seen", "SEEN-BY: 1/1\rtext\rSEEN-BY: 2/2 3/3\r\x01PATH: 1/1\rmore SEEN-BY: x\rSEEN-BY:");
-  Store(base, "", "", "\x01MSGID: 1:1/1 1\r\x01PID: x\r");   // kludges only, no To
+  Store(base, "All", "", "");                      // empty subject and text
+  Store(base, "All", "No line end", "just text");  // no CR at the end
+  Store(base, "All", "Big", big);                  // 3 MB in one line
+  Store(base, "All", "Many lines", big_lines);     // about 1 MB of lines
+  Store(base, "All", "Seen",
+        "SEEN-BY: 1/1\rtext\rSEEN-BY: 2/2 3/3\r\x01PATH: 1/1\rmore SEEN-BY: x\rSEEN-BY:");
+  Store(base, "", "", "\x01MSGID: 1:1/1 1\r\x01PID: x\r");  // kludges only, no To
   Store(base, std::string(300, 'T'), std::string(300, 'S'), "long header fields");
 
   // Damage the *.MSG area: a file too short for a header and one of garbage.
@@ -81,8 +86,9 @@ TEST_P(PackBadInputTest, OddMessagesPackWhole) {
 // One flooded base for both formats (storing 30000 messages is the slow part).
 TEST(PackFloodTest, ThirtyThousandNewMessagesStayWithinTheLimit) {
   MailRig rig;
-  rig.Build("layout dos\nclass Normal 10\narea Flood\n  access Normal\n  attr public\n"
-            "area After\n  access Normal\n  attr public\n  messages 5 public\n");
+  rig.Build(
+      "layout dos\nclass Normal 10\narea Flood\n  access Normal\n  attr public\n"
+      "area After\n  access Normal\n  attr public\n  messages 5 public\n");
   rig.TagAll();
   rig.area->OpenArea(1);
   MessageBase& base = *rig.area->base();

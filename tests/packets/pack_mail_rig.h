@@ -9,14 +9,14 @@
 #include <memory>
 #include <string>
 
-#include "bbsdata/bbs_fixture.h"
 #include "bbsdata/bbs_data.h"
-#include "fixture/fixture_builder.h"
+#include "bbsdata/bbs_fixture.h"
 #include "bbsdata/message_base_factory.h"
 #include "bbsdata/open_area.h"
 #include "common/log_sink.h"
 #include "common/shared_file.h"
 #include "doorenv/caller_settings.h"
+#include "fixture/fixture_builder.h"
 #include "packets/bluewave_writer.h"
 #include "packets/mail_scan.h"
 #include "packets/pack_mail.h"
@@ -52,7 +52,8 @@ struct MailRig {
     auto b = BuildFixtureBbsFromText(description, JoinPath(dir.path(), "bbs"), io_rig.clock);
     ASSERT_TRUE(b.ok()) << b.status().ToString();
     built = *b;
-    source = std::make_unique<PrmSource>(HostFileSystem(), built.prm_door_path, built.last_user_door_path, built.drives);
+    source = std::make_unique<PrmSource>(HostFileSystem(), built.prm_door_path, built.last_user_door_path,
+                                         built.drives);
     LoadFixtureBbs(built, bbs, log);
     if (::testing::Test::HasFatalFailure()) return;
     files = std::make_unique<SharedFiles>(*file_system, built.drives, io_rig.clock, &log);
@@ -73,8 +74,8 @@ struct MailRig {
     caller.name = settings.name;
     caller.alias = settings.alias;
     caller.privileged = privileged;
-    return MailScope{bbs, *area, settings, settings.level, caller, BbsDiagnostics{log, debug, nullptr},
-                     set_last_read};
+    return MailScope{
+        bbs, *area, settings, settings.level, caller, BbsDiagnostics{log, debug, nullptr}, set_last_read};
   }
 
   std::uint32_t LastRead(int n) {

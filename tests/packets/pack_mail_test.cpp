@@ -1,16 +1,19 @@
 // The packer: packing order, the limit counted over the messages the caller gets, the
 // selection per format, the pointers kept until the packet arrived, the progress bar, a failing writer.
+#include "packets/pack_mail.h"
+
 #include <gtest/gtest.h>
 
 #include "bbsdata/progress_bar.h"
-#include "packets/pack_mail.h"
 #include "packets/pack_mail_rig.h"
 #include "platform/host_files.h"
 
 namespace plim::test {
 namespace {
 
-const char* Name(PacketFormat f) { return f == PacketFormat::kQwk ? "QWK" : "BlueWave"; }
+const char* Name(PacketFormat f) {
+  return f == PacketFormat::kQwk ? "QWK" : "BlueWave";
+}
 
 struct Packed {
   ScanResult scan;
@@ -28,7 +31,8 @@ Packed ScanAndPack(MailRig& rig, PacketFormat f, std::int16_t limit, int one = 0
   p.scan = ScanMail(rig.io().view(), scope, one == 0, one == 0 ? 1 : one, limit);
   rig.Output();
   auto writer = MakeWriter(f, rig, scope);
-  Result<PackResult> r = PackMail(rig.io().view(), scope, *writer, f, p.scan, one == 0, one == 0 ? 1 : one, limit);
+  Result<PackResult> r =
+      PackMail(rig.io().view(), scope, *writer, f, p.scan, one == 0, one == 0 ? 1 : one, limit);
   EXPECT_TRUE(r.ok()) << r.status().ToString();
   if (r.ok()) p.result = *r;
   p.written_by_writer = writer->MessagesWritten();
@@ -79,7 +83,8 @@ class PackMailTest : public ::testing::TestWithParam<PacketFormat> {
   MailRig rig;
 };
 
-INSTANTIATE_TEST_SUITE_P(Formats, PackMailTest, ::testing::Values(PacketFormat::kQwk, PacketFormat::kBlueWave),
+INSTANTIATE_TEST_SUITE_P(Formats, PackMailTest,
+                         ::testing::Values(PacketFormat::kQwk, PacketFormat::kBlueWave),
                          [](const auto& info) { return std::string(Name(info.param)); });
 
 TEST_P(PackMailTest, LimitAcrossAreasKeepsPointersUntilCommitted) {
@@ -252,7 +257,8 @@ TEST(PackMailFailureTest, MissingWorkDirectoryFailsAtTheStart) {
 
 TEST(PackMailAreasTest, PacketAreasCarryTagsAccessAndDivisions) {
   MailRig rig;
-  rig.Build(std::string(kBbs) + "division begin Later\narea Inside\n  access Normal\n  attr public\ndivision end\n");
+  rig.Build(std::string(kBbs) +
+            "division begin Later\narea Inside\n  access Normal\n  attr public\ndivision end\n");
   rig.settings.SetTagged(2, true);
   MailScope scope = rig.Scope();
   std::vector<PacketArea> areas = AllPacketAreas(scope);

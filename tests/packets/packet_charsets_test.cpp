@@ -33,7 +33,9 @@ struct Marked {
   std::string kludge;                   // the CHRS kludge of the packed text ("" none)
 };
 
-constexpr char kCp437Kludge[] = "\x01" "CHRS: CP437 2";
+constexpr char kCp437Kludge[] =
+    "\x01"
+    "CHRS: CP437 2";
 
 // What a packed text holds of its character-set kludges.
 void ExpectKludge(const Marked& m, const std::string& text) {
@@ -47,18 +49,39 @@ void ExpectKludge(const Marked& m, const std::string& text) {
 std::vector<Marked> MarkedLetters() {
   return {
       // UTF-8, marked in the text.
-      {Letter(1, "Иван Петров", "Jürgen Groß", "Привет, мир", "\x01" "CHRS: UTF-8 4\rGrüße aus Köln, Жук!\r"),
-       "Ivan Petrov", "J\x81rgen Gro\xE1", "Privet, mir", "Gr\x81\xE1" "e aus K\x94ln, Zhuk!", kCp437Kludge},
+      {Letter(1, "Иван Петров", "Jürgen Groß", "Привет, мир",
+              "\x01"
+              "CHRS: UTF-8 4\rGrüße aus Köln, Жук!\r"),
+       "Ivan Petrov", "J\x81rgen Gro\xE1", "Privet, mir",
+       "Gr\x81\xE1"
+       "e aus K\x94ln, Zhuk!",
+       kCp437Kludge},
       // CP866, marked in the control information: "Привет" and a box corner.
       {Letter(2, "\x88\xA2\xA0\xAD", "All", "\x92\xA5\xAC\xA0", "\x8F\xE0\xA8\xA2\xA5\xE2 \xC9\r",
-              "\x01MSGID: 2:5020/1 1\x01" "CHRS: CP866 2"),
+              "\x01MSGID: 2:5020/1 1\x01"
+              "CHRS: CP866 2"),
        "Ivan", "All", "Tema", "Privet \xC9", ""},
       // LATIN-1, the older keyword, in any case.
-      {Letter(3, "Ren\xE9", "All", "Caf\xE9", "\x01" "charset: latin-1\rCaf\xE9 cr\xE8me\r"), "Ren\x82", "All",
-       "Caf\x82", "Caf\x82 cr\x8A" "me", kCp437Kludge},
+      {Letter(3, "Ren\xE9", "All", "Caf\xE9",
+              "\x01"
+              "charset: latin-1\rCaf\xE9 cr\xE8me\r"),
+       "Ren\x82", "All", "Caf\x82",
+       "Caf\x82 cr\x8A"
+       "me",
+       kCp437Kludge},
       // Unmarked and CP437: byte for byte.
-      {Letter(4, "Jos\x82", "All", "Gr\x81\xE1" "e", "Caf\x82\r"), "Jos\x82", "All", "Gr\x81\xE1" "e", "Caf\x82", ""},
-      {Letter(5, "Jos\x82", "All", "x", "\x01" "CHRS: CP437 2\rCaf\x82\r"), "Jos\x82", "All", "x", "Caf\x82", kCp437Kludge},
+      {Letter(4, "Jos\x82", "All",
+              "Gr\x81\xE1"
+              "e",
+              "Caf\x82\r"),
+       "Jos\x82", "All",
+       "Gr\x81\xE1"
+       "e",
+       "Caf\x82", ""},
+      {Letter(5, "Jos\x82", "All", "x",
+              "\x01"
+              "CHRS: CP437 2\rCaf\x82\r"),
+       "Jos\x82", "All", "x", "Caf\x82", kCp437Kludge},
   };
 }
 
@@ -135,7 +158,9 @@ TEST_F(PacketCharsetsTest, BlueWaveTextsAndHeadersInCp437) {
 TEST_F(PacketCharsetsTest, QwkCutsLinesOfTheConvertedText) {
   // 100 e-acute are 200 bytes of UTF-8 and 100 characters of CP437: lines of 78 and 22,
   // after the kludge that now says CP437.
-  std::string utf8 = "\x01" "CHRS: UTF-8 4\r";
+  std::string utf8 =
+      "\x01"
+      "CHRS: UTF-8 4\r";
   for (int i = 0; i < 100; ++i) utf8 += "\xC3\xA9";
   FakeMessageBase base({Msg(1, "All", utf8 + "\r")});
   QwkPacketSettings s;
@@ -147,14 +172,18 @@ TEST_F(PacketCharsetsTest, QwkCutsLinesOfTheConvertedText) {
   OfferAll(w, base);
   ASSERT_TRUE(w.Finish().ok());
   const std::string text = Slice(ReadBytes(dir_.Sub("messages.dat")), 256, 128 * 2);
-  const std::string lines = std::string(kCp437Kludge) + kE3 + std::string(78, '\x82') + kE3 +
-                            std::string(22, '\x82') + kE3 + kE3;
+  const std::string lines =
+      std::string(kCp437Kludge) + kE3 + std::string(78, '\x82') + kE3 + std::string(22, '\x82') + kE3 + kE3;
   EXPECT_EQ(text.substr(0, lines.size()), lines);
 }
 
 TEST_F(PacketCharsetsTest, UnknownSetIsPackedAsItIsAndLoggedOnce) {
-  FakeMessageBase base({Msg(1, "All", "\x01" "CHRS: KLINGON 2\rqapla\x9A\r"),
-                        Msg(2, "All", "\x01" "CHRS: klingon 2\rqapla\x9A\r")});
+  FakeMessageBase base({Msg(1, "All",
+                            "\x01"
+                            "CHRS: KLINGON 2\rqapla\x9A\r"),
+                        Msg(2, "All",
+                            "\x01"
+                            "CHRS: klingon 2\rqapla\x9A\r")});
   QwkPacketSettings s;
   s.work_directory = dir_.path();
   s.caller = FixtureCaller();

@@ -2,12 +2,11 @@
 // regular files that are not the door's own and take no packet file's name.
 #include "packets/packet_extras.h"
 
+#include <gtest/gtest.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/un.h>
 #include <unistd.h>
-
-#include <gtest/gtest.h>
 
 #include "common/log_sink.h"
 #include "platform/file.h"
@@ -25,10 +24,13 @@ class PacketExtrasTest : public ::testing::Test {
     start_.Write("plimuser.dat", std::string(1100, 'u'));
     start_.Write("NODE1.CTL", std::string(136, 'n'));
     start_.Write("welcome.txt", "Welcome!\r\n");
-    for (const char* own : {"plim.ini", "plimuser.dat", "NODE1.CTL"}) rules_.door_files.push_back(*IdentityOf(start_.Sub(own)));
+    for (const char* own : {"plim.ini", "plimuser.dat", "NODE1.CTL"})
+      rules_.door_files.push_back(*IdentityOf(start_.Sub(own)));
     rules_.reserved_names.push_back("MUFFIN.QWK");
   }
-  PacketExtras Make() { return PacketExtras(HostFileSystem(), work_.Sub("w"), rules_, {"messages.dat", "*.ndx"}, log_); }
+  PacketExtras Make() {
+    return PacketExtras(HostFileSystem(), work_.Sub("w"), rules_, {"messages.dat", "*.ndx"}, log_);
+  }
   std::vector<std::string> WorkFiles() const {
     std::vector<std::string> names;
     for (const DirEntry& e : FindFiles(work_.Sub("w"), "*", EntryKind::kAny)) names.push_back(e.name);
@@ -94,7 +96,8 @@ TEST_F(PacketExtrasTest, EverythingElseIsLeftOutWithTheReason) {
     log_.lines.clear();
     EXPECT_EQ(extras.Add(c.source, "Bulletin Files"), std::nullopt) << c.source;
     ASSERT_EQ(log_.lines.size(), 1u) << c.source;
-    EXPECT_EQ(log_.lines[0], std::string("Bulletin Files left out of the packet (") + c.reason + "): " + c.source);
+    EXPECT_EQ(log_.lines[0],
+              std::string("Bulletin Files left out of the packet (") + c.reason + "): " + c.source);
   }
   ::close(sock);
   EXPECT_TRUE(WorkFiles().empty());

@@ -51,7 +51,9 @@ inline std::vector<PacketArea> FixtureAreas() {
   return areas;
 }
 
-inline PacketCaller FixtureCaller() { return PacketCaller{"John Doe", "Jd", false}; }
+inline PacketCaller FixtureCaller() {
+  return PacketCaller{"John Doe", "Jd", false};
+}
 
 inline FakeMessage Msg(std::uint32_t number, std::string to, std::string text, std::uint32_t attributes = 0) {
   FakeMessage m;

@@ -23,7 +23,8 @@ TEST(SendPacketTest, SendsOnlyAnExistingArchiveToACallerOnLine) {
   EXPECT_FALSE(SendPacket(HostFileSystem(), dir.Sub("BBS.QWK"), false, send));
   EXPECT_FALSE(SendPacket(HostFileSystem(), dir.Sub("MISSING.QWK"), true, send));
   EXPECT_EQ(sent, (std::vector<std::string>{dir.Sub("BBS.QWK")}));
-  EXPECT_FALSE(SendPacket(HostFileSystem(), dir.Sub("BBS.QWK"), true, [](const std::string&) { return false; }));
+  EXPECT_FALSE(
+      SendPacket(HostFileSystem(), dir.Sub("BBS.QWK"), true, [](const std::string&) { return false; }));
 }
 
 }  // namespace

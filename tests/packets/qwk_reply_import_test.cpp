@@ -1,10 +1,11 @@
 // The QWK reply import over a fixture BBS: replies built as a QWK reader writes them are
 // posted into Squish and *.MSG areas with every field, control messages change the tags,
 // each refusal is reported, and damaged files are read without crashing or posting garbage.
+#include "packets/qwk_reply_import.h"
+
 #include <gtest/gtest.h>
 
 #include "packets/qwk_reply_format.h"
-#include "packets/qwk_reply_import.h"
 #include "reply_rig.h"
 
 namespace plim {
@@ -79,11 +80,10 @@ TEST_F(QwkReplyImportTest, PrivateByAtSignOrStatusByte) {
     std::string to;
     bool stored_private;
   } cases[] = {
-      {1, ' ', "@Sam", true},   // "@" always makes it private
-      {1, '*', "Sam", true},    // private status in an area allowing private mail
-      {1, '+', "Sam", true},
-      {1, '-', "Sam", false},
-      {9, '*', "Sam", false},   // the area allows no private mail
+      {1, ' ', "@Sam", true},  // "@" always makes it private
+      {1, '*', "Sam", true},   // private status in an area allowing private mail
+      {1, '+', "Sam", true},  {1, '-', "Sam", false},
+      {9, '*', "Sam", false},  // the area allows no private mail
       {9, ' ', "@Sam", true},
   };
   for (const Case& c : cases) {
@@ -224,7 +224,8 @@ TEST_F(QwkReplyImportTest, DamagedFilesNeverPostGarbage) {
          return f;
        },
        1},
-      {"block count 1 is a reply without text", [&] {
+      {"block count 1 is a reply without text",
+       [&] {
          Bytes f = QwkBlock0();
          Bytes h = QwkReplyBytes(r, 1);
          h.resize(128);
@@ -239,7 +240,8 @@ TEST_F(QwkReplyImportTest, DamagedFilesNeverPostGarbage) {
          return f;
        },
        1},
-      {"trailing padding", [&] {
+      {"trailing padding",
+       [&] {
          Bytes f = QwkMsgFile({r});
          f.insert(f.end(), 300, 0);
          return f;
@@ -345,7 +347,8 @@ TEST(QwkReplyInterruptTest, LostLineStopsBetweenReplies) {
   EXPECT_EQ(rig.Messages(1).size(), 3u);
   EXPECT_TRUE(rig.ctx->interrupted());
   EXPECT_FALSE(rig.reporter->AllPosted());
-  EXPECT_TRUE(rig.Logged("Upload interrupted: the caller's line is gone; the replies after 3 posted are not imported"));
+  EXPECT_TRUE(rig.Logged(
+      "Upload interrupted: the caller's line is gone; the replies after 3 posted are not imported"));
 }
 
 }  // namespace

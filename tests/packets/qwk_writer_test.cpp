@@ -3,8 +3,8 @@
 #include <gtest/gtest.h>
 
 #include "common/log_sink.h"
-#include "packets/mbf_float.h"
 #include "packet_fixture.h"
+#include "packets/mbf_float.h"
 #include "platform/host_files.h"
 
 namespace plim::test {
@@ -96,14 +96,15 @@ TEST_F(QwkWriterTest, BlockCountsFollowTextLength) {
 }
 
 TEST_F(QwkWriterTest, IndexRecordsCountBlocksFromOne) {
-  FakeMessageBase base({Msg(1, "All", "one\r"), Msg(2, "All", std::string(200, 'x')), Msg(3, "All", "three")});
+  FakeMessageBase base(
+      {Msg(1, "All", "one\r"), Msg(2, "All", std::string(200, 'x')), Msg(3, "All", "three")});
   QwkPacketWriter w(HostFileSystem(), Settings(), log_);
   PackOneArea(w, base);
   const Bytes ndx = ReadBytes(dir_.Sub("001.ndx"));
   // Headers at blocks 1, 3 and 3 + 1 + 2 (200 characters wrap into 78 + 78 + 44: 203 bytes).
-  const Bytes expected = {0x00, 0x00, 0x00, 0x82, 0,  // 2
-                          0x00, 0x00, 0x00, 0x83, 0,  // 4
-                          0x00, 0x00, 0x60, 0x83, 0}; // 7
+  const Bytes expected = {0x00, 0x00, 0x00, 0x82, 0,   // 2
+                          0x00, 0x00, 0x00, 0x83, 0,   // 4
+                          0x00, 0x00, 0x60, 0x83, 0};  // 7
   EXPECT_EQ(ndx, expected);
   const MbfBytes seventeen = EncodeMbf(17);
   EXPECT_EQ(seventeen, (MbfBytes{0x00, 0x00, 0x08, 0x85}));
@@ -133,8 +134,8 @@ TEST_F(QwkWriterTest, StatusByteFollowsPrivacyAndPersonalIndexTheRecipient) {
 }
 
 TEST_F(QwkWriterTest, PrivateOnlyAreaKeepsOnlyTheCallersMail) {
-  FakeMessageBase base({Msg(1, "Someone Else", "x", msgattr::kPrivate), Msg(2, "John Doe", "y", msgattr::kPrivate),
-                        Msg(3, "JD", "z", msgattr::kPrivate)});
+  FakeMessageBase base({Msg(1, "Someone Else", "x", msgattr::kPrivate),
+                        Msg(2, "John Doe", "y", msgattr::kPrivate), Msg(3, "JD", "z", msgattr::kPrivate)});
   QwkPacketWriter w(HostFileSystem(), Settings(), log_);
   EXPECT_EQ(PackOneArea(w, base, 2), (std::vector<bool>{false, true, true}));
   EXPECT_EQ(w.MessagesWritten(), 2u);
@@ -190,7 +191,8 @@ TEST_F(QwkWriterTest, SeenByLineEndsTheText) {
     ASSERT_TRUE(w.BeginArea(FixtureAreas()[1]).ok());
     OfferAll(w, base);
     ASSERT_TRUE(w.Finish().ok());
-    EXPECT_EQ(Slice(ReadBytes(dir.Sub("messages.dat")), 256, 128), c.want + std::string(128 - c.want.size(), ' '))
+    EXPECT_EQ(Slice(ReadBytes(dir.Sub("messages.dat")), 256, 128),
+              c.want + std::string(128 - c.want.size(), ' '))
         << c.text;
   }
 }
@@ -235,14 +237,16 @@ TEST_F(QwkWriterTest, LongFieldsAreCutToTheirWidth) {
 
 TEST_F(QwkWriterTest, LongMessageIsCarriedWhole) {
   std::string text;
-  for (int i = 0; i < 500; ++i) text += "Line " + std::to_string(i) + " of a long message with some words in it\r";
+  for (int i = 0; i < 500; ++i)
+    text += "Line " + std::to_string(i) + " of a long message with some words in it\r";
   FakeMessageBase base({Msg(1, "All", text)});
   QwkPacketWriter w(HostFileSystem(), Settings(), log_);
   PackOneArea(w, base);
   const Bytes dat = Messages();
   const std::string body(dat.begin() + 256, dat.end());
   EXPECT_GT(text.size(), 20001u);
-  EXPECT_NE(body.find(std::string("Line 499 of a long message with some words in it") + kE3), std::string::npos);
+  EXPECT_NE(body.find(std::string("Line 499 of a long message with some words in it") + kE3),
+            std::string::npos);
   const std::size_t blocks = std::stoul(Slice(dat, 128 + 116, 6));
   EXPECT_EQ(dat.size(), (1 + blocks) * 128);
 }
@@ -287,7 +291,8 @@ TEST_F(QwkWriterTest, ControlFilesAndListNameEveryPacketFile) {
 TEST_F(QwkWriterTest, FileAttachesStayInsideTheAttachDirectory) {
   dir_.Write("attach/Report.ZIP", "zip");
   dir_.Write("secret.txt", "no");
-  const std::vector<std::string> subjects = {"report.zip", "../secret.txt", "sub/x", "C:x", "*", "missing.zip", ""};
+  const std::vector<std::string> subjects = {"report.zip", "../secret.txt", "sub/x", "C:x",
+                                             "*",          "missing.zip",   ""};
   FakeMessageBase base;
   std::uint32_t n = 1;
   for (const std::string& subj : subjects) {

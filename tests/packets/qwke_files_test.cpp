@@ -19,7 +19,8 @@ TEST(QwkeToReaderTest, AliasAndOneLinePerConferenceWithItsFlags) {
   areas[3] = {4, QwkeScan::kPersonalAndAll, true, QwkePrivacy::kPublicOnly, false, false, QwkeGateway::kNone};
   areas[4] = {5, QwkeScan::kAll, false, QwkePrivacy::kBoth, false, false, QwkeGateway::kUsenet};
   areas[5] = {6, QwkeScan::kAll, false, QwkePrivacy::kPrivateOnly, false, false, QwkeGateway::kInternet};
-  areas[6] = {1234, QwkeScan::kPersonalAndAll, true, QwkePrivacy::kPrivateOnly, true, true, QwkeGateway::kNone};
+  areas[6] = {1234, QwkeScan::kPersonalAndAll, true, QwkePrivacy::kPrivateOnly, true,
+              true, QwkeGateway::kNone};
   areas[7] = {65535, QwkeScan::kAll, false, QwkePrivacy::kBoth, false, false, QwkeGateway::kNone};
   // Not subscribed: no scan letter; no flag at all: the number alone.
   areas[8] = {8, std::nullopt, false, QwkePrivacy::kBoth, true, true, QwkeGateway::kNone};
@@ -40,7 +41,8 @@ TEST(QwkeToReaderTest, AliasAndOneLinePerConferenceWithItsFlags) {
 
 TEST(QwkeToReaderTest, NoAliasLineWithoutAnAliasAndNoLineInjected) {
   const std::vector<QwkeArea> one = {QwkeArea{7}};
-  for (const char* alias : {"", "   ", "\r\nAREA 9 a", "\t"}) EXPECT_EQ(QwkeToReaderText(alias, one), "AREA 7 a\r\n");
+  for (const char* alias : {"", "   ", "\r\nAREA 9 a", "\t"})
+    EXPECT_EQ(QwkeToReaderText(alias, one), "AREA 7 a\r\n");
   EXPECT_EQ(QwkeToReaderText(" Evil \r\nAREA 9 aR", one), "ALIAS Evil\r\nAREA 7 a\r\n");
   EXPECT_EQ(QwkeToReaderText("Jo", {}), "ALIAS Jo\r\n");
 }
@@ -53,10 +55,17 @@ const std::string k25 = "Exactly twenty-five chars";
 TEST(QwkeLongHeadersTest, OnlyTheLongValuesInTheirOrderThenAnEmptyLine) {
   ASSERT_EQ(k25.size(), 25u);
   ASSERT_EQ(k60.size(), 60u);
-  EXPECT_EQ(QwkeLongHeaderLines(k34, "Someone", k60, "\xE3"),
-            "To: " + k34 + "\xE3" "Subject: " + k60 + "\xE3\xE3");
-  EXPECT_EQ(QwkeLongHeaderLines(k34, k35, k60, "\xE3"),
-            "To: " + k34 + "\xE3" "From: " + k35 + "\xE3" "Subject: " + k60 + "\xE3\xE3");
+  EXPECT_EQ(QwkeLongHeaderLines(k34, "Someone", k60, "\xE3"), "To: " + k34 +
+                                                                  "\xE3"
+                                                                  "Subject: " +
+                                                                  k60 + "\xE3\xE3");
+  EXPECT_EQ(QwkeLongHeaderLines(k34, k35, k60, "\xE3"), "To: " + k34 +
+                                                            "\xE3"
+                                                            "From: " +
+                                                            k35 +
+                                                            "\xE3"
+                                                            "Subject: " +
+                                                            k60 + "\xE3\xE3");
   EXPECT_EQ(QwkeLongHeaderLines("All", k35, "Hi", "\r\n"), "From: " + k35 + "\r\n\r\n");
   EXPECT_EQ(QwkeLongHeaderLines(k25, k25, k25, "\xE3"), "");
   EXPECT_EQ(QwkeLongHeaderLines(k25 + "x", "", "", "\xE3"), "To: " + k25 + "x\xE3\xE3");
@@ -72,11 +81,17 @@ TEST(QwkeReplyHeadersTest, WholeValuesAreTakenFromTheStartOfTheText) {
     std::string rest;
   } cases[] = {
       // The reply MultiMail 0.52 wrote to a message with a long From and Subject.
-      {"To: " + k35 + "\xE3" "Subject: Re: " + k60 + "\xE3\xE3" "Reply body line one.\xE3Line two.\xE3",
+      {"To: " + k35 +
+           "\xE3"
+           "Subject: Re: " +
+           k60 +
+           "\xE3\xE3"
+           "Reply body line one.\xE3Line two.\xE3",
        k35, std::nullopt, "Re: " + k60, "Reply body line one.\xE3Line two.\xE3"},
       // And a new letter with a long From, To and Subject.
       {"From: Jo Alias With A Much Longer Name Here\xE3To: Somebody With A Really Long Name Too X\xE3"
-       "Subject: A new letter whose subject is longer than twenty-five\xE3\xE3" "Body\xE3",
+       "Subject: A new letter whose subject is longer than twenty-five\xE3\xE3"
+       "Body\xE3",
        "Somebody With A Really Long Name Too X", "Jo Alias With A Much Longer Name Here",
        "A new letter whose subject is longer than twenty-five", "Body\xE3"},
       {"subject: S\rFROM: F\rto: T\r\rBody", "T", "F", "S", "Body"},
@@ -153,9 +168,9 @@ TEST(QwkeToDoorTest, OtherLinesAreUnknownForTheLog) {
       "AREA -1 a\r\nAREA 123456 a\r\nAREA 5 z\r\nAREA 12 D\r\nAREAS 5 a\r\nAREA +5 a\r\n";
   const QwkeDoorCommands got = ParseQwkeToDoor(file);
   EXPECT_EQ(got.areas, (std::vector<QwkeAreaCommand>{{12, QwkeAreaChange::kDrop, QwkeScan::kAll}}));
-  EXPECT_EQ(got.unknown, (std::vector<std::string>{"RESET 5", "AREA x a", "AREA 70000 a", "AREA 5", "AREA 5 aE",
-                                                    "AREA 5 a extra", "AREA -1 a", "AREA 123456 a", "AREA 5 z",
-                                                    "AREAS 5 a", "AREA +5 a"}));
+  EXPECT_EQ(got.unknown, (std::vector<std::string>{"RESET 5", "AREA x a", "AREA 70000 a", "AREA 5",
+                                                   "AREA 5 aE", "AREA 5 a extra", "AREA -1 a",
+                                                   "AREA 123456 a", "AREA 5 z", "AREAS 5 a", "AREA +5 a"}));
   EXPECT_EQ(got.unknown_count, 11u);
 }
 
@@ -170,7 +185,8 @@ TEST(QwkeToDoorTest, HugeAndDamagedFilesAreReadWithinBounds) {
   EXPECT_EQ(got.unknown_count, 200002u + (70000 - 65536));
   ASSERT_EQ(got.unknown.size(), kQwkeMaxUnknownLines);
   EXPECT_EQ(got.unknown[0], "JUNK 0");
-  EXPECT_EQ(ParseQwkeToDoor(std::string(100000, 'A')).unknown, std::vector<std::string>{std::string(80, 'A')});
+  EXPECT_EQ(ParseQwkeToDoor(std::string(100000, 'A')).unknown,
+            std::vector<std::string>{std::string(80, 'A')});
   EXPECT_EQ(ParseQwkeToDoor(std::string("AREA 4 a\0\xFF\x01", 11)).unknown,
             std::vector<std::string>{"AREA 4 a?\xFF?"});
   EXPECT_EQ(got.areas.size(), 65536u);

@@ -42,7 +42,8 @@ TEST_F(QwkeReplyTest, LongHeaderLinesGiveTheWholeToAndSubject) {
   };
   const Case cases[] = {
       // As MultiMail writes them: the long ones, From, To, Subject, then 0xE3 alone.
-      {"From: Someone Else With A Very Long Name\xE3To: " + k35 + "\xE3Subject: " + k60 + "\xE3\xE3", k35, k60},
+      {"From: Someone Else With A Very Long Name\xE3To: " + k35 + "\xE3Subject: " + k60 + "\xE3\xE3", k35,
+       k60},
       // Any order, any case of the key, the '@' form of other packages, no empty line.
       {"@SUBJECT: " + k60 + "\xE3to:   " + k35 + "  \xE3", k35, k60},
       {"subject:" + k60 + "\r\n\r\n", "ANNELISE CHARLOTTE VON HO", k60},
@@ -80,12 +81,18 @@ TEST_F(QwkeReplyTest, NetmailToNamesTheDestination) {
   const Case cases[] = {
       // A QWKE packet shows the sender as "<name> @ <address>"; the reader answers him so.
       {"Ned Netter @ 1:234/56", "Hello\xE3", "Ned Netter", {1, 234, 56, 0}, "Hello"},
-      {"Konstantin Alexandrovich ", "To: " + konstantin + " @ 2:5020/1234.5\xE3\xE3Hi\xE3", konstantin,
-       {2, 5020, 1234, 5}, "Hi"},
+      {"Konstantin Alexandrovich ",
+       "To: " + konstantin + " @ 2:5020/1234.5\xE3\xE3Hi\xE3",
+       konstantin,
+       {2, 5020, 1234, 5},
+       "Hi"},
       // A destination the caller types wins over the one of the name.
       {"Ned Netter @ 1:234/56", "To: 2:345/678.9\xE3\xE3Hello\xE3", "Ned Netter", {2, 345, 678, 9}, "Hello"},
-      {"Konstantin Alexandrovich ", "To: " + konstantin + " @ 2:5020/1234.5\xE3\xE3To: 3:33/3\xE3\xE3Hi\xE3",
-       konstantin, {3, 33, 3, 0}, "Hi"},
+      {"Konstantin Alexandrovich ",
+       "To: " + konstantin + " @ 2:5020/1234.5\xE3\xE3To: 3:33/3\xE3\xE3Hi\xE3",
+       konstantin,
+       {3, 33, 3, 0},
+       "Hi"},
       // A plain QWK reply: the name as it is, the address on the first line.
       {"Bob Remote", "To: 2:250/100\xE3Hello\xE3", "Bob Remote", {2, 250, 100, 0}, "Hello"},
   };
@@ -106,7 +113,10 @@ TEST_F(QwkeReplyTest, NetmailToNamesTheDestination) {
 TEST_F(QwkeReplyTest, EchomailRepliesSayTheyAreCp437) {
   // Squish keeps the kludge in the control information, *.MSG at the top of the text.
   const test::StoredMessage squish = PostOne(2, "ALL", "Hi\xE3");
-  EXPECT_NE(squish.control.find("\x01" "CHRS: CP437 2"), std::string::npos) << squish.control;
+  EXPECT_NE(squish.control.find("\x01"
+                                "CHRS: CP437 2"),
+            std::string::npos)
+      << squish.control;
   const test::StoredMessage msg = PostOne(7, "ALL", "Hi\xE3");
   EXPECT_EQ(msg.Kludge("CHRS"), "CP437 2");
   EXPECT_EQ(msg.control, "");

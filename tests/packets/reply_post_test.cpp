@@ -86,7 +86,9 @@ const NetAddress kDoorAddress{1, 100, 7, 0};
 constexpr char kTear[] = "--- Plim 2.00";
 
 enum class Format { kQwk, kBlueWave };
-const char* Name(Format f) { return f == Format::kQwk ? "QWK" : "BlueWave"; }
+const char* Name(Format f) {
+  return f == Format::kQwk ? "QWK" : "BlueWave";
+}
 
 // One reply in the terms both formats share.
 struct Reply {
@@ -110,13 +112,15 @@ class ReplyPostTest : public ::testing::TestWithParam<const char*> {
   void NewUpload() {
     rig.NewContext();
     rig.ctx->door_address = kDoorAddress;
-    seen = std::make_unique<SeenReplies>(HostFileSystem(), rig.Path(kSeenRepliesFileName), rig.settings.name, rig.clock, rig.log);
+    seen = std::make_unique<SeenReplies>(HostFileSystem(), rig.Path(kSeenRepliesFileName), rig.settings.name,
+                                         rig.clock, rig.log);
     rig.ctx->seen = seen.get();
   }
   // The tag area `n` is shown under in a BlueWave packet.
   std::string ShownTag(std::uint16_t n) {
     std::vector<std::string> tags;
-    for (std::uint16_t i = 1; i <= rig.bbs.areas.AreaCount(); ++i) tags.push_back(PresentedTagOf(rig.ctx->AreaRecord(i)));
+    for (std::uint16_t i = 1; i <= rig.bbs.areas.AreaCount(); ++i)
+      tags.push_back(PresentedTagOf(rig.ctx->AreaRecord(i)));
     return BlueWavePresentedTags(tags)[n - 1];
   }
 
@@ -188,8 +192,8 @@ TEST_P(ReplyPostTest, AuthorFollowsTheAreaStyleInBothFormats) {
     std::uint16_t area;
     const char* from;
   } cases[] = {
-      {1, "Joe User"}, {2, "Jolly Joe"}, {3, "Joe User"},  // local: the alias only where asked
-      {4, "Joe User"}, {5, "Jolly Joe"}, {6, "Jolly Joe"},  // echomail: the real name only where asked
+      {1, "Joe User"},  {2, "Jolly Joe"}, {3, "Joe User"},   // local: the alias only where asked
+      {4, "Joe User"},  {5, "Jolly Joe"}, {6, "Jolly Joe"},  // echomail: the real name only where asked
       {8, "Jolly Joe"},
   };
   for (Format f : kFormats) {
@@ -229,7 +233,8 @@ TEST_P(ReplyPostTest, EchomailEndsWithTearAndOriginLines) {
       ASSERT_GE(lines.size(), 4u);
       EXPECT_EQ(lines[lines.size() - 4], "First line.");
       EXPECT_EQ(lines[lines.size() - 3], "Second line.");
-      EXPECT_EQ(lines[lines.size() - 2], f == Format::kQwk ? std::string(kTear) : "--- MyReader 1.0") << Name(f);
+      EXPECT_EQ(lines[lines.size() - 2], f == Format::kQwk ? std::string(kTear) : "--- MyReader 1.0")
+          << Name(f);
       EXPECT_EQ(lines.back(), c.origin) << Name(f);
     }
   }
@@ -244,8 +249,10 @@ TEST_P(ReplyPostTest, EchomailEndsWithTearAndOriginLines) {
 }
 
 TEST_P(ReplyPostTest, OriginLinesKeepTo79Characters) {
-  Build(std::string(kStyles) + "area Wordy\n  access Normal\n  tag WORDY\n  attr echo public\n  address 1:234/5.6\n"
-                               "  origin " + std::string(90, 'o') + "\n");
+  Build(std::string(kStyles) +
+        "area Wordy\n  access Normal\n  tag WORDY\n  attr echo public\n  address 1:234/5.6\n"
+        "  origin " +
+        std::string(90, 'o') + "\n");
   Reply r;
   r.area = 11;
   const std::string last = PostOne(Format::kQwk, r).TextLines().back();
@@ -260,7 +267,8 @@ TEST_P(ReplyPostTest, KludgesLiveWhereEachBaseKeepsThem) {
     const test::StoredMessage squish = PostOne(f, r);
     EXPECT_NE(squish.control.find("\x01MSGID: 1:234/5.6 "), std::string::npos) << Name(f) << squish.control;
     EXPECT_NE(squish.control.find("\x01PID: Plim 2.00"), std::string::npos) << Name(f);
-    for (const std::string& l : squish.Lines()) EXPECT_NE(l.substr(0, 1), "\x01") << Name(f) << " text: " << l;
+    for (const std::string& l : squish.Lines())
+      EXPECT_NE(l.substr(0, 1), "\x01") << Name(f) << " text: " << l;
     r.area = 5;  // *.MSG: the top of the text
     const test::StoredMessage msg = PostOne(f, r);
     ASSERT_GE(msg.Lines().size(), 2u);
@@ -319,7 +327,8 @@ TEST_P(ReplyPostTest, NetmailWithoutDestinationIsRefused) {
   EXPECT_TRUE(rig.Messages(7).empty());
   EXPECT_EQ(rig.reporter->refused(), 3);
   EXPECT_TRUE(rig.Shown("Not posted: reply 1 to NETMAIL (a netmail reply needs a destination address)"));
-  EXPECT_TRUE(rig.Logged("Reply not posted: reply 1 to NETMAIL: a netmail reply needs a destination address"));
+  EXPECT_TRUE(
+      rig.Logged("Reply not posted: reply 1 to NETMAIL: a netmail reply needs a destination address"));
 }
 
 TEST_P(ReplyPostTest, RepliesLinkToTheMessageTheyAnswer) {

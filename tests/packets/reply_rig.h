@@ -15,11 +15,11 @@
 
 #include "bbsdata/bbs_fixture.h"
 #include "bbsdata/bbs_source.h"
-#include "fixture/fixture_builder.h"
 #include "bbsdata/message_base_factory.h"
 #include "bbsdata/open_area.h"
 #include "common/log_sink.h"
 #include "common/shared_file.h"
+#include "fixture/fixture_builder.h"
 #include "msgbase/squish_format.h"
 #include "packets/bluewave_reply_format.h"
 #include "packets/qwk_reply_format.h"
@@ -104,8 +104,8 @@ inline Bytes QwkReplyBytes(const QwkReplyFields& r, std::int32_t blocks_override
   h.from = "JOE USER";
   h.subject = r.subject;
   h.reference = r.reference;
-  Bytes out = EncodeQwkReplyHeader(h, r.conference,
-                                   blocks_override != 0 ? blocks_override : static_cast<std::int32_t>(text_blocks + 1));
+  Bytes out = EncodeQwkReplyHeader(
+      h, r.conference, blocks_override != 0 ? blocks_override : static_cast<std::int32_t>(text_blocks + 1));
   std::string padded = r.text;
   padded.resize(text_blocks * kQwkBlockSize, ' ');
   out.insert(out.end(), padded.begin(), padded.end());
@@ -122,7 +122,8 @@ inline Bytes QwkMsgFile(const std::vector<QwkReplyFields>& replies) {
 }
 
 // A BlueWave .UPL: the header, then one record per reply.
-inline Bytes BlueWaveUplBytes(const BlueWaveUplHeader& header, const std::vector<BlueWaveUplRecord>& records) {
+inline Bytes BlueWaveUplBytes(const BlueWaveUplHeader& header,
+                              const std::vector<BlueWaveUplRecord>& records) {
   Bytes b = EncodeBlueWaveUplHeader(header);
   for (const auto& r : records) {
     Bytes e = EncodeBlueWaveUplRecord(r);
@@ -151,7 +152,8 @@ inline std::vector<RawSquishMessage> RawSquishMessages(const std::string& base) 
     const SquishFrameHeader f = DecodeSquishFrameHeader(data->data() + r.ofs);
     const std::size_t body = r.ofs + 28u + kSquishMsgHeaderLength;
     const std::size_t end = std::min<std::size_t>(data->size(), r.ofs + 28u + f.msg_length);
-    std::string all(data->begin() + static_cast<std::ptrdiff_t>(body), data->begin() + static_cast<std::ptrdiff_t>(end));
+    std::string all(data->begin() + static_cast<std::ptrdiff_t>(body),
+                    data->begin() + static_cast<std::ptrdiff_t>(end));
     RawSquishMessage m;
     m.clen = f.clen;
     m.control = all.substr(0, std::min<std::size_t>(f.clen, all.size()));
@@ -184,8 +186,10 @@ struct StoredMessage {
   // The value of kludge `keyword` ("MSGID"), empty when there is none.
   std::string Kludge(const std::string& keyword) const {
     for (const std::string& k : Kludges())
-      if (k.rfind("\x01" + keyword + ": ", 0) == 0) return k.substr(keyword.size() + 3);
-      else if (k.rfind("\x01" + keyword + " ", 0) == 0) return k.substr(keyword.size() + 2);
+      if (k.rfind("\x01" + keyword + ": ", 0) == 0)
+        return k.substr(keyword.size() + 3);
+      else if (k.rfind("\x01" + keyword + " ", 0) == 0)
+        return k.substr(keyword.size() + 2);
     return {};
   }
   // The text lines that are not kludges.
@@ -296,8 +300,8 @@ struct ReplyRig {
   void NewContext() {
     reporter = std::make_unique<ReplyReporter>([this](const std::string& l) { shown.push_back(l); }, log);
     CallerAccess caller{settings.name, settings.alias, 0, settings.level == 100};
-    ctx = std::make_unique<ReplyImportContext>(bbs, *area, settings, caller, BbsDiagnostics{log, false, nullptr},
-                                               clock, *reporter);
+    ctx = std::make_unique<ReplyImportContext>(bbs, *area, settings, caller,
+                                               BbsDiagnostics{log, false, nullptr}, clock, *reporter);
   }
 
   std::vector<StoredMessage> Messages(int n) { return ReadStoredMessages(*area, bbs, n); }

@@ -1,13 +1,14 @@
 // Unpacking reply archives without their stored paths, with the real unpackers, and the
 // upload directory, bad folder and confinement helpers: an archive naming ../x or an
 // absolute path writes nothing outside the unpack directory, links are removed unread.
+#include "packets/reply_unpack.h"
+
 #include <gtest/gtest.h>
 
 #include <filesystem>
 
 #include "common/crc32.h"
 #include "packets/reply_files.h"
-#include "packets/reply_unpack.h"
 #include "platform/dos_path.h"
 #include "platform/file.h"
 #include "platform/host_files.h"
@@ -22,15 +23,28 @@ namespace fs = std::filesystem;
 // hostile caller can send, which the zip tool itself would never write.
 Bytes StoredZip(const std::vector<std::pair<std::string, std::string>>& members) {
   Bytes out, central;
-  auto u16 = [](Bytes& b, std::uint16_t v) { b.push_back(v & 0xFF); b.push_back(v >> 8); };
-  auto u32 = [&](Bytes& b, std::uint32_t v) { u16(b, v & 0xFFFF); u16(b, v >> 16); };
+  auto u16 = [](Bytes& b, std::uint16_t v) {
+    b.push_back(v & 0xFF);
+    b.push_back(v >> 8);
+  };
+  auto u32 = [&](Bytes& b, std::uint32_t v) {
+    u16(b, v & 0xFFFF);
+    u16(b, v >> 16);
+  };
   for (const auto& [name, data] : members) {
     const std::uint32_t offset = static_cast<std::uint32_t>(out.size());
     const std::uint32_t crc = Crc32(data);
     auto common = [&](Bytes& b) {
-      u16(b, 10); u16(b, 0); u16(b, 0); u16(b, 0); u16(b, 0x21);
-      u32(b, crc); u32(b, static_cast<std::uint32_t>(data.size())); u32(b, static_cast<std::uint32_t>(data.size()));
-      u16(b, static_cast<std::uint16_t>(name.size())); u16(b, 0);
+      u16(b, 10);
+      u16(b, 0);
+      u16(b, 0);
+      u16(b, 0);
+      u16(b, 0x21);
+      u32(b, crc);
+      u32(b, static_cast<std::uint32_t>(data.size()));
+      u32(b, static_cast<std::uint32_t>(data.size()));
+      u16(b, static_cast<std::uint16_t>(name.size()));
+      u16(b, 0);
     };
     u32(out, 0x04034B50);
     common(out);
@@ -39,14 +53,23 @@ Bytes StoredZip(const std::vector<std::pair<std::string, std::string>>& members)
     u32(central, 0x02014B50);
     u16(central, 0x031E);
     common(central);
-    u16(central, 0); u16(central, 0); u16(central, 0); u32(central, 0x81A40000u); u32(central, offset);
+    u16(central, 0);
+    u16(central, 0);
+    u16(central, 0);
+    u32(central, 0x81A40000u);
+    u32(central, offset);
     central.insert(central.end(), name.begin(), name.end());
   }
   const std::uint32_t cd_offset = static_cast<std::uint32_t>(out.size());
   out.insert(out.end(), central.begin(), central.end());
-  u32(out, 0x06054B50); u16(out, 0); u16(out, 0);
-  u16(out, static_cast<std::uint16_t>(members.size())); u16(out, static_cast<std::uint16_t>(members.size()));
-  u32(out, static_cast<std::uint32_t>(central.size())); u32(out, cd_offset); u16(out, 0);
+  u32(out, 0x06054B50);
+  u16(out, 0);
+  u16(out, 0);
+  u16(out, static_cast<std::uint16_t>(members.size()));
+  u16(out, static_cast<std::uint16_t>(members.size()));
+  u32(out, static_cast<std::uint32_t>(central.size()));
+  u32(out, cd_offset);
+  u16(out, 0);
   return out;
 }
 
@@ -82,8 +105,9 @@ class RealUnpackTest : public ::testing::Test {
   }
   std::string Unpacked() const { return JoinPath(dir.path(), "upload/unpacked"); }
   std::string Outside() const { return JoinPath(dir.path(), "outside"); }
-  Result<UnpackOutcome> Unpack(int code, ReplyKind kind, const std::string& program, const std::string& archive,
-                               ArchiverSettings settings = {}, UnpackLimits limits = {}) {
+  Result<UnpackOutcome> Unpack(int code, ReplyKind kind, const std::string& program,
+                               const std::string& archive, ArchiverSettings settings = {},
+                               UnpackLimits limits = {}) {
     Result<OwnedDirectory> unpacked = OwnedDirectory::Open(Unpacked());
     if (!unpacked.ok()) return unpacked.status();
     ReplyUnpack u{HostFileSystem(), runner, settings, code, program, limits};
@@ -116,7 +140,9 @@ TEST_F(RealUnpackTest, SevenZipExtractCommandBecomesFlat) {
   const std::string sevenzip = FindProgramOnPath(HostFileSystem(), "7z").value_or("");
   if (sevenzip.empty()) GTEST_SKIP() << "7z not installed";
   const std::string archive = JoinPath(dir.path(), "upload/MUFFIN.NEW");
-  ASSERT_TRUE(WriteWholeFile(archive, StoredZip({{"MUFFIN.UPL", "x"}, {"../../escape.txt", "e"}, {"d/t.msg", "t"}})).ok());
+  ASSERT_TRUE(
+      WriteWholeFile(archive, StoredZip({{"MUFFIN.UPL", "x"}, {"../../escape.txt", "e"}, {"d/t.msg", "t"}}))
+          .ok());
   ArchiverSettings settings;
   settings.zip_unzip = "x";
   ASSERT_TRUE(Unpack(0, ReplyKind::kBlueWave, sevenzip, archive, settings).ok());
@@ -141,7 +167,8 @@ TEST_F(RealUnpackTest, ArjArchiveWithDirectoriesLandsFlat) {
 }
 
 TEST_F(RealUnpackTest, SymbolicLinkMembersAreRemovedUnread) {
-  const std::string unzip = FindProgramOnPath(HostFileSystem(), "unzip").value_or(""), zip = FindProgramOnPath(HostFileSystem(), "zip").value_or("");
+  const std::string unzip = FindProgramOnPath(HostFileSystem(), "unzip").value_or(""),
+                    zip = FindProgramOnPath(HostFileSystem(), "zip").value_or("");
   if (unzip.empty() || zip.empty()) GTEST_SKIP() << "zip/unzip not installed";
   const std::string victim = JoinPath(Outside(), "plimuser.dat");
   ASSERT_TRUE(WriteWholeFile(victim, Bytes{'k'}).ok());
@@ -208,7 +235,8 @@ TEST_F(RealUnpackTest, ArchivesPastTheLimitsAreRefusedWithTheRealUnpackers) {
     UnpackOutcome expected;
     const char* log;
   } cases[] = {
-      {"zip", "unzip", 0, 4 << 20, 1, UnpackOutcome::kPastLimit, "262144 bytes in one file (UploadFileLimit)"},
+      {"zip", "unzip", 0, 4 << 20, 1, UnpackOutcome::kPastLimit,
+       "262144 bytes in one file (UploadFileLimit)"},
       {"arj", "arj", 4, 4 << 20, 1, UnpackOutcome::kPastLimit, "262144 bytes in one file (UploadFileLimit)"},
       {"zip", "unzip", 0, 200 * 1024, 4, UnpackOutcome::kPastLimit, "614400 bytes in all (UploadTotalLimit)"},
       {"arj", "arj", 4, 200 * 1024, 4, UnpackOutcome::kPastLimit, "614400 bytes in all (UploadTotalLimit)"},
@@ -216,7 +244,8 @@ TEST_F(RealUnpackTest, ArchivesPastTheLimitsAreRefusedWithTheRealUnpackers) {
       {"arj", "arj", 4, 256 * 1024, 2, UnpackOutcome::kUnpacked, nullptr},
   };
   for (const Case& c : cases) {
-    SCOPED_TRACE(std::string(c.unpacker) + " " + std::to_string(c.members) + " x " + std::to_string(c.member));
+    SCOPED_TRACE(std::string(c.unpacker) + " " + std::to_string(c.members) + " x " +
+                 std::to_string(c.member));
     const std::string unpacker = FindProgramOnPath(HostFileSystem(), c.unpacker).value_or("");
     if (unpacker.empty() || !FindProgramOnPath(HostFileSystem(), c.packer)) continue;
     test::TempDir work;
@@ -230,7 +259,8 @@ TEST_F(RealUnpackTest, ArchivesPastTheLimitsAreRefusedWithTheRealUnpackers) {
     for (const DirEntry& e : FindFiles(Unpacked(), "*")) EXPECT_LE(e.size, limits.file_bytes + 1) << e.name;
     if (c.log) {
       ASSERT_FALSE(log.lines.empty());
-      EXPECT_EQ(log.lines.back(), std::string("Upload: BOMB.REP unpacks to more than ") + c.log + "; refused");
+      EXPECT_EQ(log.lines.back(),
+                std::string("Upload: BOMB.REP unpacks to more than ") + c.log + "; refused");
     }
   }
 }
@@ -259,7 +289,8 @@ TEST(ReplyFilesTest, ReplyFilesAreFoundInAnyCaseByTheNameCutTo8) {
   test::TempDir dir;
   ASSERT_TRUE(WriteWholeFile(JoinPath(dir.path(), "longboar.rep"), Bytes{}).ok());
   ASSERT_TRUE(WriteWholeFile(JoinPath(dir.path(), "Other.Msg"), Bytes{}).ok());
-  EXPECT_EQ(FindReplyFile(HostFileSystem(), dir.path(), "LONGBOARDBBS", "REP"), JoinPath(dir.path(), "longboar.rep"));
+  EXPECT_EQ(FindReplyFile(HostFileSystem(), dir.path(), "LONGBOARDBBS", "REP"),
+            JoinPath(dir.path(), "longboar.rep"));
   EXPECT_EQ(FindReplyFile(HostFileSystem(), dir.path(), "other", "msg"), JoinPath(dir.path(), "Other.Msg"));
   EXPECT_FALSE(FindReplyFile(HostFileSystem(), dir.path(), "LONGBOARDBBS", "MSG").has_value());
   EXPECT_EQ(ReplyFileName("longboardbbs", "new"), "LONGBOAR.NEW");

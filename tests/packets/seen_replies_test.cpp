@@ -2,9 +2,10 @@
 // across nodes sharing the start directory, pruned to the caller's last uploads, and read
 // as far as it is whole when damaged; a record that cannot be kept is logged and leaves
 // the import without duplicate detection.
+#include "packets/seen_replies.h"
+
 #include <gtest/gtest.h>
 
-#include "packets/seen_replies.h"
 #include "platform/dos_path.h"
 #include "platform/file.h"
 #include "platform/host_files.h"
@@ -16,7 +17,9 @@ namespace {
 class SeenRepliesTest : public ::testing::Test {
  protected:
   std::string Path() const { return dir.Sub(kSeenRepliesFileName); }
-  SeenReplies Open(const std::string& caller = "Joe User") { return SeenReplies(HostFileSystem(), Path(), caller, clock, log); }
+  SeenReplies Open(const std::string& caller = "Joe User") {
+    return SeenReplies(HostFileSystem(), Path(), caller, clock, log);
+  }
   test::TempDir dir;
   FakeClock clock{1766440000};
   RecordingLogSink log;
@@ -50,7 +53,8 @@ TEST_F(SeenRepliesTest, OnlyTheLastUploadsOfAMonthAreKept) {
   SeenReplies s = Open();
   EXPECT_FALSE(s.Contains(1));
   EXPECT_FALSE(s.Contains(2));
-  for (std::uint64_t upload = 3; upload <= SeenReplies::kKeptUploads + 2; ++upload) EXPECT_TRUE(s.Contains(upload));
+  for (std::uint64_t upload = 3; upload <= SeenReplies::kKeptUploads + 2; ++upload)
+    EXPECT_TRUE(s.Contains(upload));
   EXPECT_TRUE(Open("Ann Other").Contains(1000 + SeenReplies::kKeptUploads + 2));
   clock.AdvanceSeconds(std::int64_t{SeenReplies::kKeptDays} * 24 * 3600);
   EXPECT_FALSE(Open().Contains(SeenReplies::kKeptUploads + 2)) << "older than the kept days";
@@ -73,7 +77,8 @@ TEST_F(SeenRepliesTest, ADamagedFileIsReadAsFarAsItIsWhole) {
   ASSERT_TRUE(WriteWholeFile(Path(), Bytes(40, 'x')).ok());
   EXPECT_FALSE(Open().Contains(7));
   bool logged = false;
-  for (const auto& l : log.lines) logged = logged || l.find("is damaged; it starts anew") != std::string::npos;
+  for (const auto& l : log.lines)
+    logged = logged || l.find("is damaged; it starts anew") != std::string::npos;
   EXPECT_TRUE(logged);
 }
 
@@ -83,7 +88,8 @@ TEST_F(SeenRepliesTest, ARecordThatCannotBeKeptIsLoggedOnce) {
   s.Add(2);
   EXPECT_TRUE(s.Contains(2)) << "this upload still knows its own replies";
   int lines = 0;
-  for (const auto& l : log.lines) lines += l.find("Replies already posted cannot be recorded") != std::string::npos;
+  for (const auto& l : log.lines)
+    lines += l.find("Replies already posted cannot be recorded") != std::string::npos;
   EXPECT_EQ(lines, 1);
 }
 

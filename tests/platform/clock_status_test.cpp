@@ -43,10 +43,10 @@ TEST(StatusTest, ErrnoKindsAndDosCodes) {
     ErrorKind kind;
     int dos;
   } cases[] = {
-      {ENOENT, ErrorKind::kNotFound, 2},      {ENOTDIR, ErrorKind::kNotFound, 3},
-      {EACCES, ErrorKind::kAccessDenied, 5},  {EAGAIN, ErrorKind::kAccessDenied, 5},
-      {EEXIST, ErrorKind::kExists, 80},       {ENOSPC, ErrorKind::kNoSpace, 101},
-      {EISDIR, ErrorKind::kInvalid, 5},       {EIO, ErrorKind::kIo, 100},
+      {ENOENT, ErrorKind::kNotFound, 2},     {ENOTDIR, ErrorKind::kNotFound, 3},
+      {EACCES, ErrorKind::kAccessDenied, 5}, {EAGAIN, ErrorKind::kAccessDenied, 5},
+      {EEXIST, ErrorKind::kExists, 80},      {ENOSPC, ErrorKind::kNoSpace, 101},
+      {EISDIR, ErrorKind::kInvalid, 5},      {EIO, ErrorKind::kIo, 100},
   };
   for (const auto& c : cases) {
     Status s = Status::FromErrno(c.err, "f");

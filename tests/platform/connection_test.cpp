@@ -1,10 +1,11 @@
+#include "platform/connection.h"
+
 #include <gtest/gtest.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
 #include <csignal>
 
-#include "platform/connection.h"
 #include "platform/connection_factory.h"
 #include "platform/signal_hangup.h"
 
@@ -19,7 +20,9 @@ class SocketPair {
       if (fd >= 0) close(fd);
   }
   int door() const { return fds_[0]; }
-  void Write(const std::string& s) { ASSERT_EQ(write(fds_[1], s.data(), s.size()), static_cast<ssize_t>(s.size())); }
+  void Write(const std::string& s) {
+    ASSERT_EQ(write(fds_[1], s.data(), s.size()), static_cast<ssize_t>(s.size()));
+  }
   std::string Read() {
     char buf[256];
     ssize_t n = read(fds_[1], buf, sizeof(buf));
@@ -58,12 +61,20 @@ TEST(StreamConnectionTest, TelnetDoublesIacOutAndStripsCommandsIn) {
   SocketPair p;
   auto c = MakeSocketConnection(p.door(), true);
   ASSERT_TRUE(c->Initialize().ok());
-  c->Send("a\xFF" "b");
-  EXPECT_EQ(p.Read(), "a\xFF\xFF" "b");
+  c->Send(
+      "a\xFF"
+      "b");
+  EXPECT_EQ(p.Read(),
+            "a\xFF\xFF"
+            "b");
   // IAC WILL ECHO, IAC IAC, IAC SB ... IAC SE, IAC NOP, split across writes.
   p.Write("x\xFF\xFB\x01y\xFF\xFF");
-  p.Write("z\xFF\xFA\x18\x01" "xterm\xFF");
-  p.Write("\xF0" "w\xFF\xF1!");
+  p.Write(
+      "z\xFF\xFA\x18\x01"
+      "xterm\xFF");
+  p.Write(
+      "\xF0"
+      "w\xFF\xF1!");
   std::string got;
   for (int i = 0; i < 3; ++i) got += ReadAll(*c);
   EXPECT_EQ(got, "xy\xFFzw!");
@@ -143,9 +154,10 @@ TEST(ConnectionFactoryTest, PicksTheKind) {
   serial.serial_device = "/dev/ttyS0";
   ConnectionRequest forced = socket;
   forced.choice = ConnectionChoice::kStdio;
-  for (const KindCase& k : {KindCase{local, ConnectionKind::kNone}, KindCase{stdio, ConnectionKind::kStdio},
-                            KindCase{socket, ConnectionKind::kSocket}, KindCase{serial, ConnectionKind::kSerial},
-                            KindCase{forced, ConnectionKind::kStdio}})
+  for (const KindCase& k :
+       {KindCase{local, ConnectionKind::kNone}, KindCase{stdio, ConnectionKind::kStdio},
+        KindCase{socket, ConnectionKind::kSocket}, KindCase{serial, ConnectionKind::kSerial},
+        KindCase{forced, ConnectionKind::kStdio}})
     EXPECT_EQ(ResolveConnectionKind(k.request), k.kind);
   ConnectionRequest no_handle = stdio;
   no_handle.choice = ConnectionChoice::kSocket;

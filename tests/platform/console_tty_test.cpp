@@ -2,8 +2,8 @@
 //   PLIM_CONSOLE_TTY_CHECK=1 platform_tests --gtest_filter=ConsoleTtyTest.*
 // (skipped otherwise). The test leaves a box, shades, colours and the status line on the
 // screen and checks only that it wrote.
-#include <gtest/gtest.h>
 #include <fcntl.h>
+#include <gtest/gtest.h>
 #include <unistd.h>
 
 #include <cstdlib>

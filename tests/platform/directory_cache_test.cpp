@@ -29,10 +29,24 @@ void WriteTree(const test::TempDir& dir) {
 // missing name or directory, empty, "." and ".." components, a trailing separator.
 std::vector<std::string> Paths(const test::TempDir& dir) {
   std::vector<std::string> names = {
-      "MAX/Msg/area1.sqd",  "MAX/Msg/Area1.SQD",   "max/msg/AREA1.sqd",     "MAX/Msg/area2.sqd",
-      "MAX/msg/Area3.SQD",  "MAX/Msg/AREA3.sqd",   "MAX/Msg/Area9.sqd",     "MAX/Msg/Exact.sql",
-      "MAX/MSG/exact.sql",  "max/files/sub/bulletin.txt", "MAX/Files/Nowhere/x.txt", "MAX//Msg//area2.SQD",
-      "MAX/Msg/./AREA1.sqd", "MAX/Msg/../msg/area2.sqd", "MAX/Msg/", "max/files/", "WORK", "Work/X",
+      "MAX/Msg/area1.sqd",
+      "MAX/Msg/Area1.SQD",
+      "max/msg/AREA1.sqd",
+      "MAX/Msg/area2.sqd",
+      "MAX/msg/Area3.SQD",
+      "MAX/Msg/AREA3.sqd",
+      "MAX/Msg/Area9.sqd",
+      "MAX/Msg/Exact.sql",
+      "MAX/MSG/exact.sql",
+      "max/files/sub/bulletin.txt",
+      "MAX/Files/Nowhere/x.txt",
+      "MAX//Msg//area2.SQD",
+      "MAX/Msg/./AREA1.sqd",
+      "MAX/Msg/../msg/area2.sqd",
+      "MAX/Msg/",
+      "max/files/",
+      "WORK",
+      "Work/X",
       "none/at/all",
   };
   std::vector<std::string> out;
@@ -126,7 +140,8 @@ TEST(DirectoryCacheTest, ReadAfreshListsEveryEntryAndRenewsAKeptListing) {
   auto entries = cache.ReadAfresh(dir.Sub("Area"));
   ASSERT_TRUE(entries.has_value());
   std::vector<std::string> names;
-  for (const ListedEntry& e : *entries) names.push_back(e.name + (e.kind == ListedKind::kDirectory ? "/" : ""));
+  for (const ListedEntry& e : *entries)
+    names.push_back(e.name + (e.kind == ListedKind::kDirectory ? "/" : ""));
   std::sort(names.begin(), names.end());
   EXPECT_EQ(names, (std::vector<std::string>{"1.MSG", "2.msg", "Sub/"}));
   EXPECT_EQ(cache.Resolve(dir.Sub("Area/1.msg")), dir.Sub("Area/1.MSG"));

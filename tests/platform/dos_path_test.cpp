@@ -22,7 +22,7 @@ TEST(PathMapTest, DoorPathsToHostPaths) {
       {"C:\\", "/srv/bbs/"},
       {"C:", "/srv/bbs"},
       {"D:\\FILES\\", "/mnt/d/FILES/"},
-      {"E:\\NONE", "/NONE"},  // a drive without a key maps to '/'
+      {"E:\\NONE", "/NONE"},          // a drive without a key maps to '/'
       {"MSG\\MUFFIN", "MSG/MUFFIN"},  // relative stays relative
       {"/already/host", "/already/host"},
       {"", ""},

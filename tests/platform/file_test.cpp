@@ -1,10 +1,9 @@
 #include "platform/file.h"
 
+#include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
-
-#include <gtest/gtest.h>
 
 #include "platform/dos_path.h"
 #include "platform/host_files.h"

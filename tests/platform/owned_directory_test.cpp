@@ -1,16 +1,15 @@
 // OwnedDirectory on real directories: a symbolic link where the door expects a directory
 // of its own is refused, and whatever it removes or moves inside never follows a link to
 // the files behind it (the BBS's message bases, in the case that matters).
-#include "platform/host_files.h"
 #include "platform/owned_directory.h"
 
-#include <sys/stat.h>
-
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <filesystem>
 
 #include "platform/file.h"
+#include "platform/host_files.h"
 #include "support/temp_dir.h"
 
 namespace plim {
@@ -131,7 +130,8 @@ TEST(OwnedDirectoryTest, MoveHereNeverReplaces) {
   test::TempDir dir;
   dir.Write("from/MUFFIN.REP", "new");
   dir.Write("to/MUFFIN.REP.1", "old");
-  Result<OwnedDirectory> from = OwnedDirectory::Open(dir.Sub("from")), to = OwnedDirectory::Open(dir.Sub("to"));
+  Result<OwnedDirectory> from = OwnedDirectory::Open(dir.Sub("from")),
+                         to = OwnedDirectory::Open(dir.Sub("to"));
   ASSERT_TRUE(from.ok() && to.ok());
   EXPECT_EQ(to->MoveHere(*from, "MUFFIN.REP", "MUFFIN.REP.1").kind(), ErrorKind::kExists);
   EXPECT_EQ(dir.Read("to/MUFFIN.REP.1"), "old");

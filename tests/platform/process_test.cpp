@@ -1,14 +1,13 @@
-#include "platform/host_files.h"
 #include "platform/process.h"
 
 #include <fcntl.h>
+#include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <gtest/gtest.h>
-
 #include "platform/file.h"
+#include "platform/host_files.h"
 #include "support/temp_dir.h"
 
 namespace plim {
@@ -36,18 +35,22 @@ TEST(FindProgramTest, PathSearchWithDosEndings) {
   EXPECT_EQ(FindProgramOnPath(HostFileSystem(), "PKZIP.EXE", path), dir.Sub("bin2/pkzip"));
   EXPECT_EQ(FindProgramOnPath(HostFileSystem(), "pkzip.com", path), dir.Sub("bin2/pkzip"));
   EXPECT_EQ(FindProgramOnPath(HostFileSystem(), "PKZIP", path), dir.Sub("bin2/pkzip"));
-  EXPECT_EQ(FindProgramOnPath(HostFileSystem(), "arj.exe", path), dir.Sub("bin2/Arj.EXE"));  // the full name first
-  EXPECT_EQ(FindProgramOnPath(HostFileSystem(), "readme", path), dir.Sub("bin2/readme"));    // not executable skipped
+  EXPECT_EQ(FindProgramOnPath(HostFileSystem(), "arj.exe", path),
+            dir.Sub("bin2/Arj.EXE"));  // the full name first
+  EXPECT_EQ(FindProgramOnPath(HostFileSystem(), "readme", path),
+            dir.Sub("bin2/readme"));  // not executable skipped
   EXPECT_EQ(FindProgramOnPath(HostFileSystem(), "pkzip.zip", path), std::nullopt);
   EXPECT_EQ(FindProgramOnPath(HostFileSystem(), "lha.exe", path), std::nullopt);
   EXPECT_EQ(FindProgramOnPath(HostFileSystem(), "", path), std::nullopt);
-  EXPECT_EQ(FindProgramOnPath(HostFileSystem(), dir.Sub("BIN2/PKZIP.EXE"), ""), dir.Sub("bin2/pkzip"));  // a path
+  EXPECT_EQ(FindProgramOnPath(HostFileSystem(), dir.Sub("BIN2/PKZIP.EXE"), ""),
+            dir.Sub("bin2/pkzip"));  // a path
   EXPECT_EQ(FindProgramOnPath(HostFileSystem(), "sh", "/bin:/usr/bin").has_value(), true);
 }
 
 TEST(ProcessRunnerTest, ExitCodesArgumentsAndDirectory) {
   test::TempDir dir;
-  WriteScript(dir, "bin/tool", "pwd > \"$OUT\"; for a in \"$@\"; do echo \"[$a]\" >> \"$OUT\"; done; exit $1");
+  WriteScript(dir, "bin/tool",
+              "pwd > \"$OUT\"; for a in \"$@\"; do echo \"[$a]\" >> \"$OUT\"; done; exit $1");
   SystemProcessRunner runner;
   RunOptions options;
   options.working_dir = dir.path();
@@ -156,7 +159,10 @@ TEST(CommandShellTest, ComspecOrSh) {
   EXPECT_EQ(CommandShell(HostFileSystem()), "/bin/sh");
   ::setenv("COMSPEC", "/bin/bash", 1);
   EXPECT_EQ(CommandShell(HostFileSystem()), "/bin/bash");
-  if (saved) ::setenv("COMSPEC", keep.c_str(), 1); else ::unsetenv("COMSPEC");
+  if (saved)
+    ::setenv("COMSPEC", keep.c_str(), 1);
+  else
+    ::unsetenv("COMSPEC");
 }
 
 }  // namespace

@@ -1,4 +1,3 @@
-#include "platform/host_files.h"
 #include "reader/base_messages.h"
 
 #include "bbsdata/bbs_data.h"
@@ -13,6 +12,7 @@
 #include "platform/clock.h"
 #include "platform/dos_path.h"
 #include "platform/file.h"
+#include "platform/host_files.h"
 #include "reader/text_lines.h"
 
 namespace plim::test {

@@ -10,8 +10,8 @@
 #include <vector>
 
 #include "bbsdata/area_info.h"
-#include "fixture/fixture_builder.h"
 #include "common/net_address.h"
+#include "fixture/fixture_builder.h"
 
 namespace plim::test {
 

@@ -1,4 +1,3 @@
-#include "platform/host_files.h"
 #include "reader/local_door.h"
 
 #include <algorithm>
@@ -9,6 +8,7 @@
 
 #include "platform/dos_path.h"
 #include "platform/file.h"
+#include "platform/host_files.h"
 
 namespace plim::test {
 

@@ -1,4 +1,3 @@
-#include "platform/host_files.h"
 #include "reader/multimail.h"
 
 #include <chrono>
@@ -8,6 +7,7 @@
 
 #include "platform/dos_path.h"
 #include "platform/file.h"
+#include "platform/host_files.h"
 #include "platform/process.h"
 #include "reader/multimail_screens.h"
 
@@ -114,7 +114,8 @@ const ReaderArea* ReaderPacket::Find(const std::string& number) const {
 }
 
 std::string MultiMail::Missing(ReaderConsole console) {
-  if (!FindProgramOnPath(HostFileSystem(), "mm")) return "MultiMail (mm, Debian package multimail) is not installed";
+  if (!FindProgramOnPath(HostFileSystem(), "mm"))
+    return "MultiMail (mm, Debian package multimail) is not installed";
   if (!FindProgramOnPath(HostFileSystem(), "tmux")) return "tmux is not installed";
   if (console == ReaderConsole::kLatin1 && !FindProgramOnPath(HostFileSystem(), "luit"))
     return "luit (Debian package x11-utils) is not installed";
@@ -144,7 +145,8 @@ MultiMail::MultiMail(std::string directory, ReaderConsole console)
   std::error_code ec;
   if (!WriteText(editor, script).ok()) Fail("cannot write the editor script");
   std::filesystem::permissions(editor, std::filesystem::perms::owner_all, ec);
-  if (!WriteText(JoinPath(home_, ".mmailrc"), MmailRc(home_, editor, console_)).ok()) Fail("cannot write .mmailrc");
+  if (!WriteText(JoinPath(home_, ".mmailrc"), MmailRc(home_, editor, console_)).ok())
+    Fail("cannot write .mmailrc");
 }
 
 MultiMail::~MultiMail() = default;

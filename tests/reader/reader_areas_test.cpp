@@ -15,7 +15,9 @@
 namespace plim::test {
 namespace {
 
-const ReaderArea* Listed(const ReaderPacket& packet, int number) { return packet.Find(std::to_string(number)); }
+const ReaderArea* Listed(const ReaderPacket& packet, int number) {
+  return packet.Find(std::to_string(number));
+}
 
 TEST(ReaderAreasTest, SubscribingAndDroppingInTheReaderChangesTheNextPacket) {
   ReaderCase c{"QwkePrm", PacketFormat::kQwke};
@@ -35,7 +37,8 @@ TEST(ReaderAreasTest, SubscribingAndDroppingInTheReaderChangesTheNextPacket) {
     EXPECT_GT(d->total, 0);
   }
   ASSERT_TRUE(journey.reader().ChangeSubscription(std::to_string(added), true)) << journey.reader().error();
-  ASSERT_TRUE(journey.reader().ChangeSubscription(std::to_string(dropped), false)) << journey.reader().error();
+  ASSERT_TRUE(journey.reader().ChangeSubscription(std::to_string(dropped), false))
+      << journey.reader().error();
   const std::string reply = journey.reader().Close();
   ASSERT_FALSE(reply.empty()) << "the reader saved no reply packet; " << journey.reader().error();
 

@@ -56,22 +56,28 @@ constexpr Letter kEchoLetters[] = {
      "Café crème, ½ ¿sí?"},
 };
 constexpr Letter kMsgLetters[] = {
-    {"ISO-8859-1", "LATIN-1 2", "Søren Ångström", "Déjà vu à Genève", "Voilà: garçon, señor, ¿qué? 1½ £ ¥ ±5°",
-     "Soren Ångström", "Déjà vu à Genève", "Voilà: garçon, señor, ¿qué? 1½ £ ¥ ±5°"},
+    {"ISO-8859-1", "LATIN-1 2", "Søren Ångström", "Déjà vu à Genève",
+     "Voilà: garçon, señor, ¿qué? 1½ £ ¥ ±5°", "Soren Ångström", "Déjà vu à Genève",
+     "Voilà: garçon, señor, ¿qué? 1½ £ ¥ ±5°"},
 };
 
 // One "message echo" line of the fixture description.
 std::string MessageLine(const Letter& l) {
   std::string text = Encoded(l.text, l.charset);
-  if (*l.kludge) text = "\x01" "CHRS: " + std::string(l.kludge) + "\\n" + text;
-  return "  message echo " + Encoded(l.from, l.charset) + "|All|" + Encoded(l.subject, l.charset) + "|" + text +
-         "\n";
+  if (*l.kludge)
+    text =
+        "\x01"
+        "CHRS: " +
+        std::string(l.kludge) + "\\n" + text;
+  return "  message echo " + Encoded(l.from, l.charset) + "|All|" + Encoded(l.subject, l.charset) + "|" +
+         text + "\n";
 }
 
 std::string CharsetBbs() {
   std::string d =
       "layout dos\nsysop Sam Sysop\nsystem Muffin Test BBS\npacket MUFFIN\nclass Normal 10\n"
-      "area Muffin\n  access Normal\n  tag MUFFIN\n  desc Muffin echo\n  attr public echo\n  address 1:234/56\n";
+      "area Muffin\n  access Normal\n  tag MUFFIN\n  desc Muffin echo\n  attr public echo\n  address "
+      "1:234/56\n";
   for (const Letter& l : kEchoLetters) d += MessageLine(l);
   d += "area Tech\n  access Normal\n  type msg\n  tag MUFFIN_TECH\n  desc Tech echo\n  attr public echo\n"
        "  address 1:234/56\n";
@@ -80,7 +86,9 @@ std::string CharsetBbs() {
   return d;
 }
 
-bool Has(const std::string& screen, const std::string& text) { return screen.find(text) != std::string::npos; }
+bool Has(const std::string& screen, const std::string& text) {
+  return screen.find(text) != std::string::npos;
+}
 
 class ReaderCharsetsTest : public ::testing::TestWithParam<PacketFormat> {};
 
@@ -88,9 +96,12 @@ INSTANTIATE_TEST_SUITE_P(Formats, ReaderCharsetsTest,
                          ::testing::Values(PacketFormat::kQwke, PacketFormat::kQwk, PacketFormat::kBlueWave),
                          [](const auto& info) {
                            switch (info.param) {
-                             case PacketFormat::kQwke: return std::string("Qwke");
-                             case PacketFormat::kQwk: return std::string("QwkPlain");
-                             default: return std::string("BlueWave");
+                             case PacketFormat::kQwke:
+                               return std::string("Qwke");
+                             case PacketFormat::kQwk:
+                               return std::string("QwkPlain");
+                             default:
+                               return std::string("BlueWave");
                            }
                          });
 
@@ -123,7 +134,8 @@ TEST_P(ReaderCharsetsTest, ReaderShowsTheCharactersTheWritersTyped) {
       const Letter& l = areas[a].second[i];
       const std::string& screen = (*screens)[i];
       EXPECT_TRUE(Has(screen, std::string("From: ") + l.shown_from)) << l.charset << " From:\n" << screen;
-      EXPECT_TRUE(Has(screen, std::string("Subj: ") + l.shown_subject)) << l.charset << " Subject:\n" << screen;
+      EXPECT_TRUE(Has(screen, std::string("Subj: ") + l.shown_subject)) << l.charset << " Subject:\n"
+                                                                        << screen;
       EXPECT_TRUE(Has(screen, std::string("\n") + l.shown_text + "\n")) << l.charset << " text:\n" << screen;
       EXPECT_FALSE(Has(screen, "CHRS")) << l.charset << ": the kludge is not text\n" << screen;
     }

@@ -48,7 +48,8 @@ std::vector<ReaderLetter> ExpectedLetters(const BaseArea& area, const Viewer& vi
     ReaderLetter l;
     l.from = Cut(m.from, name_width);
     // MultiMail shows a BlueWave netmail sender with the address of the packet's record.
-    if (format == PacketFormat::kBlueWave && area.info.IsNetMail()) l.from += " @ " + AddrToTextNoPoint(m.orig);
+    if (format == PacketFormat::kBlueWave && area.info.IsNetMail())
+      l.from += " @ " + AddrToTextNoPoint(m.orig);
     if (qwke && area.info.IsNetMail()) l.from += " @ " + AddrToText(m.orig);
     l.to = Cut(m.to, name_width);
     l.subject = Cut(m.subject, subject_width);

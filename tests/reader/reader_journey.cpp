@@ -1,6 +1,6 @@
-#include "platform/host_files.h"
 #include "reader/reader_journey.h"
 
+#include "platform/host_files.h"
 #include "platform/process.h"
 
 namespace plim::test {

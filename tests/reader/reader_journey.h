@@ -24,8 +24,8 @@ struct ReaderCase {
   PacketFormat format;
   bool toml = false;  // the BBS in the TOML form of the Linux release
   ReaderCaller caller = kOrdinaryCaller;
-  int archiver = 0;  // 0 ZIP (7-Zip packs), 4 ARJ
-  int untagged = 0;  // an area the caller has not tagged (0: every area is tagged)
+  int archiver = 0;             // 0 ZIP (7-Zip packs), 4 ARJ
+  int untagged = 0;             // an area the caller has not tagged (0: every area is tagged)
   bool offline_config = false;  // noconfig=FALSE: the door takes the reader's area changes
 };
 

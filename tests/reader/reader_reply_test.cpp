@@ -207,8 +207,9 @@ TEST_P(ReaderReplyTest, RepliesWrittenInTheReaderArePostedAsTheBbsPostsThem) {
                                 "Signed with my real name.\n", name);
   long_header.letter.to = long_header.post.to = "Annelise Charlotte von Hohenzollern";
   replies.push_back(long_header);
-  Reply cp437 = NewLetter("the long CP437 letter in the echo with a 25-character tag", kTechOne,
-                          "A long text in code page 437, written in the offline reader", LongCp437Text(), alias);
+  Reply cp437 =
+      NewLetter("the long CP437 letter in the echo with a 25-character tag", kTechOne,
+                "A long text in code page 437, written in the offline reader", LongCp437Text(), alias);
   cp437.post.origin_line = origin;
   cp437.post.msgid_address = "1:234/56";
   replies.push_back(cp437);

@@ -46,8 +46,8 @@ TEST(BaseChoice, ChooseBasesPagesThroughFortyAreas) {
   SessionRig rig;
   rig.Build(AreasDescription(40));
   rig.Load();
-  const std::vector<std::vector<int>> pages = {Range(1, 15), Range(16, 30), Range(31, 40), Range(24, 38),
-                                               Range(39, 40), Range(24, 38)};
+  const std::vector<std::vector<int>> pages = {Range(1, 15),  Range(16, 30), Range(31, 40),
+                                               Range(24, 38), Range(39, 40), Range(24, 38)};
   for (std::size_t i = 0; i < pages.size(); ++i) {
     // Each key reads one page further; Q ends with the page of that moment on screen.
     SessionRig::Reset(rig);
@@ -64,12 +64,17 @@ TEST(BaseChoice, TypedListsToggleAreas) {
   rig.Load();
   UserSettings& c = rig.session->caller_settings;
   c.SetTagged(7, true);
-  rig.keyboard.Type("1" "2,5,7\r" "3" "x,,99,0,4\r" "Q");
+  rig.keyboard.Type(
+      "1"
+      "2,5,7\r"
+      "3"
+      "x,,99,0,4\r"
+      "Q");
   ChooseBases(*rig.session);
   EXPECT_TRUE(c.IsTagged(12));
   EXPECT_TRUE(c.IsTagged(5));
-  EXPECT_FALSE(c.IsTagged(7));   // was tagged: untagged
-  EXPECT_FALSE(c.IsTagged(3));   // "3x" is not a number
+  EXPECT_FALSE(c.IsTagged(7));  // was tagged: untagged
+  EXPECT_FALSE(c.IsTagged(3));  // "3x" is not a number
   EXPECT_TRUE(c.IsTagged(4));
   EXPECT_FALSE(c.IsTagged(1));
   // Area 15 may not be used: typing it never tags it, but a tag it has is taken away.
@@ -123,9 +128,10 @@ TEST(BaseChoice, ResetAreaNumbers) {
 
 struct ResetRig : SessionRig {
   void Make() {
-    Build("sysop Sam Sysop\npacket T\nclass Normal 10\n"
-          "area Talk\n  access Normal\n  desc Talk\n  messages 40 public\n"
-          "area Quiet\n  access Normal\n  desc Quiet\n");
+    Build(
+        "sysop Sam Sysop\npacket T\nclass Normal 10\n"
+        "area Talk\n  access Normal\n  desc Talk\n  messages 40 public\n"
+        "area Quiet\n  access Normal\n  desc Quiet\n");
     Load();
   }
   std::uint32_t LastRead() { return session->area().GetCallerLastRead(); }
@@ -163,7 +169,11 @@ TEST(BaseChoice, ResetWithSetLastReadOffChangesNothing) {
 TEST(BaseChoice, ResetMessagesByNumberTagsTheArea) {
   ResetRig rig;
   rig.Make();
-  rig.keyboard.Type("1" "\r" "\r" "Q");  // area 1, then Enter: highest; Enter pages; Q
+  rig.keyboard.Type(
+      "1"
+      "\r"
+      "\r"
+      "Q");  // area 1, then Enter: highest; Enter pages; Q
   ResetMessages(*rig.session);
   EXPECT_TRUE(rig.session->caller_settings.IsTagged(1));
   rig.session->area().OpenArea(1);
@@ -175,7 +185,9 @@ TEST(BaseChoice, ResetMessagesDefaultBasesStopsAtQuit) {
   rig.Make();
   rig.session->caller_settings.SetTagged(1, true);
   rig.session->caller_settings.SetTagged(2, true);
-  rig.keyboard.Type("D" "Q\r");  // the first tagged area quits: the second is never asked
+  rig.keyboard.Type(
+      "D"
+      "Q\r");  // the first tagged area quits: the second is never asked
   ResetMessages(*rig.session);
   EXPECT_EQ(rig.session->area().current_area_number(), 1);
 }

@@ -1,11 +1,11 @@
 // Chat: who ends it, the line chat's word wrap, the split chat's windows.
-#include "platform/host_files.h"
 #include "session/chat.h"
 
 #include <gtest/gtest.h>
 
 #include <functional>
 
+#include "platform/host_files.h"
 #include "session/io_rig.h"
 #include "session/probe_terminal.h"
 
@@ -156,10 +156,14 @@ TEST(SplitChat, RowsWrapToTheFirstRowOfTheWindow) {
 }
 
 TEST(SplitChat, ControlKeysClearOnlyTheirSide) {
-  SplitScreen s("abc\x17" "def\rgh\x19" "ij", "hello");
+  SplitScreen s(
+      "abc\x17"
+      "def\rgh\x19"
+      "ij",
+      "hello");
   EXPECT_EQ(s.Text(3), "hello");  // the caller's Ctrl-W left the sysop's window alone
   EXPECT_EQ(s.Text(14), "def");
-  EXPECT_EQ(s.Text(15), "ij");    // Ctrl-Y cleared the line
+  EXPECT_EQ(s.Text(15), "ij");  // Ctrl-Y cleared the line
 }
 
 TEST(SplitChat, BackspaceStopsAtTheFirstColumn) {

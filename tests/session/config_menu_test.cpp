@@ -1,10 +1,10 @@
 // The configuration menu and its prompts: packet limit answers, bulletin questions,
 // archiver and protocol choices, Enter and lower-case keys.
-#include "platform/host_files.h"
 #include "session/config_menu.h"
 
 #include <gtest/gtest.h>
 
+#include "platform/host_files.h"
 #include "session/archiver_programs.h"
 #include "session/main_menu.h"
 #include "session/session_rig.h"
@@ -12,8 +12,8 @@
 namespace plim {
 namespace {
 
-using test::ExitCodeOf;
 using test::AreasDescription;
+using test::ExitCodeOf;
 using test::SessionRig;
 
 // The configuration menu shows `text` on row 5.
@@ -26,9 +26,9 @@ TEST(ConfigMenu, PacketLimitAnswers) {
   const struct {
     const char* answer;
     std::optional<std::int16_t> value;
-  } cases[] = {{"250", 250},   {"+250", 250},         {"-5", -5},          {"12*", std::nullopt},
-               {"", std::nullopt}, {"-", std::nullopt}, {"+", std::nullopt}, {"9999", 9999},
-               {"1 2", std::nullopt}, {"20000", 20000}, {"32767", 32767},   {"99999", 32767},
+  } cases[] = {{"250", 250},          {"+250", 250},       {"-5", -5},          {"12*", std::nullopt},
+               {"", std::nullopt},    {"-", std::nullopt}, {"+", std::nullopt}, {"9999", 9999},
+               {"1 2", std::nullopt}, {"20000", 20000},    {"32767", 32767},    {"99999", 32767},
                {"-32767", -32767}};
   for (const auto& c : cases) EXPECT_EQ(PacketLimitAnswer(c.answer), c.value) << c.answer;
 }
@@ -37,9 +37,10 @@ TEST(ConfigMenu, PacketLimitScreenSetsTheSessionLimit) {
   const struct {
     const char* keys;
     int limit;
-  } cases[] = {{"250\r ", 250},       {"+250\r ", 250}, {"-5\r ", -5}, {"12*\r ", 500}, {"\r ", 500},
-               {"-\r ", 500},         {"20000\r ", 20000},  // 20,000 new messages in one download
-               {"999999\r ", 32767}};  // five digits taken; more than the setting holds: its most
+  } cases[] = {
+      {"250\r ", 250},     {"+250\r ", 250}, {"-5\r ", -5},       {"12*\r ", 500},
+      {"\r ", 500},        {"-\r ", 500},    {"20000\r ", 20000},  // 20,000 new messages in one download
+      {"999999\r ", 32767}};  // five digits taken; more than the setting holds: its most
   for (const auto& c : cases) {
     SessionRig rig;
     rig.Build(AreasDescription(1));
@@ -66,7 +67,8 @@ TEST(ConfigMenu, BulletinQuestionsOnlyYSets) {
   EXPECT_EQ(c.include_welcome, 0);
   EXPECT_EQ(c.include_logoff, 0);
   EXPECT_EQ(c.include_new_files, 1);
-  EXPECT_NE(rig.Screen().find("Do you want the LATEST INFO file included ? Y"), std::string::npos) << rig.Screen();
+  EXPECT_NE(rig.Screen().find("Do you want the LATEST INFO file included ? Y"), std::string::npos)
+      << rig.Screen();
 }
 
 TEST(ConfigMenu, ArchiverChoiceFindsItsPrograms) {
@@ -75,7 +77,9 @@ TEST(ConfigMenu, ArchiverChoiceFindsItsPrograms) {
     int code;
     const char* packer;
     const char* unpacker;
-  } cases[] = {{'Z', 0, "true", "false"}, {'r', 3, "rarprog", "rarprog"}, {'A', 4, "arjprog", "arjprog"},
+  } cases[] = {{'Z', 0, "true", "false"},
+               {'r', 3, "rarprog", "rarprog"},
+               {'A', 4, "arjprog", "arjprog"},
                {'L', 2, "lhaprog", "lhaprog"}};
   for (const auto& c : cases) {
     SessionRig rig;
@@ -90,7 +94,8 @@ TEST(ConfigMenu, ArchiverChoiceFindsItsPrograms) {
     EXPECT_EQ(s.caller_settings.archiver, c.code);
     const std::string packer = c.code == 0 ? "true" : c.code == 3 ? "sh" : c.code == 4 ? "cat" : "ls";
     EXPECT_EQ(s.archivers.archiver_path, FindProgramOnPath(HostFileSystem(), packer).value());
-    EXPECT_EQ(s.archivers.unarchiver_path, c.code == 0 ? FindProgramOnPath(HostFileSystem(), "false").value() : s.archivers.archiver_path);
+    EXPECT_EQ(s.archivers.unarchiver_path,
+              c.code == 0 ? FindProgramOnPath(HostFileSystem(), "false").value() : s.archivers.archiver_path);
   }
 }
 
@@ -108,7 +113,8 @@ TEST(ConfigMenu, ArchiverChoiceOffersOnlyInstalledArchivers) {
   EXPECT_NE(screen.find("[Z]ip  [A]rj"), std::string::npos) << screen;
   EXPECT_EQ(screen.find("[L]ha"), std::string::npos) << screen;
   EXPECT_EQ(screen.find("[R]ar"), std::string::npos) << screen;
-  EXPECT_EQ(AvailableArchivers(HostFileSystem(), s.config, ProgramSearchPath(HostFileSystem())), (std::vector<int>{0, 4}));
+  EXPECT_EQ(AvailableArchivers(HostFileSystem(), s.config, ProgramSearchPath(HostFileSystem())),
+            (std::vector<int>{0, 4}));
 }
 
 // With no archiver at all the caller is told, his choice stays, and the log names the keys.
@@ -125,7 +131,8 @@ TEST(ConfigMenu, NoArchiverInstalledKeepsTheChoice) {
   EXPECT_NE(rig.Screen().find("No archiver is installed on this system"), std::string::npos) << rig.Screen();
   auto log = ReadWholeFile(ResolveCase(rig.dir.Sub("plim.log")));
   ASSERT_TRUE(log.ok());
-  EXPECT_NE(std::string(log->begin(), log->end()).find("No archiver program found on PATH"), std::string::npos);
+  EXPECT_NE(std::string(log->begin(), log->end()).find("No archiver program found on PATH"),
+            std::string::npos);
 }
 
 TEST(ConfigMenu, ProtocolChoice) {
@@ -148,7 +155,11 @@ TEST(ConfigMenu, EnterRedrawsAndLowerCaseWorks) {
   SessionRig rig;
   rig.Build(AreasDescription(1));
   rig.Load();
-  rig.keyboard.Type("\rw" "l12\r " "sx" "q");
+  rig.keyboard.Type(
+      "\rw"
+      "l12\r "
+      "sx"
+      "q");
   EXPECT_EQ(ExitCodeOf([&] { ConfigurationMenu(*rig.session); }), -1);
   EXPECT_EQ(rig.session->menu.packet_limit, 12);
   EXPECT_EQ(rig.session->caller_settings.protocol, 1);

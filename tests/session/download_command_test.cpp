@@ -1,8 +1,9 @@
 // The download command: its questions, every way it ends, and where the caller's last-read
 // pointers are afterwards (moved only when the packet arrived).
+#include "session/download_command.h"
+
 #include <gtest/gtest.h>
 
-#include "session/download_command.h"
 #include "session/download_rig.h"
 
 namespace plim::test {
@@ -112,7 +113,8 @@ TEST_F(DownloadCommandTest, BlueWaveAsksForBlueWave) {
   rig.session->menu.packet_kind = PacketKind::kBlueWave;
   rig.Type("n");
   rig.Run(true, Send(true));
-  EXPECT_NE(rig.Output().find("Do you want to download these messages in BlueWave format ? "), std::string::npos);
+  EXPECT_NE(rig.Output().find("Do you want to download these messages in BlueWave format ? "),
+            std::string::npos);
 }
 
 TEST_F(DownloadCommandTest, SuccessfulSendMovesPointersAndEmptiesTheWorkDirectory) {
@@ -127,8 +129,9 @@ TEST_F(DownloadCommandTest, SuccessfulSendMovesPointersAndEmptiesTheWorkDirector
   EXPECT_EQ(rig.Run(true, Send(true)), -1);
 
   // A QWKE packet (the caller's switch is on unless he turns it off).
-  EXPECT_EQ(packet_files, (std::vector<std::string>{"001.ndx", "002.ndx", "control.dat", "door.id", "messages.dat",
-                                                    "personal.ndx", "qwklist", "toreader.ext"}));
+  EXPECT_EQ(packet_files,
+            (std::vector<std::string>{"001.ndx", "002.ndx", "control.dat", "door.id", "messages.dat",
+                                      "personal.ndx", "qwklist", "toreader.ext"}));
   ASSERT_EQ(rig.runner.commands.size(), 1u);
   EXPECT_EQ(rig.runner.commands[0].Line(), rig.FakeArchiver() + " -a MUFFIN.QWK @qwklist");
   ASSERT_EQ(sent_names.size(), 1u);
@@ -275,7 +278,8 @@ TEST_F(DownloadCommandTest, BlueWavePacketFiles) {
   };
   rig.Type("yn");
   rig.Run(true, Send(true));
-  EXPECT_EQ(packet_files, (std::vector<std::string>{"MUFFIN.dat", "MUFFIN.fti", "MUFFIN.inf", "MUFFIN.mix", "bluelist"}));
+  EXPECT_EQ(packet_files,
+            (std::vector<std::string>{"MUFFIN.dat", "MUFFIN.fti", "MUFFIN.inf", "MUFFIN.mix", "bluelist"}));
   EXPECT_EQ(rig.runner.commands.at(0).Line(), rig.FakeArchiver() + " -a MUFFIN.TU1 @bluelist");
   EXPECT_NE(rig.Log().find("BlueWave Download"), std::string::npos);
   EXPECT_EQ(rig.LastRead(2), 20u);
@@ -309,12 +313,12 @@ TEST_F(DownloadDriverTest, DriverExitCodeDecides) {
     ProcessResult driver;
     bool moved;
   };
-  for (const Case& c : {Case{{ProcessResult::Kind::kExited, 128}, false},
-                        Case{{ProcessResult::Kind::kSignalled, 9}, false},
-                        Case{{ProcessResult::Kind::kExited, 0}, true}}) {
+  for (const Case& c :
+       {Case{{ProcessResult::Kind::kExited, 128}, false}, Case{{ProcessResult::Kind::kSignalled, 9}, false},
+        Case{{ProcessResult::Kind::kExited, 0}, true}}) {
     SCOPED_TRACE(c.driver.exit_code);
     rig.runner.commands.clear();
-    rig.runner.PushExitCode(0);      // the archiver
+    rig.runner.PushExitCode(0);       // the archiver
     rig.runner.PushResult(c.driver);  // the driver
     rig.ArchiverMakesArchive();
     rig.Type("yn ");

@@ -3,9 +3,8 @@
 // with its file and told), an archiver that is missing or fails (logged with its exit code
 // and last words, the caller told where the reason is), a caller who hangs up in the middle
 // (logged, nothing left in the node's directory), and the pause after the packet limit.
-#include <unistd.h>
-
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include "msgbase/message_base.h"
 #include "session/download_command.h"
@@ -118,7 +117,8 @@ TEST_F(DownloadOutcomesTest, PointerThatCannotBeWrittenIsLoggedWithItsFileAndTol
   EXPECT_NE(log.find("Result of transfer:OK"), std::string::npos);
   EXPECT_EQ(log.find("area 1 (Local) not written"), std::string::npos);
   EXPECT_EQ(rig.LastRead(1), 4u);
-  EXPECT_NE(rig.Output().find("Your packet was sent, but the BBS's files could not be updated"), std::string::npos);
+  EXPECT_NE(rig.Output().find("Your packet was sent, but the BBS's files could not be updated"),
+            std::string::npos);
 }
 
 TEST_F(DownloadOutcomesTest, FailedArchiverIsLoggedWithItsExitCodeAndLastLine) {
@@ -150,7 +150,8 @@ TEST_F(DownloadOutcomesTest, MissingArchiverIsToldAndLoggedBeforeAnything) {
   rig.Type(" ");
   EXPECT_EQ(rig.Run(true, Send(true)), -1);
   EXPECT_NE(rig.Output().find("Your archiver (ZIP) is not available on this system."), std::string::npos);
-  EXPECT_NE(rig.Log().find("Archiver ZIP not found on PATH: no-such-zip.exe (zipcompress)"), std::string::npos);
+  EXPECT_NE(rig.Log().find("Archiver ZIP not found on PATH: no-such-zip.exe (zipcompress)"),
+            std::string::npos);
   EXPECT_EQ(rig.Log().find("QWK Download"), std::string::npos);
   EXPECT_TRUE(rig.runner.commands.empty());
   EXPECT_EQ(s.caller_settings, before);

@@ -12,18 +12,18 @@
 #include <string>
 
 #include "bbsdata/bbs_fixture.h"
-#include "platform/host_files.h"
-#include "support/exit_code_of.h"
 #include "bbsdata/bbs_source.h"
 #include "fixture/fixture_builder.h"
 #include "platform/clock.h"
 #include "platform/console.h"
 #include "platform/file.h"
+#include "platform/host_files.h"
 #include "platform/keyboard.h"
 #include "platform/process.h"
 #include "platform/process_end.h"
 #include "session/download_command.h"
 #include "session/session.h"
+#include "support/exit_code_of.h"
 #include "support/fake_connection.h"
 #include "support/recording_process_runner.h"
 #include "support/temp_dir.h"
@@ -55,10 +55,11 @@ struct DownloadRig {
     auto b = BuildFixtureBbsFromText(description, Path("bbs"), clock);
     ASSERT_TRUE(b.ok()) << b.status().ToString();
     built = *b;
-    session = std::make_unique<Session>(SessionServices{clock, HostFileSystem(), console, keyboard,
-                                                        real_programs ? static_cast<ProcessRunner&>(system_runner)
-                                                                      : static_cast<ProcessRunner&>(runner)},
-                                        std::vector<std::string>{}, start());
+    session =
+        std::make_unique<Session>(SessionServices{clock, HostFileSystem(), console, keyboard,
+                                                  real_programs ? static_cast<ProcessRunner&>(system_runner)
+                                                                : static_cast<ProcessRunner&>(runner)},
+                                  std::vector<std::string>{}, start());
     Session& s = *session;
     s.config.drives = built.drives;
     s.config.dst_path = downloads();
@@ -94,8 +95,10 @@ struct DownloadRig {
   std::string FakeArchiver() const { return Path("fake-zip"); }
 
   void Type(const std::string& keys) {
-    if (remote) conn->Type(keys);
-    else keyboard.Type(keys);
+    if (remote)
+      conn->Type(keys);
+    else
+      keyboard.Type(keys);
   }
   // What the caller was sent since the last call (remote rigs).
   std::string Output() { return conn ? conn->TakeOutput() : std::string(); }

@@ -1,10 +1,10 @@
 // External programs: finding them, running them with the line handed over, the sysop's
 // shell only on the sysop's own terminal.
-#include "platform/host_files.h"
 #include "session/external_programs.h"
 
 #include <gtest/gtest.h>
 
+#include "platform/host_files.h"
 #include "session/io_rig.h"
 #include "session/probe_terminal.h"
 #include "session/system_info.h"
@@ -67,7 +67,9 @@ TEST(ExternalPrograms, ShellNeedsTheSysopsTerminal) {
   EXPECT_TRUE(rig.user.comm_open);
 }
 
-TEST(ExternalPrograms, MultitaskerName) { EXPECT_EQ(MultitaskerName(), "Linux"); }
+TEST(ExternalPrograms, MultitaskerName) {
+  EXPECT_EQ(MultitaskerName(), "Linux");
+}
 
 }  // namespace
 }  // namespace plim

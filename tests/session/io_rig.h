@@ -8,13 +8,13 @@
 #include <ctime>
 #include <memory>
 
-#include "platform/host_files.h"
-#include "support/exit_code_of.h"
 #include "doorenv/node_control.h"
 #include "platform/clock.h"
 #include "platform/console.h"
+#include "platform/host_files.h"
 #include "platform/keyboard.h"
 #include "platform/process_end.h"
+#include "support/exit_code_of.h"
 #include "terminal/door_io.h"
 
 namespace plim::test {

@@ -42,19 +42,19 @@ TEST_F(MacroFixture, JustificationAndWidths) {
     const char* out;
   } cases[] = {
       {"{USER}", "Joe User"},
-      {"{USER______}", "Joe User    "},     // width 12, left
-      {"{____USER}", "  Joe User"},       // width 10, right
-      {"{USER_}", "Joe Use"},             // width 7, cut
-      {"{__USER}", "Joe User"},           // right never cuts
-      {"{U_SER}", "Joe Use"},             // underscores anywhere after the first letter
-      {"[{NODE___}]", "[3        ]"},  // width 9
-      {"{__FOO}", "  {FOO}"},             // unknown token, justified
+      {"{USER______}", "Joe User    "},  // width 12, left
+      {"{____USER}", "  Joe User"},      // width 10, right
+      {"{USER_}", "Joe Use"},            // width 7, cut
+      {"{__USER}", "Joe User"},          // right never cuts
+      {"{U_SER}", "Joe Use"},            // underscores anywhere after the first letter
+      {"[{NODE___}]", "[3        ]"},    // width 9
+      {"{__FOO}", "  {FOO}"},            // unknown token, justified
       {"{FOO}", "{FOO}"},
-      {"{FOO_____}", "{FOO}     "},  // width 10
-      {"a}b", "a}b"},                     // a lone closing brace is text
-      {"left {USER", "left {USER"},       // the text ends inside a token
-      {"left {US__ER", "left {USER"},     // what was collected, underscores left out
-      {"{user}", "{user}"},               // names are upper case
+      {"{FOO_____}", "{FOO}     "},    // width 10
+      {"a}b", "a}b"},                  // a lone closing brace is text
+      {"left {USER", "left {USER"},    // the text ends inside a token
+      {"left {US__ER", "left {USER"},  // what was collected, underscores left out
+      {"{user}", "{user}"},            // names are upper case
       {"{}", "{}"},
   };
   for (const auto& c : cases) EXPECT_EQ(Expand(c.in), c.out) << c.in;
@@ -65,12 +65,17 @@ TEST_F(MacroFixture, EveryMacroHasItsValue) {
     const char* in;
     const char* out;
   } cases[] = {
-      {"{TIME}", " 9:05pm"}, {"{DATE}", "12/22/26"}, {"{NODE}", "3"},         {"{BAUD}", "38400"},
-      {"{EVENT}", "-5"},     {"{MINS}", "59"},       {"{PORT}", "2"},         {"{SEC}", "100"},
-      {"{BBS}", "Muffin BBS"}, {"{USER#}", "77"},    {"{SYSOP}", "Sam Sysop"}, {"{UFIRST}", "Joe"},
-      {"{ULAST}", "User"},   {"{SFIRST}", "Sam"},    {"{SLAST}", "Sysop"},    {"{PROG}", "Plim"},
-      {"{ADDR}", "02F8"},    {"{IRQ}", "3"},         {"{SYSSEC}", "500"},     {"{INSERT1}", ""},
-      {"{INSERT5}", ""},     {"{INSERT6}", "{INSERT6}"},
+      {"{TIME}", " 9:05pm"},    {"{DATE}", "12/22/26"},
+      {"{NODE}", "3"},          {"{BAUD}", "38400"},
+      {"{EVENT}", "-5"},        {"{MINS}", "59"},
+      {"{PORT}", "2"},          {"{SEC}", "100"},
+      {"{BBS}", "Muffin BBS"},  {"{USER#}", "77"},
+      {"{SYSOP}", "Sam Sysop"}, {"{UFIRST}", "Joe"},
+      {"{ULAST}", "User"},      {"{SFIRST}", "Sam"},
+      {"{SLAST}", "Sysop"},     {"{PROG}", "Plim"},
+      {"{ADDR}", "02F8"},       {"{IRQ}", "3"},
+      {"{SYSSEC}", "500"},      {"{INSERT1}", ""},
+      {"{INSERT5}", ""},        {"{INSERT6}", "{INSERT6}"},
   };
   for (const auto& c : cases) EXPECT_EQ(Expand(c.in), c.out) << c.in;
 }

@@ -1,21 +1,21 @@
 // The main menu and the session load: keys, the packet kind toggle, the packet name, the
 // archiver check, the settings saved at Q, the caller's level from the BBS, the work
 // directory check.
-#include "platform/host_files.h"
 #include "session/main_menu.h"
-#include "session/packet_name.h"
-#include "session/work_directory.h"
 
 #include <gtest/gtest.h>
 
 #include "doorenv/caller_settings.h"
+#include "platform/host_files.h"
+#include "session/packet_name.h"
 #include "session/session_rig.h"
+#include "session/work_directory.h"
 
 namespace plim {
 namespace {
 
-using test::ExitCodeOf;
 using test::AreasDescription;
+using test::ExitCodeOf;
 using test::SessionRig;
 
 std::string LogText(SessionRig& rig) {
@@ -59,7 +59,7 @@ TEST(MainMenu, KeyAfterChatOnlyRedraws) {
     SessionRig rig;
     rig.Build(AreasDescription(2));
     rig.keyboard.TypeExtended(0x3D);  // F3: chat
-    rig.keyboard.Type("\x1b");       // ESC on the sysop's keyboard ends it
+    rig.keyboard.Type("\x1b");        // ESC on the sysop's keyboard ends it
     rig.keyboard.Type(after_chat);
     const int code = ExitCodeOf([&] { MainMenu(*rig.session); });
     if (std::string(after_chat) == "Q") {
@@ -104,8 +104,8 @@ TEST(MainMenu, PacketExtensionFromTheNodeWord) {
     PacketKind kind;
     const char* extension;
   } cases[] = {
-      {1, PacketKind::kQwk, ".QWK"},      {12, PacketKind::kQwk, ".QW1"},    {0, PacketKind::kQwk, ".QW0"},
-      {2, PacketKind::kQwk, ".QW2"},      {1, PacketKind::kBlueWave, ".tu1"}, {35, PacketKind::kBlueWave, ".tu3"},
+      {1, PacketKind::kQwk, ".QWK"}, {12, PacketKind::kQwk, ".QW1"},     {0, PacketKind::kQwk, ".QW0"},
+      {2, PacketKind::kQwk, ".QW2"}, {1, PacketKind::kBlueWave, ".tu1"}, {35, PacketKind::kBlueWave, ".tu3"},
   };
   for (const auto& c : cases) {
     s.bbs.last_user->session_word = c.word;
@@ -123,7 +123,8 @@ TEST(MainMenu, PacketExtensionFromTheNodeWord) {
 
 TEST(MainMenu, RootnameAndPacketNameAreCutTo20) {
   SessionRig rig;
-  rig.Build("sysop Sam Sysop\npacket ABCDEFGHIJKLMNOPQRSTUV\nclass Normal 10\narea A\n  access Normal\n  nobase\n");
+  rig.Build(
+      "sysop Sam Sysop\npacket ABCDEFGHIJKLMNOPQRSTUV\nclass Normal 10\narea A\n  access Normal\n  nobase\n");
   rig.Load();
   Session& s = *rig.session;
   s.user.local_mode = false;
@@ -147,7 +148,8 @@ TEST(MainMenu, SavedArchiverOneForcesTheChoice) {
   EXPECT_EQ(ExitCodeOf([&] { MainMenu(*rig.session); }), -1);
   EXPECT_EQ(rig.StoredSettings().archiver, 3);
   EXPECT_EQ(rig.session->archivers.archiver_path, FindProgramOnPath(HostFileSystem(), "false").value());
-  EXPECT_EQ(rig.session->archivers.unarchiver_path, rig.session->archivers.archiver_path);  // RAR packs and unpacks
+  EXPECT_EQ(rig.session->archivers.unarchiver_path,
+            rig.session->archivers.archiver_path);  // RAR packs and unpacks
 }
 
 TEST(MainMenu, ValidSavedArchiverIsNotAskedAndProgramsAreFound) {
@@ -156,7 +158,8 @@ TEST(MainMenu, ValidSavedArchiverIsNotAskedAndProgramsAreFound) {
   rig.keyboard.Type("Q");
   EXPECT_EQ(ExitCodeOf([&] { MainMenu(*rig.session); }), -1);
   EXPECT_EQ(rig.session->archivers.archiver_path, FindProgramOnPath(HostFileSystem(), "true").value());
-  EXPECT_EQ(rig.session->archivers.unarchiver_path, FindProgramOnPath(HostFileSystem(), "false").value());  // ZIP's own unpacker
+  EXPECT_EQ(rig.session->archivers.unarchiver_path,
+            FindProgramOnPath(HostFileSystem(), "false").value());  // ZIP's own unpacker
 }
 
 // A missing archiver program (or a name no program can have) never ends the session: the
@@ -270,9 +273,10 @@ TEST(SessionLoad, TheBbsAliasWinsOverTheStoredCopy) {
   SessionRig rig;
   rig.Build(AreasDescription(1));
   std::string door_sys;
-  const std::string lines[] = {"COM0:", "0", "8", "1", "0", "Y", "Y", "Y", "Y", "Jim Caller", "Town", "1", "2", "",
-                               "10", "1", "12/22/26", "3600", "60", "GR", "24", "Y", "", "", "", "1", "", "", "",
-                               "", "", "", "", "", "", "Jimbo"};
+  const std::string lines[] = {"COM0:",      "0",    "8",  "1", "0", "Y",  "Y", "Y",        "Y",
+                               "Jim Caller", "Town", "1",  "2", "",  "10", "1", "12/22/26", "3600",
+                               "60",         "GR",   "24", "Y", "",  "",   "",  "1",        "",
+                               "",           "",     "",   "",  "",  "",   "",  "",         "Jimbo"};
   for (const auto& l : lines) door_sys += l + "\r\n";
   rig.dir.Write("DOOR.SYS", door_sys);
   UserSettings saved = SessionCallerSettings("Jim Caller", "Old Alias", 10);
@@ -307,8 +311,9 @@ TEST(SessionLoad, TheBbsOwnNameWinsOverAnUnsetNodeFileName) {
 TEST(SessionLoad, LocalStartWithoutDropFileIsTheSysop) {
   SessionRig rig;
   rig.Build(AreasDescription(1));
-  rig.session = std::make_unique<Session>(SessionServices{rig.clock, HostFileSystem(), rig.console, rig.keyboard, rig.runner},
-                                          std::vector<std::string>{"/L"}, rig.dir.path());
+  rig.session = std::make_unique<Session>(
+      SessionServices{rig.clock, HostFileSystem(), rig.console, rig.keyboard, rig.runner},
+      std::vector<std::string>{"/L"}, rig.dir.path());
   rig.Load();
   EXPECT_EQ(rig.session->user.user_name, "Sam Sysop");
   EXPECT_EQ(rig.session->caller_settings.level, 500);

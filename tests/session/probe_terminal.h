@@ -71,7 +71,9 @@ class ProbeTerminal : public Connection {
         int* count;
       };
       const Probe probes[] = {
-          {std::string_view("\x16\x08\x02" "F\x1b[6n"), &answers_.avatar_ansi, &avatar_probes},
+          {std::string_view("\x16\x08\x02"
+                            "F\x1b[6n"),
+           &answers_.avatar_ansi, &avatar_probes},
           {"\x1b[6n", &answers_.screen_length, &length_probes},
           {"\x1b[!", &answers_.rip, &rip_probes},
           {"\xff~\x7f\xff", &answers_.max, &max_probes},

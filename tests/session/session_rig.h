@@ -12,18 +12,18 @@
 #include <string>
 #include <vector>
 
-#include "platform/host_files.h"
-#include "support/exit_code_of.h"
-#include "fixture/fixture_builder.h"
 #include "doorenv/caller_settings.h"
 #include "doorenv/node_control.h"
+#include "fixture/fixture_builder.h"
 #include "platform/clock.h"
 #include "platform/console.h"
 #include "platform/file.h"
+#include "platform/host_files.h"
 #include "platform/keyboard.h"
 #include "platform/process_end.h"
 #include "session/session.h"
 #include "session/session_load.h"
+#include "support/exit_code_of.h"
 #include "support/recording_process_runner.h"
 #include "support/temp_dir.h"
 
@@ -31,8 +31,11 @@ namespace plim::test {
 
 // `count` plain Squish areas "Area <n>" open to the Normal class.
 inline std::string AreasDescription(int count, const std::string& extra = "") {
-  std::string d = "sysop Sam Sysop\nsystem Test BBS\npacket TESTBBS\nclass Normal 10\nclass Privil 30\nclass Sysop 100\n";
-  for (int n = 1; n <= count; ++n) d += "area A" + std::to_string(n) + "\n  access Normal\n  desc Area " + std::to_string(n) + "\n  nobase\n";
+  std::string d =
+      "sysop Sam Sysop\nsystem Test BBS\npacket TESTBBS\nclass Normal 10\nclass Privil 30\nclass Sysop 100\n";
+  for (int n = 1; n <= count; ++n)
+    d +=
+        "area A" + std::to_string(n) + "\n  access Normal\n  desc Area " + std::to_string(n) + "\n  nobase\n";
   return d + extra;
 }
 
@@ -48,11 +51,14 @@ struct SessionRig {
     auto b = BuildFixtureBbsFromText(description, dir.Sub("bbs"), clock);
     ASSERT_TRUE(b.ok()) << b.status().ToString();
     built = *b;
-    std::string text = "[general]\n" + ini + "PrmPath=" + built.prm_door_path + "\nLastUserPath=" + built.last_user_door_path +
-                       "\nWorkDirectory=" + dir.Sub("work") + "\nDstPath=" + dir.Sub("dl") +
-                       "\nzipcompress=true\nzipuncompress=true\nlhacompress=true\nrarcompress=true\narjcompress=true\n";
+    std::string text =
+        "[general]\n" + ini + "PrmPath=" + built.prm_door_path +
+        "\nLastUserPath=" + built.last_user_door_path + "\nWorkDirectory=" + dir.Sub("work") +
+        "\nDstPath=" + dir.Sub("dl") +
+        "\nzipcompress=true\nzipuncompress=true\nlhacompress=true\nrarcompress=true\narjcompress=true\n";
     for (char c = 'A'; c <= 'Z'; ++c)
-      if (!built.drives.Drive(c).empty()) text += std::string("Drive") + c + "=" + built.drives.Drive(c) + "\n";
+      if (!built.drives.Drive(c).empty())
+        text += std::string("Drive") + c + "=" + built.drives.Drive(c) + "\n";
     dir.Write("plim.ini", text);
     ASSERT_TRUE(MakeDirectories(dir.Sub("work")).ok());
     NodeControl node = DefaultNodeControl(clock.Now());
@@ -62,8 +68,10 @@ struct SessionRig {
     node.bbs_name = "Test BBS";
     ASSERT_TRUE(WriteWholeFile(dir.Sub("NODE1.CTL"), EncodeNodeControl(node)).ok());
     std::string door_sys;
-    const std::string lines[] = {"COM0:", "0", "8", "1", "0", "Y", "Y", "Y", "Y", name, "Town", "1", "2", "",
-                                 std::to_string(level), "1", "12/22/26", "3600", "60", "GR"};
+    const std::string lines[] = {"COM0:", "0",        "8",    "1",  "0",
+                                 "Y",     "Y",        "Y",    "Y",  name,
+                                 "Town",  "1",        "2",    "",   std::to_string(level),
+                                 "1",     "12/22/26", "3600", "60", "GR"};
     for (const auto& l : lines) door_sys += l + "\r\n";
     dir.Write("DOOR.SYS", door_sys);
     session = std::make_unique<Session>(SessionServices{clock, HostFileSystem(), console, keyboard, runner},

@@ -1,17 +1,17 @@
 // The start-up around the caller: the ANSI question loop, the choice of the caller's line.
-#include "platform/host_files.h"
 #include "session/start_door.h"
 
 #include <gtest/gtest.h>
 
+#include "platform/host_files.h"
 #include "session/probe_terminal.h"
 #include "session/session_rig.h"
 
 namespace plim {
 namespace {
 
-using test::ExitCodeOf;
 using test::AreasDescription;
+using test::ExitCodeOf;
 using test::ProbeTerminal;
 using test::SessionRig;
 using test::TerminalAnswers;
@@ -75,7 +75,10 @@ TEST(AnsiQuestion, DetectionThatNowFindsAnsiEndsTheLoop) {
   ProbeTerminal& t = MakeRemote(rig, {});
   t.TypeAfter("[Y/N] ", "?");
   // The caller's terminal starts answering: the next detection finds ANSI.
-  t.TypeAfter("\x16\x08\x02" "F\x1b[6n", "\x1b[1;1R");
+  t.TypeAfter(
+      "\x16\x08\x02"
+      "F\x1b[6n",
+      "\x1b[1;1R");
   t.TypeAfter("\x1b[6n", "\x1b[30;80R");
   AnsiQuestionLoop(*rig.session);
   EXPECT_EQ(rig.session->user.emulation, Emulation::kAnsi);
@@ -133,8 +136,9 @@ TEST(StartDoor, UsageAndStartupFailuresEndTheDoor) {
   for (const auto& c : cases) {
     SessionRig rig;
     rig.Build(AreasDescription(1));
-    rig.session = std::make_unique<Session>(SessionServices{rig.clock, HostFileSystem(), rig.console, rig.keyboard, rig.runner},
-                                            c.args, rig.dir.path());
+    rig.session = std::make_unique<Session>(
+        SessionServices{rig.clock, HostFileSystem(), rig.console, rig.keyboard, rig.runner}, c.args,
+        rig.dir.path());
     bool chosen = false, local = false;
     rig.session->from_main.line_chosen = [&](Session& s) {
       chosen = true;

@@ -28,18 +28,53 @@ struct DetectionCase {
 
 TEST(TerminalDetection, ScriptedTerminals) {
   const DetectionCase cases[] = {
-      {"ANSI", {"", "", kAnsiReport, "\x1b[50;80R"}, Emulation::kAnsi, 50, "\xFE ANSI Graphics Detected.......", 0, 1},
-      {"AVATAR answers 7 and [", {"", "", "\x16" "7" + kAnsiReport, "\x1b[25;80R"}, Emulation::kAvatar, 25,
-       "\xFE AVATAR Graphics Detected.....", 0, 1},
-      {"RIP only", {"RIPSCRIP015400", "", kAnsiReport, "\x1b[43;80R"}, Emulation::kRip, 43,
-       "\xFE RIP Graphics Detected........", 1, 1},
-      {"RIP and MAX is MAX", {"RIPSCRIP015400", "\xff~MAX", kAnsiReport, "\x1b[43;80R"}, Emulation::kMax, 25,
-       "\xFE MAX Graphics Detected........", 1, 0},
+      {"ANSI",
+       {"", "", kAnsiReport, "\x1b[50;80R"},
+       Emulation::kAnsi,
+       50,
+       "\xFE ANSI Graphics Detected.......",
+       0,
+       1},
+      {"AVATAR answers 7 and [",
+       {"", "",
+        "\x16"
+        "7" +
+            kAnsiReport,
+        "\x1b[25;80R"},
+       Emulation::kAvatar,
+       25,
+       "\xFE AVATAR Graphics Detected.....",
+       0,
+       1},
+      {"RIP only",
+       {"RIPSCRIP015400", "", kAnsiReport, "\x1b[43;80R"},
+       Emulation::kRip,
+       43,
+       "\xFE RIP Graphics Detected........",
+       1,
+       1},
+      {"RIP and MAX is MAX",
+       {"RIPSCRIP015400", "\xff~MAX", kAnsiReport, "\x1b[43;80R"},
+       Emulation::kMax,
+       25,
+       "\xFE MAX Graphics Detected........",
+       1,
+       0},
       {"nothing answers", {}, Emulation::kAscii, 25, "\xFE No Graphics Detected.........", 0, 0},
-      {"screen length that does not read", {"", "", kAnsiReport, "\x1b[xx;80R"}, Emulation::kAnsi, 24,
-       "\xFE ANSI Graphics Detected.......", 0, 1},
-      {"screen length never answered", {"", "", kAnsiReport, ""}, Emulation::kAnsi, 24,
-       "\xFE ANSI Graphics Detected.......", 0, 1},
+      {"screen length that does not read",
+       {"", "", kAnsiReport, "\x1b[xx;80R"},
+       Emulation::kAnsi,
+       24,
+       "\xFE ANSI Graphics Detected.......",
+       0,
+       1},
+      {"screen length never answered",
+       {"", "", kAnsiReport, ""},
+       Emulation::kAnsi,
+       24,
+       "\xFE ANSI Graphics Detected.......",
+       0,
+       1},
   };
   for (const DetectionCase& c : cases) {
     SCOPED_TRACE(c.name);
@@ -57,7 +92,8 @@ TEST(TerminalDetection, ScriptedTerminals) {
     const bool length_line = text.find("Screen Length Set To") != std::string::npos;
     EXPECT_EQ(length_line, c.length_probes == 1);
     if (length_line) {
- EXPECT_NE(text.find("\xFE Screen Length Set To " + std::to_string(c.rows) + " Rows."), std::string::npos);
+      EXPECT_NE(text.find("\xFE Screen Length Set To " + std::to_string(c.rows) + " Rows."),
+                std::string::npos);
     }
     // What is true here: the system and the kind of the caller's line.
     EXPECT_NE(text.find("\xFE Linux Detected"), std::string::npos);

@@ -1,6 +1,5 @@
 // Text display: colour codes, the pager's paging (21 lines, T/B/P/M, Q and ESC), the page
 // buffer, a missing file, and the MAX window bytes.
-#include "platform/host_files.h"
 #include "session/text_display.h"
 
 #include <gtest/gtest.h>
@@ -9,9 +8,10 @@
 
 #include "platform/dos_path.h"
 #include "platform/file.h"
+#include "platform/host_files.h"
+#include "session/io_rig.h"
 #include "session/max_window.h"
 #include "session/probe_terminal.h"
-#include "session/io_rig.h"
 #include "support/temp_dir.h"
 
 namespace plim {
@@ -76,7 +76,8 @@ TEST(Pager, PagesAndKeys) {
       {"B shows the last 21", 50, "BM", Join({Range(1, 21), Range(30, 50)}), 2},
       {"B on a short file", 10, "BM", Join({Range(1, 10), Range(1, 10)}), 2},
       {"P on the first page restarts", 30, "PMM", Join({Range(1, 21), Range(1, 21), Range(22, 30)}), 3},
-      {"P goes one page back", 70, "MMPQ", Join({Range(1, 21), Range(22, 42), Range(43, 63), Range(22, 42)}), 4},
+      {"P goes one page back", 70, "MMPQ", Join({Range(1, 21), Range(22, 42), Range(43, 63), Range(22, 42)}),
+       4},
       {"lower-case keys", 30, "tq", Join({Range(1, 21), Range(1, 21)}), 2},
   };
   for (const PagerCase& c : cases) {
@@ -116,7 +117,8 @@ TEST(Pager, MissingFileIsLoggedNotShown) {
   EXPECT_EQ(ExitCodeOf([&] { DisplayTextFile(*rig.io, rig.node, dir.Sub("nothere.txt")); }), -1);
   auto log = ReadWholeFile(ResolveCase(dir.Sub("ERROR.LOG")));
   ASSERT_TRUE(log.ok());
-  EXPECT_NE(std::string(log->begin(), log->end()).find("Text File Not Found: " + dir.Sub("nothere.txt")), std::string::npos);
+  EXPECT_NE(std::string(log->begin(), log->end()).find("Text File Not Found: " + dir.Sub("nothere.txt")),
+            std::string::npos);
   EXPECT_EQ(rig.io->exit_code(), 6);
   EXPECT_EQ(line.output.find("uit"), std::string::npos);
 }
@@ -156,13 +158,23 @@ TEST(MaxWindow, BytesOfTheWindowCommands) {
   EXPECT_EQ(MaxWindowRow(1), "\r\n");
   EXPECT_EQ(MaxWindowRow(2), "\x0c\r\n");
   EXPECT_EQ(MaxWindowRow(3), "\xff\x7e\xfd\xff\r\n");
-  EXPECT_EQ(MaxWindowRow(4), "\xff\x7e\x80" "1,21,638,47,1,'Text Reader'\xff\r\n");
-  EXPECT_EQ(MaxWindowRow(14), "\xff\x7e\xae" "370,361,80,20,13\xff\r\n");
-  EXPECT_EQ(MaxWindowRow(17), "\xff\x7e\x8e" "209,363,4,2,'B{0}ottom'\xff\r\n");
-  EXPECT_EQ(MaxWindowRow(21), "\xff\x7e\xaf" "0\xff\r\n");
+  EXPECT_EQ(MaxWindowRow(4),
+            "\xff\x7e\x80"
+            "1,21,638,47,1,'Text Reader'\xff\r\n");
+  EXPECT_EQ(MaxWindowRow(14),
+            "\xff\x7e\xae"
+            "370,361,80,20,13\xff\r\n");
+  EXPECT_EQ(MaxWindowRow(17),
+            "\xff\x7e\x8e"
+            "209,363,4,2,'B{0}ottom'\xff\r\n");
+  EXPECT_EQ(MaxWindowRow(21),
+            "\xff\x7e\xaf"
+            "0\xff\r\n");
   EXPECT_EQ(MaxWindowRow(22), "\xff\x7e\x8b\xff\r\n");
   EXPECT_EQ(MaxWindowRow(23), "\xff\x7e\x8c\xff\r\n");
-  EXPECT_EQ(MaxTextLine(52, "Hi"), "\xff\x7e\x8e" "5,52,0,3,'Hi'\xff\r\n");
+  EXPECT_EQ(MaxTextLine(52, "Hi"),
+            "\xff\x7e\x8e"
+            "5,52,0,3,'Hi'\xff\r\n");
   std::string setup;
   for (int r = 1; r <= 22; ++r) setup += MaxWindowRow(r);
   EXPECT_EQ(MaxWindowSetup(), setup);

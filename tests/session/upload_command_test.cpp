@@ -3,6 +3,8 @@
 // upload directory and posted; the door's own files stay untouched, the upload directory
 // goes, and a packet with anything not posted is kept in the work directory's bad folder,
 // before any prompt; an archive that unpacks past the limits is refused whole.
+#include "session/upload_command.h"
+
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -12,7 +14,6 @@
 #include "packets/qwk_reply_format.h"
 #include "platform/dos_path.h"
 #include "platform/host_files.h"
-#include "session/upload_command.h"
 #include "upload_rig.h"
 
 namespace plim::test {
@@ -94,7 +95,8 @@ std::vector<std::string> Subjects(Session& s, int area) {
 class UploadCommandTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    if (!FindProgramOnPath(HostFileSystem(), "zip") || !FindProgramOnPath(HostFileSystem(), "unzip")) GTEST_SKIP() << "zip/unzip not installed";
+    if (!FindProgramOnPath(HostFileSystem(), "zip") || !FindProgramOnPath(HostFileSystem(), "unzip"))
+      GTEST_SKIP() << "zip/unzip not installed";
     rig.Build(kBbs);
   }
   bool NothingLeft() { return !PathExistsOnDisk(JoinPath(rig.work(), "upload2")); }
@@ -111,9 +113,10 @@ class UploadCommandTest : public ::testing::Test {
 };
 
 TEST_F(UploadCommandTest, QwkReplyInMixedCaseIsPostedAndTheDoorsFilesStay) {
-  const std::string archive = rig.Zip("muffin.rep", {{"MUFFIN.MSG", QwkMsg({{1, "Hello\xE3"}, {2, "Echo\xE3"}})},
-                                                     {"plim.ini", UploadRig::Text("[evil]")},
-                                                     {"PLIMUSER.DAT", UploadRig::Text("evil")}});
+  const std::string archive =
+      rig.Zip("muffin.rep", {{"MUFFIN.MSG", QwkMsg({{1, "Hello\xE3"}, {2, "Echo\xE3"}})},
+                             {"plim.ini", UploadRig::Text("[evil]")},
+                             {"PLIMUSER.DAT", UploadRig::Text("evil")}});
   const std::string cwd = CurrentDirectory();
   EXPECT_EQ(rig.Run(archive), -1);
   EXPECT_EQ(CurrentDirectory(), cwd) << "the door's current directory is its own again";
@@ -129,7 +132,8 @@ TEST_F(UploadCommandTest, QwkReplyInMixedCaseIsPostedAndTheDoorsFilesStay) {
 }
 
 TEST_F(UploadCommandTest, QwkReplyWithARefusalIsKeptInTheBadFolder) {
-  const std::string archive = rig.Zip("MUFFIN.REP", {{"muffin.msg", QwkMsg({{1, "ok"}, {3, "staff"}, {9, "none"}})}});
+  const std::string archive =
+      rig.Zip("MUFFIN.REP", {{"muffin.msg", QwkMsg({{1, "ok"}, {3, "staff"}, {9, "none"}})}});
   EXPECT_EQ(rig.Run(archive), -1);
   EXPECT_EQ(Subjects(*rig.session, 1).size(), 3u);
   EXPECT_TRUE(Subjects(*rig.session, 3).empty());
@@ -186,8 +190,8 @@ TEST_F(UploadCommandTest, BlueWaveOfflineConfigurationOnlyWhenAllowed) {
   s.config.zip_unzip = "-o";
   s.config.no_config = true;
   s.caller_settings.SetTagged(1, true);
-  const std::string archive = rig.Zip("MUFFIN.NEW", {{"MUFFIN.UPL", Upl({})},
-                                                     {"MUFFIN.PDQ", EncodePdq(kPdqAreaChanges, {"MUFFIN_ECHO"})}});
+  const std::string archive = rig.Zip(
+      "MUFFIN.NEW", {{"MUFFIN.UPL", Upl({})}, {"MUFFIN.PDQ", EncodePdq(kPdqAreaChanges, {"MUFFIN_ECHO"})}});
   EXPECT_EQ(rig.Run(archive), -1);
   EXPECT_TRUE(s.caller_settings.IsTagged(1));
   EXPECT_FALSE(s.caller_settings.IsTagged(2));
@@ -197,7 +201,8 @@ TEST_F(UploadCommandTest, BlueWaveReplyNamingTheDoorsFilesDeletesNothing) {
   Session& s = *rig.session;
   s.menu.packet_kind = PacketKind::kBlueWave;
   s.config.zip_unzip = "-o";
-  const std::string archive = rig.Zip("MUFFIN.NEW", {{"MUFFIN.UPL", Upl({Rec("LOCAL", "../../../start/plimuser.dat")})}});
+  const std::string archive =
+      rig.Zip("MUFFIN.NEW", {{"MUFFIN.UPL", Upl({Rec("LOCAL", "../../../start/plimuser.dat")})}});
   EXPECT_EQ(rig.Run(archive), -1);
   DoorFilesUntouched();
   EXPECT_EQ(Subjects(s, 1).size(), 2u);
@@ -210,7 +215,8 @@ TEST_F(UploadCommandTest, RemoteTransferReceivesIntoAFreshUploadDirectory) {
   Session& s = *remote.session;
   // A stale reply from an earlier upload of this node is never taken.
   ASSERT_TRUE(MakeDirectories(JoinPath(remote.work(), "upload2/received")).ok());
-  ASSERT_TRUE(WriteWholeFile(JoinPath(remote.work(), "upload2/received/MUFFIN.REP"), Bytes{'o', 'l', 'd'}).ok());
+  ASSERT_TRUE(
+      WriteWholeFile(JoinPath(remote.work(), "upload2/received/MUFFIN.REP"), Bytes{'o', 'l', 'd'}).ok());
   std::vector<std::string> asked;
   remote.Type(" ");
   RunUploadCommand(s, [&](const std::string& description, const std::string& directory) {
@@ -277,9 +283,10 @@ TEST_F(UploadCommandTest, HangUpAtThePromptAfterRefusalsLosesNothing) {
     s.config.zip_unzip = "-o";
     const std::string archive =
         qwk ? remote.Zip("x.zip", {{"MUFFIN.MSG", QwkMsg({{1, "ok"}, {3, "staff only"}})}})
-            : remote.Zip("x.zip", {{"MUFFIN.UPL", Upl({Rec("LOCAL", "00000.MSG"), Rec("STAFF", "00001.MSG")})},
-                                   {"00000.MSG", UploadRig::Text("posted\r\n")},
-                                   {"00001.MSG", UploadRig::Text("refused\r\n")}});
+            : remote.Zip("x.zip",
+                         {{"MUFFIN.UPL", Upl({Rec("LOCAL", "00000.MSG"), Rec("STAFF", "00001.MSG")})},
+                          {"00000.MSG", UploadRig::Text("posted\r\n")},
+                          {"00001.MSG", UploadRig::Text("refused\r\n")}});
     const std::string name = qwk ? "MUFFIN.REP" : "MUFFIN.NEW";
     int code = -1;
     try {
@@ -308,7 +315,8 @@ TEST_F(UploadCommandTest, ArchivePastTheUnpackLimitsIsRefusedWholeAndKept) {
     std::vector<std::pair<std::string, Bytes>> files;
     std::string log;
   } cases[] = {
-      {{{"MUFFIN.MSG", big}}, "Upload: MUFFIN.REP unpacks to more than 1 MB in one file (UploadFileLimit); refused"},
+      {{{"MUFFIN.MSG", big}},
+       "Upload: MUFFIN.REP unpacks to more than 1 MB in one file (UploadFileLimit); refused"},
       // Every file fits, all together do not.
       {{{"MUFFIN.MSG", part}, {"A.TXT", part}, {"B.TXT", part}},
        "Upload: MUFFIN.REP unpacks to more than 2 MB in all (UploadTotalLimit); refused"},
@@ -322,8 +330,9 @@ TEST_F(UploadCommandTest, ArchivePastTheUnpackLimitsIsRefusedWholeAndKept) {
     s.config.upload_total_limit_mb = 2;
     EXPECT_EQ(local.Run(local.Zip("MUFFIN.REP", c.files)), -1);
     EXPECT_EQ(Subjects(s, 1).size(), 2u) << "nothing of a refused packet is posted";
-    EXPECT_NE(local.Screen().find("Your reply packet unpacks to more than this BBS accepts; nothing was posted."),
-              std::string::npos)
+    EXPECT_NE(
+        local.Screen().find("Your reply packet unpacks to more than this BBS accepts; nothing was posted."),
+        std::string::npos)
         << local.Screen();
     std::vector<std::string> bad;
     for (const auto& e : FindFiles(JoinPath(local.work(), "bad"), "*")) bad.push_back(e.name);
@@ -346,7 +355,8 @@ TEST_F(UploadCommandTest, BadFolderThatIsALinkIsNotFollowed) {
   EXPECT_TRUE(FindFiles(victim, "*", EntryKind::kAny).empty());
   const std::string log = rig.Log();
   EXPECT_NE(log.find(JoinPath(rig.work(), "bad") + " is a symbolic link"), std::string::npos) << log;
-  EXPECT_NE(log.find("Reply packet left as " + JoinPath(rig.work(), "upload2/received/MUFFIN.REP")), std::string::npos)
+  EXPECT_NE(log.find("Reply packet left as " + JoinPath(rig.work(), "upload2/received/MUFFIN.REP")),
+            std::string::npos)
       << log;
   EXPECT_TRUE(IsRegularFile(JoinPath(rig.work(), "upload2/received/MUFFIN.REP")));
 }

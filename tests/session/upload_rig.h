@@ -13,18 +13,18 @@
 #include <vector>
 
 #include "bbsdata/bbs_fixture.h"
-#include "platform/host_files.h"
-#include "support/exit_code_of.h"
 #include "bbsdata/bbs_source.h"
 #include "fixture/fixture_builder.h"
 #include "platform/clock.h"
 #include "platform/console.h"
 #include "platform/file.h"
+#include "platform/host_files.h"
 #include "platform/keyboard.h"
 #include "platform/process.h"
 #include "platform/process_end.h"
 #include "session/session.h"
 #include "session/upload_command.h"
+#include "support/exit_code_of.h"
 #include "support/fake_connection.h"
 #include "support/temp_dir.h"
 
@@ -95,14 +95,17 @@ struct UploadRig {
       EXPECT_TRUE(WriteWholeFile(JoinPath(src, name), bytes).ok());
       args.push_back(JoinPath(src, name));
     }
-    ProcessResult r = runner.Run(FindProgramOnPath(HostFileSystem(), "zip").value_or("zip"), args, RunOptions{});
+    ProcessResult r =
+        runner.Run(FindProgramOnPath(HostFileSystem(), "zip").value_or("zip"), args, RunOptions{});
     EXPECT_TRUE(r.ok());
     return JoinPath(outside(), archive);
   }
 
   void Type(const std::string& keys) {
-    if (remote) conn->Type(keys);
-    else keyboard.Type(keys);
+    if (remote)
+      conn->Type(keys);
+    else
+      keyboard.Type(keys);
   }
   // Runs the command (a local upload takes `local_file`); the exit code when it ended
   // the process, else -1.

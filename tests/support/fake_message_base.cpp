@@ -42,7 +42,9 @@ void FakeMessageBase::SeekPrior() {
   --pos_;
 }
 
-std::uint32_t FakeMessageBase::GetMsgNum() { return found_ ? messages[pos_].number : 0; }
+std::uint32_t FakeMessageBase::GetMsgNum() {
+  return found_ ? messages[pos_].number : 0;
+}
 
 void FakeMessageBase::ReadHeader() {
   ++read_header_calls;
@@ -73,8 +75,10 @@ void FakeMessageBase::SetTextPos(std::uint32_t pos) {
 }
 
 void FakeMessageBase::SetAttr(std::uint32_t bit, bool v) {
-  if (v) header_.attributes |= bit;
-  else header_.attributes &= ~bit;
+  if (v)
+    header_.attributes |= bit;
+  else
+    header_.attributes &= ~bit;
   if (header_from_stored_ && found_ && messages[pos_].number == header_.number) {
     messages[pos_].attributes = header_.attributes;
   }

@@ -112,7 +112,9 @@ void ScriptedCaller::ReadAvailable(int timeout_ms) {
     std::this_thread::sleep_for(std::chrono::milliseconds(timeout_ms));
     return;
   }
-  struct pollfd p {fd_, POLLIN, 0};
+  struct pollfd p {
+    fd_, POLLIN, 0
+  };
   int r = ::poll(&p, 1, timeout_ms);
   if (r <= 0) return;
   char buf[8192];

@@ -15,8 +15,8 @@ enum class CallerLine { kSocketPair, kPty };
 
 struct CallerOptions {
   CallerLine line = CallerLine::kSocketPair;
-  std::string working_dir;                 // the door's current directory
-  std::vector<std::string> extra_env;      // NAME=value
+  std::string working_dir;             // the door's current directory
+  std::vector<std::string> extra_env;  // NAME=value
   // Extra descriptor handed to the child as this number (e.g. a DOOR32.SYS socket handle):
   // when >= 0, the caller's socket is also dup'ed to this descriptor in the child.
   int socket_fd_in_child = -1;

@@ -16,7 +16,7 @@ TEST(CallerCharsetTest, Cp437GlyphsBecomeUtf8ControlsStay) {
       {"\xB0\xB1\xB2\xDB", "\xE2\x96\x91\xE2\x96\x92\xE2\x96\x93\xE2\x96\x88"},
       {"\xFE Detecting", "\xE2\x96\xA0 Detecting"},
       {"\x1b[1;44mA\r\n\a\b\x7f", "\x1b[1;44mA\r\n\a\b\x7f"},  // sequences and controls as they are
-      {"\x81", "\xC3\xBC"},                                     // u umlaut
+      {"\x81", "\xC3\xBC"},                                    // u umlaut
   };
   for (const auto& c : cases) {
     EXPECT_EQ(ToCallerCharset(c.cp437, CallerCharset::kUtf8), c.utf8);

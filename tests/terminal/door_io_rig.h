@@ -8,12 +8,12 @@
 #include <ctime>
 #include <memory>
 
-#include "platform/host_files.h"
-#include "support/exit_code_of.h"
 #include "platform/clock.h"
 #include "platform/console.h"
+#include "platform/host_files.h"
 #include "platform/keyboard.h"
 #include "platform/process_end.h"
+#include "support/exit_code_of.h"
 #include "support/fake_connection.h"
 #include "support/temp_dir.h"
 #include "terminal/door_io.h"

@@ -1,9 +1,10 @@
+#include "terminal/door_services.h"
+
 #include <gtest/gtest.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
 #include "support/temp_dir.h"
-#include "terminal/door_services.h"
 
 namespace plim::test {
 namespace {

@@ -29,11 +29,11 @@ TEST(FurnitureTest, DrawBoxFrameAndShadow) {
   EXPECT_EQ(rig.console.RowText(4).substr(1, 8), "\xB3     \xB3\xDB");
   EXPECT_EQ(rig.console.RowText(5).substr(1, 8), "\xC0\xC4\xC4\xC4\xC4\xC4\xD9\xDB");
   EXPECT_EQ(rig.console.RowText(6).substr(2, 8), " " + std::string(6, '\xDF') + " ");  // columns x1+2..x2+1
-  EXPECT_EQ(rig.console.cell(2, 2).attr, 0x3F);   // title
-  EXPECT_EQ(rig.console.cell(2, 3).attr, 0x19);   // light frame
-  EXPECT_EQ(rig.console.cell(8, 3).attr, 0x10);   // dark frame
-  EXPECT_EQ(rig.console.cell(9, 3).attr, 0x08);   // shadow
-  EXPECT_EQ(rig.console.cell(3, 5).attr, 0x10);   // bottom line is dark
+  EXPECT_EQ(rig.console.cell(2, 2).attr, 0x3F);                                        // title
+  EXPECT_EQ(rig.console.cell(2, 3).attr, 0x19);                                        // light frame
+  EXPECT_EQ(rig.console.cell(8, 3).attr, 0x10);                                        // dark frame
+  EXPECT_EQ(rig.console.cell(9, 3).attr, 0x08);                                        // shadow
+  EXPECT_EQ(rig.console.cell(3, 5).attr, 0x10);                                        // bottom line is dark
   EXPECT_EQ(rig.console.attr(), 0x07);
 }
 

@@ -27,7 +27,8 @@ TEST(GetKeyTest, LocalCursorKeyIsNulWithItsScanCode) {
 
 TEST(GetKeyTest, FunctionKeysAreNeverReturned) {
   IoRig rig;
-  for (std::uint8_t scan_code : {std::uint8_t{0x3E}, std::uint8_t{0x42}, std::uint8_t{0x68}, std::uint8_t{0x71}})
+  for (std::uint8_t scan_code :
+       {std::uint8_t{0x3E}, std::uint8_t{0x42}, std::uint8_t{0x68}, std::uint8_t{0x71}})
     rig.keyboard.TypeExtended(scan_code);  // F4, F8, Alt+F1, Alt+F10: nothing
   rig.keyboard.Type("k");
   EXPECT_EQ(rig.io->GetKey(), 'k');
@@ -132,7 +133,7 @@ TEST(TimeCheckTest, SessionAcrossMidnightIsChargedRealTime) {
   IoRig rig;
   rig.clock.SetUnixTime(1700006390);  // 23:59:50 UTC
   rig.io->StartTimeCheck();
-  rig.clock.AdvanceSeconds(20);      // 00:00:10 next day
+  rig.clock.AdvanceSeconds(20);  // 00:00:10 next day
   rig.io->TimeCheck();
   EXPECT_EQ(rig.user.seconds_left, 86400 - 20);
 }
@@ -175,7 +176,8 @@ TEST_P(FiveMinuteKeysTest, StayWithinBounds) {
   rig.io->SysopKey(GetParam().scan_code == 0x3F ? 0x40 : 0x3F);  // and back
   rig.io->SysopKey(GetParam().scan_code);
   // On the status line, never on the caller's rows; the next status line replaces it.
-  EXPECT_EQ(rig.console.RowTextTrimmed(25).substr(59), "Minutes Left: " + std::to_string(rig.user.minutes_left));
+  EXPECT_EQ(rig.console.RowTextTrimmed(25).substr(59),
+            "Minutes Left: " + std::to_string(rig.user.minutes_left));
   EXPECT_EQ(rig.console.RowText(24), mirrored);
   rig.io->SysopKey(0x41);  // F7 twice: off and on again, no digits left standing
   rig.io->SysopKey(0x41);
@@ -185,8 +187,7 @@ TEST_P(FiveMinuteKeysTest, StayWithinBounds) {
 
 INSTANTIATE_TEST_SUITE_P(Bounds, FiveMinuteKeysTest,
                          ::testing::Values(SecondsCase{0x3F, 1000, 700}, SecondsCase{0x3F, 100, 1},
-                                           SecondsCase{0x40, 1000, 1300},
-                                           SecondsCase{0x40, 86300, 86400},
+                                           SecondsCase{0x40, 1000, 1300}, SecondsCase{0x40, 86300, 86400},
                                            SecondsCase{0x40, 86399, 86400}));
 
 TEST(SysopKeyTest, F9EjectsWithZeroAndLeavesTheLine) {

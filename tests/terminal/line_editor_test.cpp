@@ -10,17 +10,22 @@ struct EditCase {
   int kind;  // 0 proper, 1 normal, 2 capital, 3 number, 4 hidden
   int maxlen;
   std::string initial;
-  std::string typed;   // remote keys, ending with CR
+  std::string typed;  // remote keys, ending with CR
   std::string result;
 };
 
 std::string RunPrompt(DoorIo& io, int kind, int maxlen, const std::string& initial) {
   switch (kind) {
-    case 0: return io.PromptProper(maxlen, initial);
-    case 1: return io.PromptNormal(maxlen, initial);
-    case 2: return io.PromptCapital(maxlen, initial);
-    case 3: return io.PromptNumber(maxlen, initial);
-    default: return io.PromptHidden(maxlen, initial);
+    case 0:
+      return io.PromptProper(maxlen, initial);
+    case 1:
+      return io.PromptNormal(maxlen, initial);
+    case 2:
+      return io.PromptCapital(maxlen, initial);
+    case 3:
+      return io.PromptNumber(maxlen, initial);
+    default:
+      return io.PromptHidden(maxlen, initial);
   }
 }
 
@@ -41,27 +46,27 @@ const std::string kEnd = "\x1b[K";
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, EditLineTest,
-    ::testing::Values(
-        EditCase{"Typed", 1, 20, "", "ab\r", "ab"},
-        EditCase{"EnterKeepsInitial", 1, 20, "init", "\r", "init"},
-        EditCase{"ProperCase", 0, 40, "", "o'neil smith\r", "O'neil Smith"},
-        EditCase{"Capital", 2, 10, "", "abc1\r", "ABC1"},
-        EditCase{"NumberIgnoresLetters", 3, 10, "", "a-1x2\r", "-12"},
-        EditCase{"NumberStillEdits", 3, 10, "", "123\b4" + kLeft + "9\r", "1294"},
-        EditCase{"Hidden", 4, 10, "", "secret\r", "secret"},
-        EditCase{"FullLineDropsTheKey", 1, 3, "", "abcd\r", "abc"},
-        EditCase{"BackspaceAtEnd", 1, 10, "", "abc\b\bx\r", "ax"},
-        EditCase{"BackspaceInside", 1, 10, "", "abcd" + kLeft + kLeft + "\b\r", "acd"},
-        EditCase{"BackspaceAtStartDoesNothing", 1, 10, "ab", kHome + "\b\r", "ab"},
-        EditCase{"InsertInside", 1, 10, "", "ac" + kLeft + "b\r", "abc"},
-        EditCase{"InsertWhenFullRings", 1, 3, "", "abc" + kLeft + "Z\r", "abc"},
-        EditCase{"HomeEndMoves", 1, 10, "", "bc" + kHome + "a" + kEnd + "d\r", "abcd"},
-        EditCase{"DeleteKey", 1, 10, "", "abc" + kHome + "\x7f\r", "bc"},
-        EditCase{"RightStopsAtEnd", 1, 10, "", "ab" + kRight + kRight + "c\r", "abc"},
-        EditCase{"UnknownEscapeSequenceConsumed", 1, 10, "", "a\x1bxyb\r", "ab"},
-        EditCase{"LoneEscapeTakesTwoKeys", 1, 10, "", "a\x1b\r\rb\r", "ab"},
-        EditCase{"AvatarCursorKeyIgnored", 1, 10, "", std::string("ab\x16\x05", 4) + "c\r", "abc"},
-        EditCase{"RemoteNulIgnored", 1, 10, "", std::string("a\0\0b\r", 5), "ab"}),
+    ::testing::Values(EditCase{"Typed", 1, 20, "", "ab\r", "ab"},
+                      EditCase{"EnterKeepsInitial", 1, 20, "init", "\r", "init"},
+                      EditCase{"ProperCase", 0, 40, "", "o'neil smith\r", "O'neil Smith"},
+                      EditCase{"Capital", 2, 10, "", "abc1\r", "ABC1"},
+                      EditCase{"NumberIgnoresLetters", 3, 10, "", "a-1x2\r", "-12"},
+                      EditCase{"NumberStillEdits", 3, 10, "", "123\b4" + kLeft + "9\r", "1294"},
+                      EditCase{"Hidden", 4, 10, "", "secret\r", "secret"},
+                      EditCase{"FullLineDropsTheKey", 1, 3, "", "abcd\r", "abc"},
+                      EditCase{"BackspaceAtEnd", 1, 10, "", "abc\b\bx\r", "ax"},
+                      EditCase{"BackspaceInside", 1, 10, "", "abcd" + kLeft + kLeft + "\b\r", "acd"},
+                      EditCase{"BackspaceAtStartDoesNothing", 1, 10, "ab", kHome + "\b\r", "ab"},
+                      EditCase{"InsertInside", 1, 10, "", "ac" + kLeft + "b\r", "abc"},
+                      EditCase{"InsertWhenFullRings", 1, 3, "", "abc" + kLeft + "Z\r", "abc"},
+                      EditCase{"HomeEndMoves", 1, 10, "", "bc" + kHome + "a" + kEnd + "d\r", "abcd"},
+                      EditCase{"DeleteKey", 1, 10, "", "abc" + kHome + "\x7f\r", "bc"},
+                      EditCase{"RightStopsAtEnd", 1, 10, "", "ab" + kRight + kRight + "c\r", "abc"},
+                      EditCase{"UnknownEscapeSequenceConsumed", 1, 10, "", "a\x1bxyb\r", "ab"},
+                      EditCase{"LoneEscapeTakesTwoKeys", 1, 10, "", "a\x1b\r\rb\r", "ab"},
+                      EditCase{"AvatarCursorKeyIgnored", 1, 10, "", std::string("ab\x16\x05", 4) + "c\r",
+                               "abc"},
+                      EditCase{"RemoteNulIgnored", 1, 10, "", std::string("a\0\0b\r", 5), "ab"}),
     [](const ::testing::TestParamInfo<EditCase>& info) { return info.param.name; });
 
 TEST(EditLineEchoTest, BellWhenTheLineIsFull) {
@@ -126,7 +131,8 @@ TEST(EditLineEchoTest, LocalArrowKeysUseTheScanCode) {
 TEST(EditLineEchoTest, GarbageStreamNeverOverrunsTheLine) {
   IoRig rig;
   std::string garbage;
-  for (int i = 0; i < 4000; ++i) garbage.push_back(static_cast<char>((i * 37 + 11) % 256 == 13 ? 'x' : (i * 37 + 11) % 256));
+  for (int i = 0; i < 4000; ++i)
+    garbage.push_back(static_cast<char>((i * 37 + 11) % 256 == 13 ? 'x' : (i * 37 + 11) % 256));
   garbage += std::string(300, '\xFF');
   rig.conn.Type(garbage);
   rig.conn.Type("\x1b\x1b\x1b\r");
@@ -134,8 +140,10 @@ TEST(EditLineEchoTest, GarbageStreamNeverOverrunsTheLine) {
   rig.conn.drop_when_drained = true;
   std::string line;
   const int code = ExitCodeOf([&] { line = rig.io->PromptNormal(20, ""); });
-  if (code == -1) EXPECT_LE(line.size(), 20u);
-  else EXPECT_EQ(code, 3);
+  if (code == -1)
+    EXPECT_LE(line.size(), 20u);
+  else
+    EXPECT_EQ(code, 3);
 }
 
 TEST(FieldPromptTest, DrawsTheFieldAndSetsTheFillChar) {

@@ -70,14 +70,10 @@ TEST_F(LogTest, ErrorLogHeaderThenBlocks) {
   const std::string bar = " \xB3 ";
   const std::string expected =
       std::string(79, '\xC4') + "\r\n" + " Error Log Created By: Plimmer\r\n" + std::string(9, '\xC4') +
-      "\xC2" + std::string(69, '\xC4') + "\r\n" +
-      "  9:05am" + bar + "Error Date: 03/07/98\r\n" +
-      "  9:05am" + bar + "Error Node: 3\r\n" +
-      "  9:05am" + bar + "first problem\r\n" +
-      "  9:05am" + bar + "Error Date: 03/07/98\r\n" +
-      "  9:05am" + bar + "Error Node: 3\r\n" +
-      "  9:05am" + bar + "Cannot go on\r\n" +
-      "  9:05am" + bar + "Exiting At ErrorLevel 255\r\n";
+      "\xC2" + std::string(69, '\xC4') + "\r\n" + "  9:05am" + bar + "Error Date: 03/07/98\r\n" + "  9:05am" +
+      bar + "Error Node: 3\r\n" + "  9:05am" + bar + "first problem\r\n" + "  9:05am" + bar +
+      "Error Date: 03/07/98\r\n" + "  9:05am" + bar + "Error Node: 3\r\n" + "  9:05am" + bar +
+      "Cannot go on\r\n" + "  9:05am" + bar + "Exiting At ErrorLevel 255\r\n";
   EXPECT_EQ(ReadText(dir.path() + "/error.log"), expected);
   // The fatal message is on a cleared local screen in light red; five bells to the caller.
   EXPECT_EQ(rig.console.RowTextTrimmed(1), "Cannot go on");
@@ -108,9 +104,9 @@ TEST_P(TimeTextTest, Forms) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, TimeTextTest,
-                         ::testing::Values(ClockCase{889230600, "12:30am", "03/07/98"},   // 00:30
-                                           ClockCase{889272300, "12:05pm", "03/07/98"},   // 12:05
-                                           ClockCase{889275600, " 1:00pm", "03/07/98"},   // 13:00
+                         ::testing::Values(ClockCase{889230600, "12:30am", "03/07/98"},  // 00:30
+                                           ClockCase{889272300, "12:05pm", "03/07/98"},  // 12:05
+                                           ClockCase{889275600, " 1:00pm", "03/07/98"},  // 13:00
                                            ClockCase{946684800, "12:00am", "01/01/00"}));
 
 }  // namespace

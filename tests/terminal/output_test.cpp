@@ -21,21 +21,20 @@ TEST_P(ColorCodeTest, BuildsTheSequenceFromLastToCurrent) {
 
 INSTANTIATE_TEST_SUITE_P(
     Examples, ColorCodeTest,
-    ::testing::Values(
-        ColorCase{Emulation::kAnsi, 0x07, 0x1F, "\x1b[1;44m"},
-        ColorCase{Emulation::kAnsi, 0x0F, 0x07, "\x1b[0m"},
-        ColorCase{Emulation::kAnsi, 0x0E, 0x02, "\x1b[0;32m"},
-        ColorCase{Emulation::kAnsi, 0x07, 0x0C, "\x1b[1;31m"},
-        ColorCase{Emulation::kAnsi, 0x0F, 0x04, "\x1b[0;31m"},
-        ColorCase{Emulation::kAnsi, 0x07, 0x87, "\x1b[5;40m"},
-        ColorCase{Emulation::kAnsi, 0x87, 0x07, "\x1b[0m"},
-        ColorCase{Emulation::kAnsi, 0x8F, 0x0F, "\x1b[0;1m"},
-        ColorCase{Emulation::kAnsi, 0x1F, 0x1F, ""},
-        ColorCase{Emulation::kRip, 0x07, 0x0C, "\x1b[1;31m"},
-        ColorCase{Emulation::kMax, 0x07, 0x02, "\x1b[32m"},
-        ColorCase{Emulation::kAvatar, 0x07, 0x1F, std::string("\x16\x01\x1f", 3)},
-        ColorCase{Emulation::kAvatar, 0x07, 0x9F, std::string("\x16\x01\x1f\x16\x02", 5)},
-        ColorCase{Emulation::kAscii, 0x07, 0x1F, ""}));
+    ::testing::Values(ColorCase{Emulation::kAnsi, 0x07, 0x1F, "\x1b[1;44m"},
+                      ColorCase{Emulation::kAnsi, 0x0F, 0x07, "\x1b[0m"},
+                      ColorCase{Emulation::kAnsi, 0x0E, 0x02, "\x1b[0;32m"},
+                      ColorCase{Emulation::kAnsi, 0x07, 0x0C, "\x1b[1;31m"},
+                      ColorCase{Emulation::kAnsi, 0x0F, 0x04, "\x1b[0;31m"},
+                      ColorCase{Emulation::kAnsi, 0x07, 0x87, "\x1b[5;40m"},
+                      ColorCase{Emulation::kAnsi, 0x87, 0x07, "\x1b[0m"},
+                      ColorCase{Emulation::kAnsi, 0x8F, 0x0F, "\x1b[0;1m"},
+                      ColorCase{Emulation::kAnsi, 0x1F, 0x1F, ""},
+                      ColorCase{Emulation::kRip, 0x07, 0x0C, "\x1b[1;31m"},
+                      ColorCase{Emulation::kMax, 0x07, 0x02, "\x1b[32m"},
+                      ColorCase{Emulation::kAvatar, 0x07, 0x1F, std::string("\x16\x01\x1f", 3)},
+                      ColorCase{Emulation::kAvatar, 0x07, 0x9F, std::string("\x16\x01\x1f\x16\x02", 5)},
+                      ColorCase{Emulation::kAscii, 0x07, 0x1F, ""}));
 
 TEST(OutputTest, SetColorSendsOnlyChanges) {
   IoRig rig;
@@ -57,7 +56,7 @@ TEST(OutputTest, SetColorBlinkBitsFromForegroundAndBackground) {
   EXPECT_EQ(rig.console.attr(), 0x82);
   rig.io->SetColor(2, 0);
   EXPECT_EQ(rig.console.attr(), 0x02);
-  rig.io->SetColor(2, 9);       // background 8+ sets blink
+  rig.io->SetColor(2, 9);  // background 8+ sets blink
   EXPECT_EQ(rig.console.attr(), 0x92);
 }
 
@@ -102,20 +101,20 @@ TEST(OutputTest, CursorMovesAtTheScreenEdges) {
   rig.io->CursorLeft(200);  // cut to 80
   EXPECT_EQ(rig.conn.TakeOutput(), "\x1b[80D");
   EXPECT_EQ(rig.console.cursor_x(), 1);
-  rig.io->CursorLeft(1);    // column 1: nothing
-  rig.io->CursorUp(1);      // row 1: nothing
+  rig.io->CursorLeft(1);  // column 1: nothing
+  rig.io->CursorUp(1);    // row 1: nothing
   EXPECT_EQ(rig.conn.TakeOutput(), "");
   rig.io->GotoXY(80, 25);
   rig.conn.TakeOutput();
-  rig.io->CursorRight(1);   // column 80: nothing
-  rig.io->CursorDown(1);    // row 25: nothing
+  rig.io->CursorRight(1);  // column 80: nothing
+  rig.io->CursorDown(1);   // row 25: nothing
   EXPECT_EQ(rig.conn.TakeOutput(), "");
   rig.io->GotoXY(78, 3);
   rig.conn.TakeOutput();
-  rig.io->CursorRight(5);   // sent, local stops at 80
+  rig.io->CursorRight(5);  // sent, local stops at 80
   EXPECT_EQ(rig.conn.TakeOutput(), "\x1b[5C");
   EXPECT_EQ(rig.console.cursor_x(), 80);
-  rig.io->CursorUp(5);      // sent; the local move would leave the window: none
+  rig.io->CursorUp(5);  // sent; the local move would leave the window: none
   EXPECT_EQ(rig.conn.TakeOutput(), "\x1b[5A");
   EXPECT_EQ(rig.console.cursor_y(), 3);
 }

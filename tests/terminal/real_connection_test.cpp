@@ -1,8 +1,8 @@
 // The door's I/O over real descriptors in a child process: the test holds the caller's end
 // of a socketpair or a PTY, types, reads the echo and hangs up; the child must end with exit
 // code 3 (carrier lost), and nothing but the caller's stream may appear on its stdout.
-#include <gtest/gtest.h>
 #include <fcntl.h>
+#include <gtest/gtest.h>
 #include <poll.h>
 #include <sys/socket.h>
 #include <sys/wait.h>
@@ -127,7 +127,7 @@ TEST(RealConnectionTest, PtyCallerHangsUpGivesExitThree) {
     RunEchoDoor();
   }
   ASSERT_EQ(ReadSome(master, 1), "+");
-  ASSERT_EQ(write(master, "q", 1), 1);  // no line end: raw mode delivers it at once
+  ASSERT_EQ(write(master, "q", 1), 1);    // no line end: raw mode delivers it at once
   EXPECT_EQ(ReadSome(master, 3), "<q>");  // and it is not echoed by the line discipline
   close(master);
   EXPECT_EQ(WaitForExit(pid), 3);

@@ -1,25 +1,24 @@
 // The file transfer wired to the door's own I/O object: the driver gets the caller's
 // connection as its standard input and output, with the door's port released meanwhile.
-#include "platform/host_files.h"
-#include "transfer/door_transfer_io.h"
-
 #include <gtest/gtest.h>
 #include <sys/socket.h>
+#include <unistd.h>
 
 #include <filesystem>
-#include <unistd.h>
 
 #include "lrzsz_link.h"
 #include "platform/clock.h"
 #include "platform/connection.h"
 #include "platform/console.h"
 #include "platform/file.h"
+#include "platform/host_files.h"
 #include "platform/keyboard.h"
 #include "platform/process.h"
 #include "platform/process_end.h"
 #include "support/fake_connection.h"
 #include "support/recording_process_runner.h"
 #include "support/temp_dir.h"
+#include "transfer/door_transfer_io.h"
 
 namespace plim {
 namespace {
@@ -136,7 +135,8 @@ TEST_F(DoorTransferTest, CarrierLostDuringTheTransferEndsTheSession) {
   dir_.Write("BBS.QWK", packet);
   ASSERT_TRUE(MakeDirectories(dir_.Sub("caller")).ok());
   // The caller's receiver dies part-way (its file size limit kills it) and the line closes.
-  int caller = test::StartOnDescriptor({{"sh", "-c", "ulimit -f 200; exec rz -b"}, dir_.Sub("caller")}, sv[1]);
+  int caller =
+      test::StartOnDescriptor({{"sh", "-c", "ulimit -f 200; exec rz -b"}, dir_.Sub("caller")}, sv[1]);
   ::close(sv[1]);
   int exit_code = -1;
   try {

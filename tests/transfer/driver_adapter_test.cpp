@@ -11,7 +11,9 @@
 namespace plim {
 namespace {
 
-Result<AdapterRequest> Parse(const std::string& tail) { return ParseAdapterArguments(SplitCommandTail(tail)); }
+Result<AdapterRequest> Parse(const std::string& tail) {
+  return ParseAdapterArguments(SplitCommandTail(tail));
+}
 
 TEST(AdapterArgumentsTest, ReadsTheDoorsCommandLines) {
   auto send = Parse("/B19200 /C1 /H02F8 /I3 /D2 /Z /L=BATCH.LST /S /W=900 /T ");
@@ -42,16 +44,16 @@ TEST(AdapterArgumentsTest, ReadsTheDoorsCommandLines) {
 
 TEST(AdapterArgumentsTest, RefusesLinesItCannotCarryOut) {
   for (const char* tail : {
-           "/B19200 /C1 /D2 /F=A /S",               // no protocol
-           "/B19200 /C1 /D2 /Z /Y /F=A /S",         // two protocols
-           "/B19200 /C1 /D2 /Z /F=A",               // a send without /S
-           "/B19200 /C1 /D2 /Z /R=X\\ /S",          // a receive with /S
-           "/B19200 /C1 /D2 /Z /F=A /L=B /S",       // two directions
-           "/B19200 /C1 /D2 /Z",                    // no direction
-           "/Bfast /C1 /D2 /Z /F=A /S",             // not a number
-           "/B19200 /C1 /D2 /Z /F=A /S /U",         // unknown switch
-           "/B19200 /C1 /D2 /Z /F= /S",             // no file
-           "/B19200 /C1 /D2 /Z loose /S",           // not a switch
+           "/B19200 /C1 /D2 /F=A /S",          // no protocol
+           "/B19200 /C1 /D2 /Z /Y /F=A /S",    // two protocols
+           "/B19200 /C1 /D2 /Z /F=A",          // a send without /S
+           "/B19200 /C1 /D2 /Z /R=X\\ /S",     // a receive with /S
+           "/B19200 /C1 /D2 /Z /F=A /L=B /S",  // two directions
+           "/B19200 /C1 /D2 /Z",               // no direction
+           "/Bfast /C1 /D2 /Z /F=A /S",        // not a number
+           "/B19200 /C1 /D2 /Z /F=A /S /U",    // unknown switch
+           "/B19200 /C1 /D2 /Z /F= /S",        // no file
+           "/B19200 /C1 /D2 /Z loose /S",      // not a switch
        }) {
     EXPECT_FALSE(Parse(tail).ok()) << tail;
   }
@@ -104,8 +106,8 @@ TEST_F(AdapterPlanTest, SendFailures) {
   dir_.Write("TWO.LST", "a.qwk\r\nb.qwk\r\n");
   dir_.Write("EMPTY.LST", "\r\n");
   dir_.Write("GONE.LST", "a.qwk\r\nnope.qwk\r\n");
-  for (const char* tail : {"/X /L=TWO.LST /S", "/Z /L=EMPTY.LST /S", "/Z /L=GONE.LST /S", "/Z /L=NOLIST.LST /S",
-                           "/Z /F=NOPE.QWK /S"}) {
+  for (const char* tail : {"/X /L=TWO.LST /S", "/Z /L=EMPTY.LST /S", "/Z /L=GONE.LST /S",
+                           "/Z /L=NOLIST.LST /S", "/Z /F=NOPE.QWK /S"}) {
     EXPECT_FALSE(PlanLrzszRun(HostFileSystem(), Request(tail), dir_.path()).ok()) << tail;
   }
 }
@@ -136,26 +138,42 @@ TEST_F(AdapterPlanTest, XmodemReceiveNeedsAFreshPlainName) {
   dir_.Write("BBS.REP", "old");
   const std::string r = " /R=" + dir_.path() + "\\";
   for (const char* name : {"", "../x", "/etc/x", "a\\b", "..", "-y", "C:X", "bbs.rep"}) {
-    EXPECT_FALSE(PlanLrzszRun(HostFileSystem(), Request(std::string("/X") + r + " /N=" + name), dir_.path()).ok()) << name;
+    EXPECT_FALSE(
+        PlanLrzszRun(HostFileSystem(), Request(std::string("/X") + r + " /N=" + name), dir_.path()).ok())
+        << name;
   }
   EXPECT_FALSE(PlanLrzszRun(HostFileSystem(), Request("/Z /R=" + dir_.Sub("missing")), dir_.path()).ok());
 }
 
 TEST(TelnetCodecTest, EscapeDoublesIac) {
   std::string out;
-  TelnetEscape(std::string("a\xFF\xFF" "b", 4), out);
-  EXPECT_EQ(out, std::string("a\xFF\xFF\xFF\xFF" "b", 6));
+  TelnetEscape(std::string("a\xFF\xFF"
+                           "b",
+                           4),
+               out);
+  EXPECT_EQ(out, std::string("a\xFF\xFF\xFF\xFF"
+                             "b",
+                             6));
 }
 
 TEST(TelnetCodecTest, DecoderStripsCommandsAcrossReads) {
   // IAC IAC, a 3-byte option, a subnegotiation with IAC IAC inside, a 2-byte command.
-  const std::string input = std::string("A\xFF\xFF" "B\xFF\xFB\x01" "C\xFF\xFA\x18\x01\xFF\xFF\xFF\xF0" "D\xFF\xF1" "E", 20);
+  const std::string input = std::string(
+      "A\xFF\xFF"
+      "B\xFF\xFB\x01"
+      "C\xFF\xFA\x18\x01\xFF\xFF\xFF\xF0"
+      "D\xFF\xF1"
+      "E",
+      20);
   for (std::size_t split = 0; split <= input.size(); ++split) {
     TelnetDecoder d;
     std::string out;
     d.Decode(std::string_view(input).substr(0, split), out);
     d.Decode(std::string_view(input).substr(split), out);
-    EXPECT_EQ(out, std::string("A\xFF" "BCDE", 6)) << split;
+    EXPECT_EQ(out, std::string("A\xFF"
+                               "BCDE",
+                               6))
+        << split;
   }
 }
 

@@ -21,14 +21,10 @@ TEST(DriverCommandTest, SwitchesPerProtocolAndDriverKind) {
     char protocol;
     const char* expected;
   } cases[] = {
-      {Line(19200, 1, 0), 'Z', "/B19200 /C1 /D2 /Z "},
-      {Line(19200, 1, 0), 'Y', "/B19200 /C1 /D2 /Y "},
-      {Line(19200, 1, 0), 'G', "/B19200 /C1 /D2 /G "},
-      {Line(2400, 2, 0), 'X', "/B2400 /C2 /D2 /X "},
-      {Line(2400, 2, 0), '1', "/B2400 /C2 /D2 /K "},
-      {Line(38400, 1, 1), 'Z', "/B38400 /C1 /D1 /Z "},
-      {Line(38400, 4, 2), 'Z', "/B38400 /C4 /D3 /Z "},
-      {Line(9600, 1, 0), 'L', "/B9600 /C1 /D2 "},
+      {Line(19200, 1, 0), 'Z', "/B19200 /C1 /D2 /Z "}, {Line(19200, 1, 0), 'Y', "/B19200 /C1 /D2 /Y "},
+      {Line(19200, 1, 0), 'G', "/B19200 /C1 /D2 /G "}, {Line(2400, 2, 0), 'X', "/B2400 /C2 /D2 /X "},
+      {Line(2400, 2, 0), '1', "/B2400 /C2 /D2 /K "},   {Line(38400, 1, 1), 'Z', "/B38400 /C1 /D1 /Z "},
+      {Line(38400, 4, 2), 'Z', "/B38400 /C4 /D3 /Z "}, {Line(9600, 1, 0), 'L', "/B9600 /C1 /D2 "},
   };
   for (const auto& c : cases) {
     EXPECT_EQ(DriverSwitches(c.line, c.protocol), c.expected) << c.protocol;

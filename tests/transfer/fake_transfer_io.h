@@ -14,7 +14,9 @@ class FakeTransferIo : public TransferIo {
  public:
   void OutText(std::string_view s) override { Add("OutText(" + std::string(s) + ")"); }
   void OutLine(std::string_view s) override { Add("OutLine(" + std::string(s) + ")"); }
-  void SetColor(int fg, int bg) override { Add("SetColor(" + std::to_string(fg) + "," + std::to_string(bg) + ")"); }
+  void SetColor(int fg, int bg) override {
+    Add("SetColor(" + std::to_string(fg) + "," + std::to_string(bg) + ")");
+  }
   void ColorText(int fg, int bg, std::string_view s) override {
     Add("ColorText(" + std::to_string(fg) + "," + std::to_string(bg) + "," + std::string(s) + ")");
   }
@@ -24,7 +26,9 @@ class FakeTransferIo : public TransferIo {
   void HorizontalRule(int fg, int bg, int n) override {
     Add("HorizontalRule(" + std::to_string(fg) + "," + std::to_string(bg) + "," + std::to_string(n) + ")");
   }
-  void MenuItem(char key, std::string_view text) override { Add(std::string("MenuItem(") + key + "," + std::string(text) + ")"); }
+  void MenuItem(char key, std::string_view text) override {
+    Add(std::string("MenuItem(") + key + "," + std::string(text) + ")");
+  }
   void YourSelection() override { Add("YourSelection"); }
   void GotoXY(int x, int y) override { Add("GotoXY(" + std::to_string(x) + "," + std::to_string(y) + ")"); }
   void ClearScreen() override { Add("ClearScreen"); }

@@ -1,4 +1,3 @@
-#include "platform/host_files.h"
 #include "transfer/file_transfer.h"
 
 #include <gtest/gtest.h>
@@ -7,6 +6,7 @@
 
 #include "fake_transfer_io.h"
 #include "platform/file.h"
+#include "platform/host_files.h"
 #include "support/recording_process_runner.h"
 #include "support/temp_dir.h"
 
@@ -43,10 +43,14 @@ class FileTransferTest : public ::testing::Test {
   ~FileTransferTest() override { (void)ChangeDirectory(saved_dir_); }
 
   FileTransfer& Transfer() {
-    if (!transfer_) transfer_ = std::make_unique<FileTransfer>(io_, log_, runner_, HostFileSystem(), user_, node_, settings_);
+    if (!transfer_)
+      transfer_ =
+          std::make_unique<FileTransfer>(io_, log_, runner_, HostFileSystem(), user_, node_, settings_);
     return *transfer_;
   }
-  void WorkFile(const std::string& name, const std::string& content = "data") { dir_.Write("work/" + name, content); }
+  void WorkFile(const std::string& name, const std::string& content = "data") {
+    dir_.Write("work/" + name, content);
+  }
   bool Logged(const std::string& line) const {
     for (const auto& l : log_.lines)
       if (l == line) return true;
@@ -116,8 +120,10 @@ TEST_F(FileTransferTest, DriverRunsWithTheConnectionReleasedAndTimeChargedAfter)
   EXPECT_EQ(runner_.commands[0].options.stdout_fd, 8);
   std::vector<std::string> tail;
   for (const auto& c : io_.calls)
-    if (c == "CloseComm" || c == "OpenComm" || c == "DrawStatusLine" || c == "ChargeExternalTime") tail.push_back(c);
-  EXPECT_EQ(tail, (std::vector<std::string>{"CloseComm", "OpenComm", "DrawStatusLine", "ChargeExternalTime"}));
+    if (c == "CloseComm" || c == "OpenComm" || c == "DrawStatusLine" || c == "ChargeExternalTime")
+      tail.push_back(c);
+  EXPECT_EQ(tail,
+            (std::vector<std::string>{"CloseComm", "OpenComm", "DrawStatusLine", "ChargeExternalTime"}));
 }
 
 TEST_F(FileTransferTest, SendScreenShowsProtocolAndAbortHint) {
@@ -260,7 +266,8 @@ TEST_F(FileTransferTest, ReceiveRunsDriverIntoCurrentDirectory) {
   ASSERT_EQ(runner_.commands.size(), 1u);
   EXPECT_EQ(Args(runner_.commands[0]), "/B19200 /C1 /D2 /Z /R=" + UpperCase(CurrentDirectory()) + "\\ ");
   EXPECT_EQ(io_.calls[0], "OutLine(Ready to Receive BBS.REP)");
-  EXPECT_TRUE(io_.Saw("WriteCaseColoured( Start Sending Your Files Now Or Press Ctrl-X Many Times To Abort...,nl)"));
+  EXPECT_TRUE(
+      io_.Saw("WriteCaseColoured( Start Sending Your Files Now Or Press Ctrl-X Many Times To Abort...,nl)"));
 }
 
 TEST_F(FileTransferTest, ReceiveIntoADirectoryRunsTheDriverThereAndStaysWhereItIs) {
@@ -269,13 +276,15 @@ TEST_F(FileTransferTest, ReceiveIntoADirectoryRunsTheDriverThereAndStaysWhereItI
   EXPECT_TRUE(Transfer().ReceiveFiles("BBS.REP", 1, {}, dir_.Sub("up")));
   ASSERT_EQ(runner_.commands.size(), 1u);
   EXPECT_EQ(runner_.commands[0].options.working_dir, dir_.Sub("up"));
-  EXPECT_EQ(Args(runner_.commands[0]), "/B19200 /C1 /D2 /X /R=" + UpperCase(dir_.Sub("up")) + "\\ /N=BBS.REP ");
+  EXPECT_EQ(Args(runner_.commands[0]),
+            "/B19200 /C1 /D2 /X /R=" + UpperCase(dir_.Sub("up")) + "\\ /N=BBS.REP ");
   EXPECT_EQ(CurrentDirectory(), here);
 }
 
 TEST_F(FileTransferTest, XmodemReceiveNamesTheExpectedFile) {
   EXPECT_TRUE(Transfer().ReceiveFiles("BBS.REP", 1));
-  EXPECT_EQ(Args(runner_.commands[0]), "/B19200 /C1 /D2 /X /R=" + UpperCase(CurrentDirectory()) + "\\ /N=BBS.REP ");
+  EXPECT_EQ(Args(runner_.commands[0]),
+            "/B19200 /C1 /D2 /X /R=" + UpperCase(CurrentDirectory()) + "\\ /N=BBS.REP ");
   // Only the last component of a path is ever a name to store under.
   runner_.commands.clear();
   EXPECT_TRUE(Transfer().ReceiveFiles("../up/BBS.REP", 1));
@@ -312,7 +321,8 @@ TEST_F(LocalTransferTest, LocalDownloadCopiesWithoutAskingWhenDestinationIsSet) 
   EXPECT_TRUE(runner_.commands.empty());
   EXPECT_TRUE(Logged("Local protocol selected"));
   EXPECT_TRUE(io_.Saw("WriteCaseColoured( File Transfer Protocol: Local Download,nl)"));
-  EXPECT_FALSE(io_.Saw("WriteCaseColoured( Start Receiving Your Files Now Or Press Ctrl-X Many Times To Abort...,nl)"));
+  EXPECT_FALSE(io_.Saw(
+      "WriteCaseColoured( Start Receiving Your Files Now Or Press Ctrl-X Many Times To Abort...,nl)"));
   EXPECT_TRUE(io_.Saw("WriteCaseColoured(Local download path : )"));
   EXPECT_TRUE(io_.Saw("OutText(" + dir_.Sub("dl") + ")"));
   EXPECT_TRUE(Transfer().send_list().empty());
@@ -343,8 +353,9 @@ TEST_F(LocalTransferTest, MissingDownloadDirectoryIsReported) {
   WorkFile("a.qwk");
   EXPECT_FALSE(Transfer().SendFile("a.qwk", 0));
   std::vector<std::string> tail(io_.calls.end() - 5, io_.calls.end());
-  EXPECT_EQ(tail, (std::vector<std::string>{"OutLine()", "WriteCaseColoured( Download path does not exist!!  ,nl)",
-                                            "OutLine()", "OutText( )", "PressAnyKey"}));
+  EXPECT_EQ(tail,
+            (std::vector<std::string>{"OutLine()", "WriteCaseColoured( Download path does not exist!!  ,nl)",
+                                      "OutLine()", "OutText( )", "PressAnyKey"}));
   EXPECT_EQ(Transfer().send_list().count(), 1);
 }
 
@@ -353,8 +364,8 @@ TEST_F(LocalTransferTest, CopyOntoItselfIsReportedAndListKept) {
   WorkFile("BBS.QWK", "x");
   EXPECT_FALSE(Transfer().SendFile("BBS.QWK", 0));
   std::vector<std::string> tail(io_.calls.end() - 5, io_.calls.end());
-  EXPECT_EQ(tail, (std::vector<std::string>{"OutLine()", "OutLine( Source and destination are the same)", "OutLine()",
-                                            "OutText( )", "PressAnyKey"}));
+  EXPECT_EQ(tail, (std::vector<std::string>{"OutLine()", "OutLine( Source and destination are the same)",
+                                            "OutLine()", "OutText( )", "PressAnyKey"}));
   EXPECT_EQ(Transfer().send_list().count(), 1);
   EXPECT_EQ(dir_.Read("work/BBS.QWK"), "x");
 }
@@ -366,7 +377,8 @@ TEST_F(LocalTransferTest, LocalUploadCopiesTheNamedFileIntoTheCurrentDirectory) 
   EXPECT_EQ(dir_.Read("work/BBS.REP"), "reply");
   EXPECT_TRUE(runner_.commands.empty());
   EXPECT_TRUE(io_.Saw("WriteCaseColoured( File Transfer Protocol: Local Upload,nl)"));
-  EXPECT_TRUE(io_.Saw("WriteCaseColoured( Start Sending Your Files Now Or Press Ctrl-X Many Times To Abort...,nl)"));
+  EXPECT_TRUE(
+      io_.Saw("WriteCaseColoured( Start Sending Your Files Now Or Press Ctrl-X Many Times To Abort...,nl)"));
   EXPECT_TRUE(io_.Saw("WriteCaseColoured(Local upload file : )"));
   EXPECT_TRUE(io_.Saw("PromptNormal(50,)"));
   // The next upload offers the same name.
@@ -380,8 +392,8 @@ TEST_F(LocalTransferTest, LocalUploadOfAMissingFileIsReported) {
   io_.answers = {dir_.Sub("src/NONE.REP")};
   EXPECT_FALSE(Transfer().ReceiveFiles("BBS.REP", 0));
   std::vector<std::string> tail(io_.calls.end() - 4, io_.calls.end());
-  EXPECT_EQ(tail, (std::vector<std::string>{"OutLine()", "OutLine( Upload file does not exist!!  )", "OutLine()",
-                                            "PressAnyKey"}));
+  EXPECT_EQ(tail, (std::vector<std::string>{"OutLine()", "OutLine( Upload file does not exist!!  )",
+                                            "OutLine()", "PressAnyKey"}));
   EXPECT_TRUE(Logged("error receiving BBS.REP"));
 }
 

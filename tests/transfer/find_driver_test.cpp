@@ -1,10 +1,10 @@
-#include "platform/host_files.h"
 #include "transfer/find_driver.h"
 
 #include <gtest/gtest.h>
 
 #include <filesystem>
 
+#include "platform/host_files.h"
 #include "support/temp_dir.h"
 
 namespace plim {

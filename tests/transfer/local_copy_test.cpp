@@ -1,9 +1,9 @@
-#include "platform/host_files.h"
 #include "transfer/local_copy.h"
 
 #include <gtest/gtest.h>
 
 #include "platform/file.h"
+#include "platform/host_files.h"
 #include "support/temp_dir.h"
 
 namespace plim {
@@ -20,8 +20,10 @@ TEST(LocalCopyTest, ResultCodesAndTheirLines) {
     const char* line;
   } cases[] = {
       {dir.Sub("src/BBS.QWK"), dir.Sub("ok/BBS.QWK"), CopyResult::kCopied, ""},
-      {dir.Sub("src/bbs.qwk"), dir.Sub("src/BBS.QWK"), CopyResult::kSameFile, " Source and destination are the same"},
-      {dir.Sub("src/NONE.QWK"), dir.Sub("ok/NONE.QWK"), CopyResult::kSourceError, " Error occured opening Source"},
+      {dir.Sub("src/bbs.qwk"), dir.Sub("src/BBS.QWK"), CopyResult::kSameFile,
+       " Source and destination are the same"},
+      {dir.Sub("src/NONE.QWK"), dir.Sub("ok/NONE.QWK"), CopyResult::kSourceError,
+       " Error occured opening Source"},
       {dir.Sub("src"), dir.Sub("ok/src"), CopyResult::kSourceError, " Error occured opening Source"},
       {dir.Sub("src/BBS.QWK"), dir.Sub("dst/BBS.QWK"), CopyResult::kDestinationError,
        " Error occured opening Destination"},

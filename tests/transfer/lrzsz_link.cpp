@@ -51,7 +51,9 @@ bool WriteAll(int fd, const std::string& data) {
 
 }  // namespace
 
-int StartOnDescriptor(const LinkedProgram& program, int fd) { return Spawn(program, fd); }
+int StartOnDescriptor(const LinkedProgram& program, int fd) {
+  return Spawn(program, fd);
+}
 
 int WaitForProgram(int pid) {
   int status = 0;
@@ -70,8 +72,8 @@ LinkResult RunLinked(const LinkedProgram& first, const LinkedProgram& second, co
   int relay_first = -1, relay_second = -1;
   if (options.relay) {
     ::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, b);
-    relay_first = a[1];   // the relay talks to the first through a
-    second_fd = b[0];     // and to the second through b
+    relay_first = a[1];  // the relay talks to the first through a
+    second_fd = b[0];    // and to the second through b
     relay_second = b[1];
   }
   pid_t p1 = Spawn(first, first_fd);
@@ -107,8 +109,14 @@ LinkResult RunLinked(const LinkedProgram& first, const LinkedProgram& second, co
     }
     pollfd fds[2];
     int n = 0, i1 = -1, i2 = -1;
-    if (relay_first >= 0 && !(cut && !options.hang_up_on_cut)) { fds[n] = {relay_first, POLLIN, 0}; i1 = n++; }
-    if (relay_second >= 0) { fds[n] = {relay_second, POLLIN, 0}; i2 = n++; }
+    if (relay_first >= 0 && !(cut && !options.hang_up_on_cut)) {
+      fds[n] = {relay_first, POLLIN, 0};
+      i1 = n++;
+    }
+    if (relay_second >= 0) {
+      fds[n] = {relay_second, POLLIN, 0};
+      i2 = n++;
+    }
     if (n == 0) {
       ::usleep(20000);  // a dead line: nothing is read any more
       continue;
@@ -123,8 +131,10 @@ LinkResult RunLinked(const LinkedProgram& first, const LinkedProgram& second, co
         if (relay_second >= 0) ::shutdown(relay_second, SHUT_WR);
       } else if (relay_second >= 0) {
         std::string out;
-        if (options.telnet_to_first) decoder.Decode(std::string_view(buf, static_cast<std::size_t>(r)), out);
-        else out.assign(buf, static_cast<std::size_t>(r));
+        if (options.telnet_to_first)
+          decoder.Decode(std::string_view(buf, static_cast<std::size_t>(r)), out);
+        else
+          out.assign(buf, static_cast<std::size_t>(r));
         (void)WriteAll(relay_second, out);
         relayed += r;
       }

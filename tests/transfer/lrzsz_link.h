@@ -24,10 +24,10 @@ struct LinkOptions {
 };
 
 struct LinkResult {
-  int first_status = -1;   // exit code, or 128 + signal
+  int first_status = -1;  // exit code, or 128 + signal
   int second_status = -1;
   bool safety_kill = false;
-  long relayed_to_first = 0;   // data bytes that reached the first program
+  long relayed_to_first = 0;  // data bytes that reached the first program
   long telnet_commands_injected = 0;
 };
 

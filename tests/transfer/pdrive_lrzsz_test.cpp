@@ -1,7 +1,7 @@
 // The transfer driver adapter (plim-pdrive) against real lrzsz programs on the other end of
 // the line, as a caller's terminal program would run them.
-#include <gtest/gtest.h>
 #include <fcntl.h>
+#include <gtest/gtest.h>
 #include <stdlib.h>
 #include <termios.h>
 #include <unistd.h>
@@ -37,7 +37,8 @@ class PdriveLrzszTest : public ::testing::Test {
  protected:
   void SetUp() override {
     if (!IsRegularFile(kAdapter)) GTEST_SKIP() << "plim-pdrive is not built at " << kAdapter;
-    if (!FindProgramOnPath(HostFileSystem(), "sz") || !FindProgramOnPath(HostFileSystem(), "rz")) GTEST_SKIP() << "lrzsz (sz, rz) is not installed";
+    if (!FindProgramOnPath(HostFileSystem(), "sz") || !FindProgramOnPath(HostFileSystem(), "rz"))
+      GTEST_SKIP() << "lrzsz (sz, rz) is not installed";
     ASSERT_TRUE(MakeDirectories(dir_.Sub("door")).ok());
     ASSERT_TRUE(MakeDirectories(dir_.Sub("caller")).ok());
   }
@@ -47,7 +48,9 @@ class PdriveLrzszTest : public ::testing::Test {
     for (auto& a : SplitCommandTail(tail)) p.argv.push_back(a);
     return p;
   }
-  test::LinkedProgram Caller(const std::string& command) { return {SplitCommandTail(command), dir_.Sub("caller")}; }
+  test::LinkedProgram Caller(const std::string& command) {
+    return {SplitCommandTail(command), dir_.Sub("caller")};
+  }
   std::string DoorDirArg() const {
     std::string d = dir_.Sub("door") + "\\";
     for (char& c : d) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
@@ -150,7 +153,8 @@ TEST_F(PdriveLrzszTest, ReceivesByXmodemUnderTheGivenName) {
     SCOPED_TRACE(sender);
     const std::string a = TestBytes(9000, 6);
     dir_.Write("caller/up.rep", a);
-    auto r = test::RunLinked(Adapter("/B19200 /C1 /D2 /X /R=" + DoorDirArg() + " /N=BBS.REP"), Caller(sender), {});
+    auto r =
+        test::RunLinked(Adapter("/B19200 /C1 /D2 /X /R=" + DoorDirArg() + " /N=BBS.REP"), Caller(sender), {});
     EXPECT_FALSE(r.safety_kill);
     EXPECT_EQ(r.first_status, 0);
     EXPECT_EQ(r.second_status, 0);
@@ -171,7 +175,8 @@ TEST_F(PdriveLrzszTest, RestrictedReceiveRefusesPathsOutOfItsDirectory) {
   EXPECT_TRUE(FindFiles(dir_.Sub("door"), "*").empty());
 
   const std::string absolute = dir_.Sub("caller/x");
-  auto abs = test::RunLinked(Adapter("/B19200 /C1 /D2 /Z /R=" + DoorDirArg()), Caller("sz -f -b " + absolute), {});
+  auto abs =
+      test::RunLinked(Adapter("/B19200 /C1 /D2 /Z /R=" + DoorDirArg()), Caller("sz -f -b " + absolute), {});
   EXPECT_FALSE(abs.safety_kill);
   EXPECT_NE(abs.first_status, 0);  // nothing arrived
   EXPECT_EQ(dir_.Read("caller/x"), "escape");
@@ -210,9 +215,9 @@ TEST_F(PdriveLrzszTest, UploadCutMidwayLeavesNoPartialFile) {
   } cases[] = {{"/Z", "sz -b BBS.REP"}, {"/X", "sz --xmodem -b BBS.REP"}, {"/Y", "sz --ymodem -b BBS.REP"}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.protocol);
-    auto r = test::RunLinked(Adapter(std::string("/B19200 /C1 /D2 ") + c.protocol + " /R=" + DoorDirArg() +
-                                     " /N=BBS.REP /Q=20"),
-                             Caller(c.sender), cut);
+    auto r = test::RunLinked(
+        Adapter(std::string("/B19200 /C1 /D2 ") + c.protocol + " /R=" + DoorDirArg() + " /N=BBS.REP /Q=20"),
+        Caller(c.sender), cut);
     EXPECT_FALSE(r.safety_kill);
     EXPECT_NE(r.first_status, 0);
     auto left = FindFiles(dir_.Sub("door"), "*");
@@ -237,16 +242,16 @@ TEST_F(PdriveLrzszTest, TelnetRelayCarriesFilesFullOfIac) {
   EXPECT_GT(sent.telnet_commands_injected, 0);
   EXPECT_EQ(dir_.Read("caller/BBS.QWK"), down);
 
-  auto received = test::RunLinked(Adapter("/B19200 /C1 /D2 /Z /R=" + DoorDirArg() + " /T"), Caller("sz -b BBS.REP"),
-                                  telnet);
+  auto received = test::RunLinked(Adapter("/B19200 /C1 /D2 /Z /R=" + DoorDirArg() + " /T"),
+                                  Caller("sz -b BBS.REP"), telnet);
   EXPECT_FALSE(received.safety_kill);
   EXPECT_EQ(received.first_status, 0);
   EXPECT_EQ(received.second_status, 0);
   EXPECT_EQ(dir_.Read("door/BBS.REP"), up);
 
   ASSERT_TRUE(RemoveFile(dir_.Sub("caller/BBS.QWK")).ok());
-  auto xmodem = test::RunLinked(Adapter("/B19200 /C1 /D2 /K /F=BBS.QWK /S /T"), Caller("rz --xmodem -c -b BBS.QWK"),
-                                telnet);
+  auto xmodem = test::RunLinked(Adapter("/B19200 /C1 /D2 /K /F=BBS.QWK /S /T"),
+                                Caller("rz --xmodem -c -b BBS.QWK"), telnet);
   EXPECT_EQ(xmodem.first_status, 0);
   ExpectXmodemCopy(dir_.Read("caller/BBS.QWK"), down);
 }
@@ -278,7 +283,8 @@ TEST_F(PdriveLrzszTest, TerminalLineIsRawDuringTheTransferAndRestoredAfter) {
   ASSERT_NE(before.c_oflag & OPOST, 0u);  // a fresh terminal line cooks its output
 
   std::string packet;
-  for (int i = 0; i < 60000; ++i) packet += static_cast<char>(i % 3 == 0 ? '\n' : i % 5 == 0 ? '\r' : (i * 31) & 0xFF);
+  for (int i = 0; i < 60000; ++i)
+    packet += static_cast<char>(i % 3 == 0 ? '\n' : i % 5 == 0 ? '\r' : (i * 31) & 0xFF);
   dir_.Write("door/BBS.QWK", packet);
   int door = test::StartOnDescriptor(Adapter("/B19200 /C1 /D2 /Z /F=BBS.QWK /S /Q=20"), slave);
   // The caller's rz runs on pipes: both ends of a pseudo-terminal share one set of line
@@ -339,13 +345,15 @@ TEST_F(PdriveLrzszTest, SilentLineEndsByTheNoTrafficWatchdog) {
   EXPECT_NE(down.first_status, 0);
 
   // Upload: the caller never starts sending; rz alone would wait for minutes.
-  auto up = test::RunLinked(Adapter("/B19200 /C1 /D2 /Z /R=" + DoorDirArg() + " /Q=2"), Caller("dd of=/dev/null status=none"), {});
+  auto up = test::RunLinked(Adapter("/B19200 /C1 /D2 /Z /R=" + DoorDirArg() + " /Q=2"),
+                            Caller("dd of=/dev/null status=none"), {});
   EXPECT_FALSE(up.safety_kill);
   EXPECT_NE(up.first_status, 0);
 }
 
 TEST_F(PdriveLrzszTest, TimeLeftEndsTheTransfer) {
-  auto r = test::RunLinked(Adapter("/B19200 /C1 /D2 /Z /R=" + DoorDirArg() + " /W=1 /Q=100"), Caller("dd of=/dev/null status=none"), {});
+  auto r = test::RunLinked(Adapter("/B19200 /C1 /D2 /Z /R=" + DoorDirArg() + " /W=1 /Q=100"),
+                           Caller("dd of=/dev/null status=none"), {});
   EXPECT_FALSE(r.safety_kill);
   EXPECT_NE(r.first_status, 0);
 }

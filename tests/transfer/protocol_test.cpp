@@ -1,9 +1,9 @@
-#include "platform/host_files.h"
 #include "transfer/protocol.h"
 
 #include <gtest/gtest.h>
 
 #include "platform/file.h"
+#include "platform/host_files.h"
 #include "transfer/send_list.h"
 
 namespace plim {
@@ -37,7 +37,9 @@ TEST(ProtocolTest, SavedCodes) {
   EXPECT_EQ(ProtocolForSavedCode(-1), std::nullopt);
 }
 
-bool Always(std::string_view) { return true; }
+bool Always(std::string_view) {
+  return true;
+}
 
 TEST(SendListTest, XmodemTakesOneFile) {
   for (char p : {'X', '1'}) {

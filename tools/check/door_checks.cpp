@@ -37,7 +37,8 @@ void CheckProgram(Report& r, const char* key, const std::string& name) {
   if (auto found = FindProgramOnPath(HostFileSystem(), name)) {  // the whole value, as the door looks it up
     r.Ok(key, name + " -> " + *found);
   } else {
-    r.Fail(std::string(key) + "=" + name + ": no such program on PATH - install it or correct the key (the door "
+    r.Fail(std::string(key) + "=" + name +
+           ": no such program on PATH - install it or correct the key (the door "
            "logs it at start-up and tells a caller who chose this archiver that it is not available)");
   }
 }
@@ -51,8 +52,11 @@ int CheckDoorSetup(const std::string& ini_path, int node) {
   const std::string text = bytes.ok() ? std::string(bytes->begin(), bytes->end()) : std::string();
   const DoorConfig c = LoadDoorConfig(HostFileSystem(), ini_path, start);
 
-  if (IsWritableDirectory(start)) r.Ok("Start directory", start + " (writable)");
-  else r.Fail("start directory " + start + " cannot be written: plim.log, ERROR.LOG and plimuser.dat would be lost");
+  if (IsWritableDirectory(start))
+    r.Ok("Start directory", start + " (writable)");
+  else
+    r.Fail("start directory " + start +
+           " cannot be written: plim.log, ERROR.LOG and plimuser.dat would be lost");
 
   const std::string work = ResolveCase(c.drives.ToHost(c.work_directory));
   if (const std::string hint = UnmappedDriveHint(c.drives, c.work_directory); !hint.empty()) {
@@ -61,16 +65,19 @@ int CheckDoorSetup(const std::string& ini_path, int node) {
     r.Fail("WorkDirectory=" + c.work_directory + " (" + work +
            ") does not exist: the door ends with exit code 6 - mkdir it");
   } else if (!IsWritableDirectory(work)) {
-    r.Fail("WorkDirectory=" + c.work_directory + " (" + work + ") cannot be written: the door cannot make node<n> there");
+    r.Fail("WorkDirectory=" + c.work_directory + " (" + work +
+           ") cannot be written: the door cannot make node<n> there");
   } else {
     r.Ok("Work directory", c.work_directory + " -> " + work + " (writable)");
   }
 
   if (node > 0) {
     const std::string ctl = ResolveCase(JoinPath(start, NodeControlFileName(node)));
-    if (IsRegularFile(ctl)) r.Ok("Node control file", ctl);
-    else r.Fail(ctl + " not found: the door ends with exit code 6 - write it with plim-nodectl --node=" +
-                IntToStr(node) + " --dir=" + start);
+    if (IsRegularFile(ctl))
+      r.Ok("Node control file", ctl);
+    else
+      r.Fail(ctl + " not found: the door ends with exit code 6 - write it with plim-nodectl --node=" +
+             IntToStr(node) + " --dir=" + start);
   }
 
   // ZIP is every new caller's archiver; the others count when plim.ini names them.

@@ -64,20 +64,30 @@ void ReadIni(const std::string& path, Options& o) {
     std::size_t eq = line.find('=');
     if (eq == std::string::npos) continue;
     std::string key = line.substr(0, eq), value = line.substr(eq + 1);
-    if (key == "PrmPath") o.prm = value;
-    else if (key == "LastUserPath") o.last_user_path = value;
-    else if (key == "MaxConfig") o.max_config = value;
-    else if (key.size() == 6 && key.compare(0, 5, "Drive") == 0) o.drives.SetDrive(key[5], value);
+    if (key == "PrmPath")
+      o.prm = value;
+    else if (key == "LastUserPath")
+      o.last_user_path = value;
+    else if (key == "MaxConfig")
+      o.max_config = value;
+    else if (key.size() == 6 && key.compare(0, 5, "Drive") == 0)
+      o.drives.SetDrive(key[5], value);
   }
 }
 
 std::string AttributeText(std::uint16_t a) {
-  static const std::pair<std::uint16_t, const char*> names[] = {
-      {areaattr::kPrivate, "private"}, {areaattr::kPublic, "public"}, {areaattr::kNet, "net"},
-      {areaattr::kEcho, "echo"}, {areaattr::kConference, "conference"}, {areaattr::kAnonymous, "anonymous"},
-      {areaattr::kRealName, "realname"}, {areaattr::kAlias, "alias"}, {areaattr::kReadOnly, "readonly"},
-      {areaattr::kAttach, "attach"}, {areaattr::kDivisionBegin, "division-begin"},
-      {areaattr::kDivisionEnd, "division-end"}};
+  static const std::pair<std::uint16_t, const char*> names[] = {{areaattr::kPrivate, "private"},
+                                                                {areaattr::kPublic, "public"},
+                                                                {areaattr::kNet, "net"},
+                                                                {areaattr::kEcho, "echo"},
+                                                                {areaattr::kConference, "conference"},
+                                                                {areaattr::kAnonymous, "anonymous"},
+                                                                {areaattr::kRealName, "realname"},
+                                                                {areaattr::kAlias, "alias"},
+                                                                {areaattr::kReadOnly, "readonly"},
+                                                                {areaattr::kAttach, "attach"},
+                                                                {areaattr::kDivisionBegin, "division-begin"},
+                                                                {areaattr::kDivisionEnd, "division-end"}};
   std::string s;
   for (auto& [bit, word] : names)
     if (a & bit) s += (s.empty() ? "" : ",") + std::string(word);
@@ -124,22 +134,30 @@ int Run(int argc, char** argv) {
     if (a == "--ini") {
       o.ini = next();
       ReadIni(o.ini, o);
-    }
-    else if (a == "--prm") o.prm = next();
-    else if (a == "--lastuser-path") o.last_user_path = next();
-    else if (a == "--max-config") o.max_config = next();
+    } else if (a == "--prm")
+      o.prm = next();
+    else if (a == "--lastuser-path")
+      o.last_user_path = next();
+    else if (a == "--max-config")
+      o.max_config = next();
     else if (a == "--drive") {
       std::string v = next();
       if (v.size() < 3 || v[1] != '=') return Usage();
       o.drives.SetDrive(v[0], v.substr(2));
-    } else if (a == "--level") o.level = std::atoi(next().c_str());
+    } else if (a == "--level")
+      o.level = std::atoi(next().c_str());
     else if (a == "--keys") {
       if (!KeySetFromLetters(next(), &o.keys)) return Usage();
-    } else if (a == "--name") o.name = next();
-    else if (a == "--alias") o.alias = next();
-    else if (a == "--node") o.node = std::atoi(next().c_str());
-    else if (a == "--sysop-level") o.sysop_level = std::atoi(next().c_str());
-    else return Usage();
+    } else if (a == "--name")
+      o.name = next();
+    else if (a == "--alias")
+      o.alias = next();
+    else if (a == "--node")
+      o.node = std::atoi(next().c_str());
+    else if (a == "--sysop-level")
+      o.sysop_level = std::atoi(next().c_str());
+    else
+      return Usage();
   }
 
   // The door's own set-up is that of a start directory's plim.ini (a fixture.ini only says
@@ -159,7 +177,8 @@ int Run(int argc, char** argv) {
   auto source_clock = MakeSystemClock();
   RecordingLogSink log;
   BbsSourceChoice choice =
-      ChooseBbsSource(HostFileSystem(), door, HostConfig{o.max_config}, HostEnvironment::FromProcess(HostFileSystem()), *source_clock, log);
+      ChooseBbsSource(HostFileSystem(), door, HostConfig{o.max_config},
+                      HostEnvironment::FromProcess(HostFileSystem()), *source_clock, log);
   BbsSource& source = *choice.source;
   const auto* toml = dynamic_cast<const HostTomlSource*>(&source);
   BbsData bbs{HostFileSystem()};
@@ -183,11 +202,16 @@ int Run(int argc, char** argv) {
   std::printf("System name       : %s\n", p.system_name.c_str());
   std::printf("Sysop name        : %s\n", p.sysop_name.c_str());
   std::printf("Packet name       : %s\n", p.packet_name.c_str());
-  std::printf("System directory  : %s -> %s\n", p.system_directory.c_str(), bbs.paths.ToHost(p.system_directory).c_str());
-  std::printf("Attach directory  : %s -> %s\n", p.attach_directory.c_str(), bbs.paths.ToHost(p.attach_directory).c_str());
-  std::printf("Echo-toss log     : %s -> %s\n", p.echo_toss_log.c_str(), EchoTossLogPath(HostFileSystem(), p, bbs.paths).c_str());
-  std::printf("Area index        : %s -> %s\n", source.AreaIndexName(p).c_str(), source.AreaIndexPath(p).c_str());
-  std::printf("Area data         : %s -> %s\n", source.AreaDataName(p).c_str(), source.AreaDataPath(p).c_str());
+  std::printf("System directory  : %s -> %s\n", p.system_directory.c_str(),
+              bbs.paths.ToHost(p.system_directory).c_str());
+  std::printf("Attach directory  : %s -> %s\n", p.attach_directory.c_str(),
+              bbs.paths.ToHost(p.attach_directory).c_str());
+  std::printf("Echo-toss log     : %s -> %s\n", p.echo_toss_log.c_str(),
+              EchoTossLogPath(HostFileSystem(), p, bbs.paths).c_str());
+  std::printf("Area index        : %s -> %s\n", source.AreaIndexName(p).c_str(),
+              source.AreaIndexPath(p).c_str());
+  std::printf("Area data         : %s -> %s\n", source.AreaDataName(p).c_str(),
+              source.AreaDataPath(p).c_str());
   report(TryLoadAreaIndex(source, bbs, log), "area files");
   for (const std::string& l : log.lines) std::printf("!! %s\n", l.c_str());
   if (bbs.areas.AreaCount() > 0)
@@ -198,19 +222,23 @@ int Run(int argc, char** argv) {
   report(TryLoadAccessClasses(source, bbs), "class file");
   std::printf("Class file        : %s -> %s (%u-byte records, %s layout)\n", ClassFileName(p).c_str(),
               bbs.class_file_path.c_str(), bbs.classes.record_size,
-              bbs.classes.record_size == 0 ? "-" : bbs.classes.record_size >= kClassLinuxRecordSize ? "Linux" : "DOS");
+              bbs.classes.record_size == 0                       ? "-"
+              : bbs.classes.record_size >= kClassLinuxRecordSize ? "Linux"
+                                                                 : "DOS");
   for (std::size_t i = 0; i < bbs.classes.classes.size(); ++i) {
     const ClassRecord& c = bbs.classes.classes[i];
-    std::printf("  class %3zu  level %5u  %s%s%s\n", i + 1, c.level, c.name.c_str(), c.alias.empty() ? "" : "  alias ",
-                c.alias.c_str());
+    std::printf("  class %3zu  level %5u  %s%s%s\n", i + 1, c.level, c.name.c_str(),
+                c.alias.empty() ? "" : "  alias ", c.alias.c_str());
   }
   if (o.node > 0) {
     report(TryLoadLastUser(source, bbs, static_cast<std::uint8_t>(o.node)), "last-user file");
     if (bbs.last_user) {
       const LastUserRecord& u = *bbs.last_user;
-      std::printf("Last user (node %d): %s (%s layout) name \"%s\" alias \"%s\" level %u keys 0x%08X slot %u minutes %u\n",
-                  o.node, bbs.last_user_file_path.c_str(), LayoutName(u.layout), u.name.c_str(), u.alias.c_str(),
-                  u.access_level, u.keys, u.last_read_slot, u.minutes_remaining);
+      std::printf(
+          "Last user (node %d): %s (%s layout) name \"%s\" alias \"%s\" level %u keys 0x%08X slot %u minutes "
+          "%u\n",
+          o.node, bbs.last_user_file_path.c_str(), LayoutName(u.layout), u.name.c_str(), u.alias.c_str(),
+          u.access_level, u.keys, u.last_read_slot, u.minutes_remaining);
       if (o.level < 0) o.level = u.access_level;
       if (o.name.empty()) o.name = u.name;
       if (o.alias.empty()) o.alias = u.alias;
@@ -234,7 +262,8 @@ int Run(int argc, char** argv) {
 
   if (o.level >= 0) {
     std::printf("Caller            : level %d keys 0x%08X name \"%s\" alias \"%s\"%s\n", o.level, o.keys,
-                o.name.c_str(), o.alias.c_str(), IsPrivilegedCaller(o.level, o.sysop_level) ? " (privileged)" : "");
+                o.name.c_str(), o.alias.c_str(),
+                IsPrivilegedCaller(o.level, o.sysop_level) ? " (privileged)" : "");
     auto clock = MakeSystemClock();
     SharedFiles files(HostFileSystem(), o.drives, *clock);
     StandardBaseFactory factory(files);
@@ -264,4 +293,6 @@ int Run(int argc, char** argv) {
 }  // namespace
 }  // namespace plim
 
-int main(int argc, char** argv) { return plim::Run(argc, argv); }
+int main(int argc, char** argv) {
+  return plim::Run(argc, argv);
+}

@@ -47,17 +47,28 @@ class InheritedLine : public Line {
 
 speed_t SpeedCode(unsigned baud) {
   switch (baud) {
-    case 300: return B300;
-    case 1200: return B1200;
-    case 2400: return B2400;
-    case 4800: return B4800;
-    case 9600: return B9600;
-    case 19200: return B19200;
-    case 38400: return B38400;
-    case 57600: return B57600;
-    case 115200: return B115200;
-    case 230400: return B230400;
-    default: return 0;
+    case 300:
+      return B300;
+    case 1200:
+      return B1200;
+    case 2400:
+      return B2400;
+    case 4800:
+      return B4800;
+    case 9600:
+      return B9600;
+    case 19200:
+      return B19200;
+    case 38400:
+      return B38400;
+    case 57600:
+      return B57600;
+    case 115200:
+      return B115200;
+    case 230400:
+      return B230400;
+    default:
+      return 0;
   }
 }
 
@@ -75,7 +86,9 @@ class SerialLine : public Line {
 
 }  // namespace
 
-std::unique_ptr<Line> OpenInheritedLine() { return std::make_unique<InheritedLine>(); }
+std::unique_ptr<Line> OpenInheritedLine() {
+  return std::make_unique<InheritedLine>();
+}
 
 std::unique_ptr<Line> OpenSerialLine(const std::string& device, unsigned baud, std::string& error) {
   int fd = ::open(device.c_str(), O_RDWR | O_NOCTTY | O_CLOEXEC);

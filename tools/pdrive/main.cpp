@@ -48,7 +48,9 @@ void RemoveNewFiles(const plim::OwnedDirectory& dir, const Snapshot& before) {
   }
 }
 
-void OnStopSignal(int) { plim::pdrive::RequestStop(); }
+void OnStopSignal(int) {
+  plim::pdrive::RequestStop();
+}
 
 int Fail(const std::string& message, int code) {
   std::fprintf(stderr, "pdrive: %s\n", message.c_str());

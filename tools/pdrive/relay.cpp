@@ -1,4 +1,3 @@
-#include "platform/host_files.h"
 #include "relay.h"
 
 #include <fcntl.h>
@@ -15,6 +14,7 @@
 
 #include "common/strings.h"
 #include "platform/file.h"
+#include "platform/host_files.h"
 #include "platform/process.h"
 #include "platform/status.h"
 #include "transfer/telnet_codec.h"
@@ -50,7 +50,9 @@ class NonBlocking {
 };
 
 // Nothing moved now, but the line is fine: try again at the next poll.
-bool TryLater(int err) { return WouldBlock(err) || Interrupted(err); }
+bool TryLater(int err) {
+  return WouldBlock(err) || Interrupted(err);
+}
 
 // Writes as much of `pending` as the fd takes now. False on a hard error.
 bool WriteSome(int fd, std::string& pending) {
@@ -68,7 +70,9 @@ bool WriteSome(int fd, std::string& pending) {
 
 }  // namespace
 
-void RequestStop() { g_stop_requested = 1; }
+void RequestStop() {
+  g_stop_requested = 1;
+}
 
 void SendCancel(int fd) {
   static const char kCancel[] = "\x18\x18\x18\x18\x18\x18\x18\x18\b\b\b\b\b\b\b\b";
@@ -132,11 +136,15 @@ RelayResult RunRelayed(const LrzszRun& run, const RelayConfig& config) {
     }
     auto now = SteadyClock::now();
     if (!terminating) {
-      bool over_time = config.overall_seconds >= 0 && now - start >= std::chrono::seconds(config.overall_seconds);
-      bool quiet = config.quiet_seconds > 0 && now - last_traffic >= std::chrono::seconds(config.quiet_seconds);
+      bool over_time =
+          config.overall_seconds >= 0 && now - start >= std::chrono::seconds(config.overall_seconds);
+      bool quiet =
+          config.quiet_seconds > 0 && now - last_traffic >= std::chrono::seconds(config.quiet_seconds);
       if (over_time || quiet || g_stop_requested) {
         result.watchdog_fired = true;
-        result.message = over_time ? "the caller's time is up" : quiet ? "no traffic: transfer stalled" : "stopped";
+        result.message = over_time ? "the caller's time is up"
+                         : quiet   ? "no traffic: transfer stalled"
+                                   : "stopped";
         begin_termination(now);
       } else if (hangup_pending && now >= hangup_term_at) {
         begin_termination(now);
@@ -189,8 +197,10 @@ RelayResult RunRelayed(const LrzszRun& run, const RelayConfig& config) {
       ssize_t n = ::read(config.conn_in, buf.data(), buf.size());
       if (n > 0) {
         std::string_view data(buf.data(), static_cast<std::size_t>(n));
-        if (config.telnet) decoder.Decode(data, to_child);
-        else to_child.append(data);
+        if (config.telnet)
+          decoder.Decode(data, to_child);
+        else
+          to_child.append(data);
         last_traffic = now;
       } else if (n == 0 || !TryLater(errno)) {
         lose_connection();
@@ -201,8 +211,10 @@ RelayResult RunRelayed(const LrzszRun& run, const RelayConfig& config) {
       if (n > 0) {
         std::string_view data(buf.data(), static_cast<std::size_t>(n));
         if (conn_open) {
-          if (config.telnet) TelnetEscape(data, to_conn);
-          else to_conn.append(data);
+          if (config.telnet)
+            TelnetEscape(data, to_conn);
+          else
+            to_conn.append(data);
         }
       } else if (n == 0 || !TryLater(errno)) {
         child_out_open = false;
@@ -225,8 +237,10 @@ RelayResult RunRelayed(const LrzszRun& run, const RelayConfig& config) {
       ssize_t n = ::read(child, buf.data(), buf.size());
       if (n <= 0) break;
       std::string_view data(buf.data(), static_cast<std::size_t>(n));
-      if (config.telnet) TelnetEscape(data, to_conn);
-      else to_conn.append(data);
+      if (config.telnet)
+        TelnetEscape(data, to_conn);
+      else
+        to_conn.append(data);
     }
     // A line that stalled or timed out gets little time: the peer is gone or not reading.
     auto flush_until = SteadyClock::now() + (result.watchdog_fired ? std::chrono::seconds(1) : kFlushLimit);
@@ -255,7 +269,8 @@ RelayResult RunRelayed(const LrzszRun& run, const RelayConfig& config) {
     result.message = run.program + " was killed";
   }
   // What lrzsz said last tells the sysop why a transfer failed.
-  const std::string last = messages.ok() ? LastMessageLine(ReadFileTail(*messages, 64 * 1024)) : std::string();
+  const std::string last =
+      messages.ok() ? LastMessageLine(ReadFileTail(*messages, 64 * 1024)) : std::string();
   if ((!result.exited_ok || result.watchdog_fired) && !last.empty()) result.message += " (" + last + ")";
   return result;
 }

@@ -13,10 +13,10 @@
 namespace plim::pdrive {
 
 struct RelayConfig {
-  int conn_in = 0;          // read from the caller
-  int conn_out = 1;         // write to the caller
+  int conn_in = 0;   // read from the caller
+  int conn_out = 1;  // write to the caller
   bool telnet = false;
-  int overall_seconds = -1; // -1: no overall limit
+  int overall_seconds = -1;  // -1: no overall limit
   // No progress for this long ends the transfer. Progress is a byte from the caller, and
   // while sending also a byte the caller's line accepted: a streaming Zmodem receiver is
   // silent for a whole file, but a receiver's own repeated prompts to a silent caller
@@ -26,12 +26,12 @@ struct RelayConfig {
 };
 
 struct RelayResult {
-  bool started = false;         // lrzsz was started
-  bool exited_ok = false;       // lrzsz ended with exit code 0
-  int exit_code = -1;           // its exit code, -1 when killed by a signal
-  bool watchdog_fired = false;  // time left or no-traffic limit reached
-  bool connection_lost = false; // the caller's side closed or failed
-  std::string message;          // what went wrong, for the adapter's error output
+  bool started = false;          // lrzsz was started
+  bool exited_ok = false;        // lrzsz ended with exit code 0
+  int exit_code = -1;            // its exit code, -1 when killed by a signal
+  bool watchdog_fired = false;   // time left or no-traffic limit reached
+  bool connection_lost = false;  // the caller's side closed or failed
+  std::string message;           // what went wrong, for the adapter's error output
 };
 
 // Runs `run` (program found on PATH) and relays until it ends.
