@@ -29,38 +29,41 @@ void EmitFunctionKey(int f, bool alt, std::string& out) {
   Extended(static_cast<std::uint8_t>((alt ? scan::kAltF1 : scan::kF1) + f - 1), out);
 }
 
+// The scan code of a cursor key's final byte (A/B/C/D arrows, H Home, F End), the same after
+// SS3 and CSI; 0 for any other byte.
+std::uint8_t CursorKeyScan(char final_byte) {
+  switch (final_byte) {
+    case 'A':
+      return scan::kUp;
+    case 'B':
+      return scan::kDown;
+    case 'C':
+      return scan::kRight;
+    case 'D':
+      return scan::kLeft;
+    case 'H':
+      return scan::kHome;
+    case 'F':
+      return scan::kEnd;
+    default:
+      return 0;
+  }
+}
+
+bool IsPfKey(char final_byte) {
+  return final_byte >= 'P' && final_byte <= 'S';
+}
+
 // Decodes a complete sequence (ESC included).
 void EmitSequence(const std::string& seq, std::string& out) {
   const char final_byte = seq.back();
+  const std::uint8_t cursor = CursorKeyScan(final_byte);
   if (seq.size() >= 2 && seq[1] == 'O') {
-    switch (final_byte) {
-      case 'P':
-      case 'Q':
-      case 'R':
-      case 'S':
-        EmitFunctionKey(final_byte - 'P' + 1, false, out);
-        return;
-      case 'H':
-        Extended(scan::kHome, out);
-        return;
-      case 'F':
-        Extended(scan::kEnd, out);
-        return;
-      case 'A':
-        Extended(scan::kUp, out);
-        return;
-      case 'B':
-        Extended(scan::kDown, out);
-        return;
-      case 'C':
-        Extended(scan::kRight, out);
-        return;
-      case 'D':
-        Extended(scan::kLeft, out);
-        return;
-      default:
-        return;
-    }
+    if (IsPfKey(final_byte))
+      EmitFunctionKey(final_byte - 'P' + 1, false, out);
+    else if (cursor != 0)
+      Extended(cursor, out);
+    return;
   }
   // CSI: ESC [ params final.
   std::string params = seq.substr(2, seq.size() - 3);
@@ -73,53 +76,30 @@ void EmitSequence(const std::string& seq, std::string& out) {
   if (auto semi = params.find(';'); semi != std::string::npos)
     modifier = std::atoi(params.c_str() + semi + 1);
   const bool alt = modifier == 3;
-  switch (final_byte) {
-    case 'A':
-      Extended(scan::kUp, out);
-      return;
-    case 'B':
-      Extended(scan::kDown, out);
-      return;
-    case 'C':
-      Extended(scan::kRight, out);
-      return;
-    case 'D':
-      Extended(scan::kLeft, out);
-      return;
-    case 'H':
-      Extended(scan::kHome, out);
-      return;
-    case 'F':
-      Extended(scan::kEnd, out);
-      return;
-    case 'P':
-    case 'Q':
-    case 'R':
-    case 'S':
-      EmitFunctionKey(final_byte - 'P' + 1, alt, out);
-      return;
-    case '~':
-      switch (first) {
-        case 1:
-        case 7:
-          Extended(scan::kHome, out);
-          return;
-        case 2:
-          Extended(scan::kInsert, out);
-          return;
-        case 3:
-          Extended(scan::kDelete, out);
-          return;
-        case 4:
-        case 8:
-          Extended(scan::kEnd, out);
-          return;
-        default:
-          if (int f = FunctionKeyOfTilde(first)) EmitFunctionKey(f, alt, out);
-          return;
-      }
-    default:
-      return;
+  if (cursor != 0) {
+    Extended(cursor, out);
+  } else if (IsPfKey(final_byte)) {
+    EmitFunctionKey(final_byte - 'P' + 1, alt, out);
+  } else if (final_byte == '~') {
+    switch (first) {
+      case 1:
+      case 7:
+        Extended(scan::kHome, out);
+        return;
+      case 2:
+        Extended(scan::kInsert, out);
+        return;
+      case 3:
+        Extended(scan::kDelete, out);
+        return;
+      case 4:
+      case 8:
+        Extended(scan::kEnd, out);
+        return;
+      default:
+        if (int f = FunctionKeyOfTilde(first)) EmitFunctionKey(f, alt, out);
+        return;
+    }
   }
 }
 
