@@ -59,7 +59,7 @@ struct BenchUpload {
         std::make_unique<ReplyImportContext>(door.bbs, *door.area, settings, caller,
                                              BbsDiagnostics{door.log, false, nullptr}, *door.clock, reporter);
     ctx->door_address = NetAddress{1, 100, 7, 0};
-    seen = std::make_unique<SeenReplies>(seen_path, settings.name, *door.clock, door.log);
+    seen = std::make_unique<SeenReplies>(HostFileSystem(), seen_path, settings.name, *door.clock, door.log);
     ctx->seen = seen.get();
   }
 

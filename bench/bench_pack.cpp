@@ -68,7 +68,8 @@ int main() {
     return 1;
   }
   plim::RecordingLogSink log;
-  plim::PrmSource source(built->prm_door_path, built->last_user_door_path, built->drives);
+  plim::PrmSource source(plim::HostFileSystem(), built->prm_door_path, built->last_user_door_path,
+                         built->drives);
   plim::BbsData bbs{plim::HostFileSystem()};
   if (plim::TryLoadBbsParameters(source, bbs) || plim::TryLoadAreaIndex(source, bbs, log) ||
       plim::TryLoadAccessClasses(source, bbs)) {

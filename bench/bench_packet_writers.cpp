@@ -57,7 +57,7 @@ void Run(const char* label, MessageBase& base, const std::string& work) {
   };
   const double qwk_s = Seconds(
       [&] {
-        plim::QwkPacketWriter qwk(q, log);
+        plim::QwkPacketWriter qwk(plim::HostFileSystem(), q, log);
         Pack(qwk, base);
       },
       3, empty_work);
@@ -67,7 +67,7 @@ void Run(const char* label, MessageBase& base, const std::string& work) {
   b.caller = q.caller;
   const double bw_s = Seconds(
       [&] {
-        plim::BlueWavePacketWriter bw(b, log);
+        plim::BlueWavePacketWriter bw(plim::HostFileSystem(), b, log);
         Pack(bw, base);
       },
       3, empty_work);
