@@ -132,8 +132,8 @@ ScanResult ScanMail(CallerView view, MailScope& scope, bool all_bases, std::int3
     if (all_bases && std::none_of(scope.settings.tagged.begin(), scope.settings.tagged.end(),
                                   [](std::uint8_t t) { return t == 1; })) {
       // A new caller has tagged nothing yet: say how.
-      io.OutLine("You have no message areas tagged: press C at the main menu, then D (Default Bases)");
-      io.OutLine("to tag the areas you want, or S to get one area.");
+      io.OutLine("You have no message areas tagged: press C at the main menu, then D");
+      io.OutLine("(Default Bases) to tag the areas you want, or S to get one area.");
     }
     io.OutLine();
     view.PressAnyKey();

@@ -160,7 +160,9 @@ void PickArchiver(Session& s) {
   if (offered.empty()) {
     // Nothing to choose from: the caller keeps his choice and the sysop hears of it.
     io.LogLine("No archiver program found on PATH (zipcompress, lhacompress, rarcompress, arjcompress)");
-    io.OutLine("No archiver is installed on this system; the sysop can find the reason in the log.");
+    io.OutText("No archiver is installed on this system.");
+    io.GotoXY(6, 9);
+    io.OutText("The sysop can find the reason in the log.");
     io.GotoXY(6, 12);
     io.PressAnyKey();
     io.SetBackground(0);

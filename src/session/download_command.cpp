@@ -195,8 +195,8 @@ bool BuildAndSend(Session& session, MailScope& scope, const ScanResult& scan, st
   io.LogLine("Result of transfer:OK");
   if (unsaved) {
     io.OutLine();
-    io.OutLine("Your packet was sent, but the BBS's files could not be updated: the same mail may");
-    io.OutLine("come again next time. The sysop can find the reason in the log.");
+    io.OutLine("Your packet was sent, but the BBS's files could not be updated: the same");
+    io.OutLine("mail may come again next time. The sysop can find the reason in the log.");
     io.OutLine();
     if (!session.menu.logoff_after_download) io.PressAnyKey();
   }

@@ -164,7 +164,8 @@ TEST_F(DownloadCommandTest, NothingTaggedSaysHowToTag) {
   EXPECT_EQ(rig.Run(true, Send(true)), -1);
   const std::string out = rig.Output();
   EXPECT_NE(out.find("No Messages to pack"), std::string::npos);
-  EXPECT_NE(out.find("You have no message areas tagged: press C at the main menu, then D (Default Bases)"),
+  EXPECT_NE(out.find("You have no message areas tagged: press C at the main menu, then D\r\n"
+                     "(Default Bases) to tag the areas you want, or S to get one area."),
             std::string::npos)
       << out;
 }
